@@ -1,0 +1,91 @@
+#include "app/Game.h"
+
+#include "app/GameSettings.h"
+#include "app/KeyControls.h"
+#include "effects/SettingsReader.h"
+#include "framework/FatalError.h"
+#include "framework/Framework.h"
+#include "framework/Keyboard.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <iostream>
+#include <malloc.h>
+
+GLFWwindow* gameWindow = nullptr;
+
+namespace {
+int failStartup(const char* message)
+{
+    std::cout << "ERROR: " << message << std::endl;
+    waitForKeyIfInteractive();
+    return 1;
+}
+
+// The GL driver allocates and frees large buffers every frame; with glibc's default
+// thresholds each of them is a fresh mmap and a trim, thousands of page faults a frame.
+void keepDriverMemoryMapped()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+}
+}
+
+int runGame()
+{
+    keepDriverMemoryMapped();
+
+    SettingsReader settingsReader("assets/settings.ini");
+    if (settingsReader.ParseError() < 0)
+        return failStartup("Failed to load 'settings.ini'");
+    GameSettings settings = readGameSettings(settingsReader);
+
+    if (!glfwInit())
+        return failStartup("Failed to init GLFW");
+
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
+
+    GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    gameWindow = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
+    if (!gameWindow) {
+        glfwTerminate();
+        return failStartup("Failed to create window");
+    }
+
+    glfwMakeContextCurrent(gameWindow);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) {
+        glfwTerminate();
+        return failStartup("Failed to init GLEW");
+    }
+    // GLEW's experimental loading can leave a harmless GL_INVALID_ENUM behind.
+    glGetError();
+
+    if (!initFramework()) {
+        glfwTerminate();
+        return failStartup("Failed to init framework");
+    }
+
+    setKeyboardWindow(gameWindow);
+    glfwSetKeyCallback(gameWindow, keyCallback);
+
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_CULL_FACE);
+
+    while (!glfwWindowShouldClose(gameWindow)) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glfwPollEvents();
+        glfwSwapBuffers(gameWindow);
+    }
+
+    destroyFramework();
+    glfwTerminate();
+    gameWindow = nullptr;
+    return 0;
+}

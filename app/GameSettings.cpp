@@ -1,0 +1,19 @@
+#include "app/GameSettings.h"
+
+#include "effects/SettingsReader.h"
+
+GameSettings readGameSettings(const SettingsReader& settings)
+{
+    GameSettings s;
+    s.width = settings.GetInteger("window", "width", s.width);
+    s.height = settings.GetInteger("window", "height", s.height);
+    s.title = settings.Get("window", "title", s.title);
+    s.fovDegrees = static_cast<float>(settings.GetReal("camera", "fov", s.fovDegrees));
+    s.nearDistance = static_cast<float>(settings.GetReal("camera", "near", s.nearDistance));
+    s.farDistance = static_cast<float>(settings.GetReal("camera", "far", s.farDistance));
+    s.gameTimeMinutes = settings.GetReal("game", "gameTime", s.gameTimeMinutes);
+    s.fullscreen = settings.GetBoolean("window", "fullscreen", s.fullscreen);
+    s.refreshRate = settings.GetInteger("window", "refresh rate", s.refreshRate);
+    s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
+    return s;
+}

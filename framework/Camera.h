@@ -1,0 +1,50 @@
+#pragma once
+
+#include "framework/Pose.h"
+
+#include <glm/glm.hpp>
+
+struct FrustumPlane {
+    glm::vec3 normal{0.0f}; // unit length, pointing into the view volume
+    glm::vec3 point{0.0f};
+    float d = 0.0f;         // signed distance of x: dot(normal, x) + d
+};
+
+enum class FrustumTest { Outside = 0, Intersect = 1, Inside = 2 };
+
+// A player's follow camera: behind and above the car, looking past it at the ball
+// (ball view) or straight along it (car view), with a frustum for sphere culling.
+class Camera {
+public:
+    enum Plane { Top, Bottom, Left, Right, Near, Far };
+
+    static constexpr float kEyeHeight = 3.0f;     // units added to the eye's y
+    static constexpr float kLookAhead = 200.0f;   // look point distance factor
+
+    explicit Camera(glm::mat4 projection);
+
+    void setFrustumInternals(float fovYRadians, float aspectRatio, float nearDistance, float farDistance);
+    // Only the ball's x and z matter: the camera never tilts up after a bouncing ball.
+    void update(const glm::vec3& ballPosition, const Pose& carPose);
+    void updateFrustum(const glm::vec3& eye, const glm::vec3& lookPoint, const glm::vec3& up);
+    FrustumTest sphereInFrustum(const glm::vec3& center, float radius) const;
+
+    bool followBall = true;
+    glm::mat4 viewMatrix{0.0f};
+    glm::mat4 viewProjectionMatrix{1.0f};
+    glm::mat4 projectionMatrix;
+    glm::vec3 position{0.0f};
+    float distance = 12.0f;
+    bool cullingEnabled = false;
+    FrustumPlane planes[6];
+    float nearDistance = 0.0f;
+    float farDistance = 0.0f;
+    float aspect = 0.0f;
+    float fovY = 0.0f;
+    float tang = 0.0f;
+    float nw = 0.0f, nh = 0.0f;
+    float fw = 0.0f, fh = 0.0f;
+};
+
+// The camera of the view being drawn; Geometry::draw culls against it.
+extern Camera* currentCamera;

@@ -1,0 +1,3 @@
+#include "physics/GameState.h"
+
+GameState gameState;

@@ -1,0 +1,47 @@
+# Helpers for the end-to-end tests: each runs the real game binary in a scratch copy of
+# the repository's assets, so a test can break a file without touching the real ones.
+set -euo pipefail
+
+OVU_BIN=$(realpath "$1")
+REPO_ROOT=$(pwd)
+WORK=$(mktemp -d)
+GAME_PID=
+cleanup() {
+  if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill -9 "$GAME_PID" 2>/dev/null || true; fi
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.txt" ] && { echo "--- game output:" >&2; tail -n 40 "$WORK/out.txt" >&2; }; exit 1; }
+
+# A copy of assets/ to play in.
+copy_assets() { cp -r "$REPO_ROOT/assets" "$WORK/assets"; }
+
+# Starts the game in $WORK with standard input closed off; output goes to $WORK/out.txt.
+start_game() {
+  (cd "$WORK" && exec "$OVU_BIN" < /dev/null > "$WORK/out.txt" 2>&1) &
+  GAME_PID=$!
+}
+
+# Waits up to $1 seconds for the game's window; prints its id.
+wait_for_window() {
+  local deadline=$((SECONDS + $1)) id=
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --sync --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$GAME_PID" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to $1 seconds for the game to end; sets GAME_STATUS.
+wait_for_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ $SECONDS -ge $deadline ] && fail "the game did not end within $1 s"
+    sleep 0.1
+  done
+  set +e; wait "$GAME_PID"; GAME_STATUS=$?; set -e
+  GAME_PID=
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Start-up and shutdown of the real binary: the configured window, Escape ends with 0,
+# and a missing settings file is fatal without waiting when no terminal is attached.
+source "$(dirname "$0")/lib.sh"
+
+# 1. No settings file: warning, error line, status 1, no window, no wait.
+mkdir -p "$WORK/assets"
+start_game
+wait_for_exit 20
+[ "$GAME_STATUS" -eq 1 ] || fail "status $GAME_STATUS without settings, expected 1"
+grep -qx "WARNING: assets/settings.ini not found! Using defaults instead." "$WORK/out.txt" || fail "no warning line"
+grep -qx "ERROR: Failed to load 'settings.ini'" "$WORK/out.txt" || fail "no error line"
+
+# 2. The configured window: size and title from the settings file, Escape ends with 0.
+rm -rf "$WORK/assets"
+copy_assets
+sed -i 's/^width = .*/width = 640/; s/^height = .*/height = 480/; s/^title = .*/title = Ovu Test/' "$WORK/assets/settings.ini"
+start_game
+win=$(wait_for_window 60) || fail "no game window"
+geometry=$(xdotool getwindowgeometry "$win")
+echo "$geometry" | grep -q "Geometry: 640x480" || fail "window geometry: $geometry"
+[ "$(xdotool getwindowname "$win")" = "Ovu Test" ] || fail "window title: $(xdotool getwindowname "$win")"
+xdotool windowfocus --sync "$win"; xdotool key Escape
+wait_for_exit 30
+[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape, expected 0"
+echo "startup: ok"

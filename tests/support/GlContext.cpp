@@ -1,0 +1,67 @@
+#include "tests/support/GlContext.h"
+
+GLFWwindow* openTestWindow(int width, int height)
+{
+    if (!glfwInit()) {
+        ADD_FAILURE() << "glfwInit failed: is DISPLAY set to a running X server?";
+        return nullptr;
+    }
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    GLFWwindow* window = glfwCreateWindow(width, height, "ovu test", nullptr, nullptr);
+    if (!window) {
+        ADD_FAILURE() << "no OpenGL 4.3 core context";
+        glfwTerminate();
+        return nullptr;
+    }
+    glfwMakeContextCurrent(window);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK) {
+        ADD_FAILURE() << "glewInit failed";
+        glfwTerminate();
+        return nullptr;
+    }
+    glGetError(); // GLEW's probing may leave an error flag behind
+    glViewport(0, 0, width, height);
+    return window;
+}
+
+void closeTestWindow(GLFWwindow* window)
+{
+    if (window)
+        glfwDestroyWindow(window);
+    glfwTerminate();
+}
+
+void GlTest::SetUp()
+{
+    window = openTestWindow(width, height);
+    ASSERT_NE(window, nullptr);
+}
+
+void GlTest::TearDown()
+{
+    closeTestWindow(window);
+    window = nullptr;
+}
+
+std::vector<uint8_t> GlTest::readPixels() const
+{
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+Rgba GlTest::pixelAt(int x, int y) const
+{
+    Rgba pixel{};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &pixel);
+    return pixel;
+}
