@@ -9,7 +9,6 @@ in VertexData {
     vec3 position_world;
     vec3 normal_world;
     vec2 uv;
-    vec3 position_model;
 } vert;
 
 out vec4 color;
@@ -28,34 +27,19 @@ uniform int noiseRendering;
 uniform int hudRendering;
 
 // Noise texture: R one octave of Perlin noise, G two, B three, A four, each byte centred
-// on 0.5. Channel R swings about +-0.16 around it, the full sum in A about +-0.24.
-const float kNoiseScale = 0.06;        // noise texture widths per model unit: about 14 coarse cells across the ball
+// on 0.5. R swings about +-0.16 around it, the sums of more octaves a little more.
 const vec3 kFoam = vec3(1.0, 0.96, 0.86);
 const vec3 kCream = vec3(0.95, 0.80, 0.52);
 const vec3 kAmber = vec3(0.78, 0.42, 0.08);
 
-// Three projections blended by the surface direction: no seam and no pinched poles.
-vec4 ballNoise(vec3 p)
-{
-    vec3 w = abs(normalize(p));
-    w = w * w;
-    w = w * w;
-    w /= w.x + w.y + w.z;
-    return texture(diffuseTexture, p.yz * kNoiseScale) * w.x
-         + texture(diffuseTexture, p.zx * kNoiseScale) * w.y
-         + texture(diffuseTexture, p.xy * kNoiseScale) * w.z;
-}
-
 // Cream foam with amber marbling: coarse patches from one octave, thin veins where the
-// four-octave sum crosses zero, and a little fine grain from the finest octaves.
-vec3 ballColor()
+// two-octave sum crosses zero, a little grain from the finest octaves.
+vec3 foamColor(vec4 noise)
 {
-    vec4 n = ballNoise(vert.position_model) - 0.5;
-    float coarse = n.r * 6.0;
-    float vein = 1.0 - smoothstep(0.0, 0.05, abs(n.a));
-    float grain = (n.a - n.g) * 3.0;
-    vec3 foam = mix(kFoam, kCream, smoothstep(-0.4, 0.9, coarse));
-    return mix(foam, kAmber, vein * 0.8) * (1.0 + grain);
+    vec4 n = noise - 0.5;
+    float vein = 1.0 - smoothstep(0.0, 0.02, abs(n.g));
+    vec3 foam = mix(kFoam, kCream, smoothstep(-0.4, 0.9, n.r * 6.0));
+    return mix(foam, kAmber, vein * 0.7) * (1.0 + (n.a - n.g) * 3.0);
 }
 
 // l runs from the surface to the light, unnormalised.
@@ -68,17 +52,19 @@ vec3 phong(vec3 n, vec3 l, vec3 v, vec3 lightColor, vec3 base, float attenuation
     return (diffuse + specular) * attenuation;
 }
 
+// Software renderers run every branch for every fragment, so all modes share one texture
+// fetch (the vertex stage picks the coordinates) and the lighting stays plain.
 void main()
 {
+    vec4 texel = texture(diffuseTexture, vert.uv);
     if (hudRendering == 1) {
-        vec4 texel = texture(diffuseTexture, vert.uv);
         if (texel.a == 0.0)
             discard;
         color = texel;
         return;
     }
 
-    vec3 base = noiseRendering == 1 ? ballColor() : texture(diffuseTexture, vert.uv).rgb;
+    vec3 base = noiseRendering == 1 ? foamColor(texel) : texel.rgb;
     vec3 n = normalize(vert.normal_world);
     vec3 v = normalize(camera_world - vert.position_world);
 
