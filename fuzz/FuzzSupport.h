@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 // Helpers shared by the fuzz targets. Every target runs from the repository root, so
@@ -17,3 +18,10 @@ std::string writeScratchFile(const std::string& relative, const uint8_t* data, s
 // current, as the game does. Aborts when no context can be had: a GL target without GL
 // would only report false findings.
 void openHiddenGlContext();
+
+// A broken contract is a finding: abort, so that libFuzzer keeps the input.
+inline void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}

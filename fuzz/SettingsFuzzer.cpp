@@ -10,12 +10,6 @@ namespace {
 // inih reads lines of at most this many bytes; the preparation must hand it no longer ones.
 constexpr size_t kInihLine = 199;
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 void checkPrepared(const std::string& bytes)
 {
     SettingsReader::PreparedText prepared = SettingsReader::prepareForInih(bytes);
