@@ -63,7 +63,7 @@ TEST_F(PhysicsTest, CaptureThatCannotBeWrittenIsReportedOnOneLine)
 {
     TempDir dir;
     fs::create_directory(dir.path() + "/taken");
-    for (const std::string path : {dir.path() + "/missing/capture.bullet", dir.path() + "/taken"}) {
+    for (const std::string& path : {dir.path() + "/missing/capture.bullet", dir.path() + "/taken"}) {
         receiver.createPhysicsWorld();
         setPhysicsCaptureFile(path);
         const std::string printed = releaseAndCaptureOutput();
