@@ -38,6 +38,8 @@ void Korvale::createPhysicsWorld()
 // another event of the same step is never lost.
 void Korvale::onTrigger(const TriggerPair* pairs, uint32_t count)
 {
+    if (!ballBody)
+        return; // no world: the pairs cannot name any of its bodies
     // The goal handler puts the ball back at x = 0 exactly; the report of the ball leaving
     // the goal volume that way must not count as another goal.
     const float ballX = ballBody->getGlobalPose().p.x;
