@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # Runs a command with an X display: the current one if DISPLAY is set, otherwise a
-# private Xvfb on a free display number that is stopped again afterwards.
+# private Xvfb that is stopped again afterwards.
 set -euo pipefail
 if [ -n "${DISPLAY:-}" ]; then
   exec "$@"
 fi
 
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-  display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp +extension GLX > /dev/null 2>&1 &
+# Xvfb picks a free display number itself and reports it once it accepts clients, so two
+# runs started at the same moment cannot collide. -noreset: without it the server resets
+# whenever its last client leaves, and a test connecting just then fails.
+ready=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension GLX 3> "$ready" > /dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true' EXIT
+trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -f "$ready"' EXIT
 for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display" ] && break
+  [ -s "$ready" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { echo "Xvfb did not start" >&2; exit 1; }
   sleep 0.1
 done
-export DISPLAY=":$display"
+[ -s "$ready" ] || { echo "Xvfb did not report a display" >&2; exit 1; }
+export DISPLAY=":$(head -n 1 "$ready")"
 "$@"

@@ -45,3 +45,38 @@ wait_for_exit() {
   set +e; wait "$GAME_PID"; GAME_STATUS=$?; set -e
   GAME_PID=
 }
+
+# Screenshot of the game window into $WORK/$2.png.
+shoot() { import -window "$1" "$WORK/$2.png" || fail "screenshot $2"; }
+
+# Root-mean-square difference (0..1) between two images, or two crops "WxH+X+Y" of them.
+difference() {
+  local a=$WORK/$1.png b=$WORK/$2.png crop=${3:-}
+  if [ -n "$crop" ]; then
+    convert "$a" -crop "$crop" +repage "$WORK/crop-a.png"
+    convert "$b" -crop "$crop" +repage "$WORK/crop-b.png"
+    a=$WORK/crop-a.png b=$WORK/crop-b.png
+  fi
+  compare -metric RMSE "$a" "$b" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/'
+}
+
+# Mean brightness (0..1) of an image or of a crop "WxH+X+Y" of it.
+brightness() {
+  local image=$WORK/$1.png crop=${2:-}
+  if [ -n "$crop" ]; then
+    convert "$image" -crop "$crop" +repage -colorspace Gray -format "%[fx:mean]" info:
+  else
+    convert "$image" -colorspace Gray -format "%[fx:mean]" info:
+  fi
+}
+
+# Fails unless the number $1 compares as $2 ("gt" or "lt") against $3.
+check() {
+  awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt" && a > b) || (op == "lt" && a < b)) }' \
+    || fail "$4: $1 is not $2 $3"
+}
+
+# Sends real key events to the focused game window.
+press() { xdotool windowfocus --sync "$1"; shift; xdotool key "$@"; }
+hold() { xdotool windowfocus --sync "$1"; shift; xdotool keydown "$@"; }
+release() { xdotool keyup "$@"; }

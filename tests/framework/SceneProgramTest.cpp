@@ -1,0 +1,122 @@
+// The game's scene program (assets/shader/texture.*) drawn through Geometry::draw.
+
+#include "framework/NoiseTexture.h"
+#include "framework/Shapes.h"
+#include "tests/framework/DdsFixtures.h"
+#include "tests/framework/SceneFixture.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <set>
+
+namespace {
+
+const glm::mat4 kFacingCamera = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)); // +y to +z
+const glm::vec3 kTowardsScreen(0.0f, 0.0f, -1.0f); // a light direction that hits a plane facing the camera head-on
+
+using SceneProgramTest = SceneTest;
+
+TEST_F(SceneProgramTest, LitSphereIsBrighterOnTheLightSide)
+{
+    Geometry ball(glm::mat4(1.0f), createSphereGeometry(3.0f, 32, 16), material(solidTexture(kWhite565)));
+    beginView();
+    ball.draw(glm::mat4(1.0f));
+
+    Rgba lit = pixelAt(32 + 15, 32);   // the sun shines from +x
+    Rgba dark = pixelAt(32 - 15, 32);
+    EXPECT_GT(lit.r, 120) << lit;
+    EXPECT_NEAR(dark.r, 0.1 * 255, 2) << dark; // the ambient term alone
+    EXPECT_EQ(lit.a, 255);
+    EXPECT_EQ(dark.a, 255);
+}
+
+TEST_F(SceneProgramTest, TexturedRectangleShowsItsTexture)
+{
+    sun = DirectionalLight(glm::vec3(1.0f), kTowardsScreen);
+    Geometry plane(kFacingCamera, createPlaneGeometry(6, 6, 1, 1), material(solidTexture(kMagenta565), {0, 1, 0}));
+    beginView();
+    plane.draw(glm::mat4(1.0f));
+
+    Rgba centre = pixelAt(32, 32);
+    EXPECT_GE(centre.r, 250) << centre;
+    EXPECT_LE(centre.g, 5) << centre;
+    EXPECT_GE(centre.b, 250) << centre;
+}
+
+TEST_F(SceneProgramTest, AmbientBrightnessScalesTheLitColour)
+{
+    sun = DirectionalLight(glm::vec3(1.0f), kTowardsScreen);
+    Geometry plane(kFacingCamera, createPlaneGeometry(6, 6, 1, 1), material(solidTexture(kWhite565), {0.2f, 0.6f, 0}));
+    for (float brightness : {1.0f, 0.5f}) {
+        clear();
+        beginView(brightness);
+        plane.draw(glm::mat4(1.0f));
+        EXPECT_NEAR(pixelAt(32, 32).g, brightness * 0.8f * 255.0f, 2.0f) << "brightness " << brightness;
+    }
+}
+
+TEST_F(SceneProgramTest, BackFacesAreCulledUnlessTheGeometryDisablesCulling)
+{
+    placeCamera(glm::vec3(0.0f, -10.0f, 0.0f)); // below a floor that faces up
+    Geometry floor(glm::mat4(1.0f), createPlaneGeometry(6, 6, 1, 1), material(solidTexture(kWhite565)));
+    glEnable(GL_CULL_FACE);
+    beginView();
+    floor.draw(glm::mat4(1.0f));
+    EXPECT_EQ(pixelAt(32, 32), kClearColor);
+
+    floor.disableFaceCulling = true;
+    floor.draw(glm::mat4(1.0f));
+    EXPECT_NE(pixelAt(32, 32), kClearColor);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+}
+
+TEST_F(SceneProgramTest, HudElementShowsTexelsUnlitAndDiscardsTransparentOnes)
+{
+    // 8x4 texels: the left block opaque magenta, the right one fully transparent.
+    auto cutout = loadTexture("cutout.dds", ddsFile(kDxt1, 8, 4, 16, dxt1Block(kMagenta565) + dxt1Block(0, true)));
+    Geometry sign(kFacingCamera, createPlaneGeometry(6, 3, 1, 1), material(cutout, {0.1f, 0.9f, 0.5f}));
+    sign.isHudElement = true;
+    beginView(0.3f); // lighting and brightness would both darken a lit texel
+    sign.draw(glm::mat4(1.0f));
+
+    EXPECT_EQ(pixelAt(32 - 11, 32), (Rgba{255, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(32 + 11, 32), kClearColor);
+    float depth = 0.0f;
+    glReadPixels(32 + 11, 32, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth, 1.0f); // discarded, not drawn transparent
+    EXPECT_EQ(sceneInt("hudRendering"), 0);
+
+    // The same geometry without the flag is lit again.
+    sign.isHudElement = false;
+    clear();
+    sign.draw(glm::mat4(1.0f));
+    EXPECT_LT(pixelAt(32 - 11, 32).r, 200);
+}
+
+TEST_F(SceneProgramTest, NoiseBallIsPatternedAndIgnoresItsMaterialTexture)
+{
+    sun = DirectionalLight(glm::vec3(1.0f), kTowardsScreen);
+    Geometry ball(glm::mat4(1.0f), createSphereGeometry(4.0f, 64, 32), material(solidTexture(0), {0.4f, 0.6f, 0.2f}));
+    ball.useNoiseTexture = true;
+    ball.noiseTexture = createNoiseTexture();
+    beginView();
+    ball.draw(glm::mat4(1.0f));
+
+    std::set<uint32_t> colours;
+    int bright = 0;
+    for (int y = 20; y < 44; ++y) {
+        for (int x = 20; x < 44; ++x) {
+            Rgba c = pixelAt(x, y);
+            colours.insert(uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b);
+            bright += c.r > 150;
+            EXPECT_GE(c.r, c.b) << "a warm foam colour at " << x << ", " << y << ": " << c;
+        }
+    }
+    EXPECT_GT(bright, 24 * 24 / 2); // not the black material texture
+    EXPECT_GT(colours.size(), 50u); // a pattern, not a flat colour
+    EXPECT_EQ(sceneInt("noiseRendering"), 1);
+    GLuint texture = ball.noiseTexture;
+    glDeleteTextures(1, &texture);
+}
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "framework/Texture.h"
+#include "tests/framework/DdsFixtures.h"
+#include "tests/support/GlContext.h"
+#include "tests/support/TempDir.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+class TextureTest : public GlTest {
+protected:
+    // Loads fileName from a fixture tree holding bytes as assets/textures/fileName, and
+    // checks that loading printed nothing and left no GL error.
+    std::unique_ptr<Texture> load(const std::string& bytes, const std::string& fileName = "fixture.dds")
+    {
+        dir.write("assets/textures/" + fileName, bytes);
+        ScopedWorkingDirectory cd(dir.path());
+        testing::internal::CaptureStdout();
+        auto texture = std::make_unique<Texture>(fileName);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        return texture;
+    }
+
+    GLint levelParameter(GLint level, GLenum name)
+    {
+        GLint value = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
+        return value;
+    }
+
+    GLint parameter(GLenum name)
+    {
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &value);
+        return value;
+    }
+
+    // Bound, in the given format, level 0 holding exactly levelZero, and a full chain of
+    // generated levels down to 1x1 with trilinear, repeating sampling.
+    void expectCompleteTexture(const Texture& texture, GLenum format, int width, int height,
+                               const std::string& levelZero)
+    {
+        ASSERT_TRUE(texture.loaded);
+        ASSERT_NE(texture.handle, 0u);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(GLuint(bound), texture.handle);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GLint(format));
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), width);
+        EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), height);
+        ASSERT_EQ(levelParameter(0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE), GLint(levelZero.size()));
+        std::string stored(levelZero.size(), '\0');
+        glGetCompressedTexImage(GL_TEXTURE_2D, 0, stored.data());
+        EXPECT_EQ(stored, levelZero);
+
+        int last = int(std::floor(std::log2(std::max(width, height))));
+        EXPECT_EQ(levelParameter(last, GL_TEXTURE_WIDTH), 1);
+        EXPECT_EQ(levelParameter(last, GL_TEXTURE_HEIGHT), 1);
+        EXPECT_EQ(parameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+        EXPECT_EQ(parameter(GL_TEXTURE_MAG_FILTER), GL_LINEAR);
+        EXPECT_EQ(parameter(GL_TEXTURE_WRAP_S), GL_REPEAT);
+        EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(TextureTest, OneByOneDxt1UploadsOneBlock)
+{
+    std::string block = dxt1Block(kMagenta565);
+    auto texture = load(ddsFile(kDxt1, 1, 1, 8, block));
+    expectCompleteTexture(*texture, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 1, 1, block);
+}
+
+TEST_F(TextureTest, Dxt5WithPartialBlocksUploadsWholeBlocks)
+{
+    std::string data = patternBlocks(33 * 17 * 16, 5); // 130x66 rounds up to 33x17 blocks
+    auto texture = load(ddsFile(kDxt5, 130, 66, 8976, data));
+    expectCompleteTexture(*texture, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 130, 66, data);
+}
+
+TEST_F(TextureTest, Dxt3Loads)
+{
+    std::string data = patternBlocks(2 * 16, 9);
+    auto texture = load(ddsFile(kDxt3, 8, 4, 32, data));
+    expectCompleteTexture(*texture, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 8, 4, data);
+}
+
+TEST_F(TextureTest, StoredMipLevelsAreIgnoredAndTheChainIsGenerated)
+{
+    std::string levelZero = patternBlocks(4 * 16, 1); // 8x8 DXT5
+    std::string storedMips = patternBlocks(16 + 16 + 16, 200);
+    auto plain = load(ddsFile(kDxt5, 8, 8, 64, levelZero), "plain.dds");
+    std::vector<uint8_t> plainLevel1(16);
+    glGetCompressedTexImage(GL_TEXTURE_2D, 1, plainLevel1.data());
+
+    auto withMips = load(ddsFile(kDxt5, 8, 8, 64, levelZero + storedMips), "mips.dds");
+    expectCompleteTexture(*withMips, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8, levelZero);
+    std::vector<uint8_t> level1(16);
+    glGetCompressedTexImage(GL_TEXTURE_2D, 1, level1.data());
+    EXPECT_EQ(level1, plainLevel1);
+}
+
+TEST_F(TextureTest, LinearSizeBeyondTheFileIsFineWhenLevelZeroIsThere)
+{
+    std::string block = dxt1Block(kWhite565);
+    auto texture = load(ddsFile(kDxt1, 4, 4, 1u << 30, block));
+    expectCompleteTexture(*texture, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT, 4, 4, block);
+}
+
+TEST_F(TextureTest, UnusableFilesAreNotLoadedSilently)
+{
+    const std::string block8 = dxt1Block(kWhite565);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty file", ""},
+        {"magic only", "DDS "},
+        {"DDS followed by another byte", ddsFile(kDxt1, 4, 4, 8, block8, "DDS!")},
+        {"truncated header", ddsFile(kDxt1, 4, 4, 8, block8).substr(0, 60)},
+        {"unknown four-character code", ddsFile(0x32545844 /* DXT2 */, 4, 4, 8, block8)},
+        {"uncompressed", ddsFile(0, 4, 4, 64, std::string(64, '\x7f'))},
+        {"data shorter than the upload", ddsFile(kDxt1, 8, 8, 32, block8)},
+        {"linear size shorter than the upload", ddsFile(kDxt1, 8, 8, 8, block8 + block8 + block8 + block8)},
+        {"no data at all", ddsFile(kDxt5, 130, 66, 8976, "")},
+        {"absurd dimensions", ddsFile(kDxt1, 65536, 65536, 0xFFFFFFFFu, block8)},
+        {"largest dimensions", ddsFile(kDxt5, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, block8)},
+        {"zero width and height", ddsFile(kDxt1, 0, 0, 0, "")},
+        {"zero width", ddsFile(kDxt1, 0, 4, 8, block8)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto texture = load(c.bytes);
+        EXPECT_FALSE(texture->loaded);
+        EXPECT_EQ(texture->handle, 0u);
+    }
+}
+
+TEST_F(TextureTest, MissingFileIsNotLoadedAndDeletesNothingOnDestruction)
+{
+    GLuint existing = 0;
+    glGenTextures(1, &existing);
+    glBindTexture(GL_TEXTURE_2D, existing);
+    {
+        ScopedWorkingDirectory cd(dir.path());
+        testing::internal::CaptureStdout();
+        Texture missing("missing.dds");
+        EXPECT_FALSE(missing.loaded);
+        EXPECT_EQ(missing.handle, 0u);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_TRUE(glIsTexture(existing));
+    glDeleteTextures(1, &existing);
+}
+
+TEST_F(TextureTest, DestructorDeletesTheTexture)
+{
+    GLuint handle = 0;
+    {
+        auto texture = load(ddsFile(kDxt1, 1, 1, 8, dxt1Block(kWhite565)));
+        handle = texture->handle;
+        EXPECT_TRUE(glIsTexture(handle));
+    }
+    EXPECT_FALSE(glIsTexture(handle));
+}
+
+} // namespace

@@ -1,0 +1,181 @@
+#include "tests/support/TempDir.h"
+#include "tests/tools/DecodedImage.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string> kGeneratedFiles = {
+    "textures/ball.dds", "textures/groundmap.dds", "textures/hexagon.dds", "textures/cratesmart.dds",
+    "textures/goalBlue.dds", "textures/goalRed.dds", "textures/cratesmartRed.dds", "textures/ring.dds",
+    "textures/hud.dds", "textures/boost.dds", "textures/Flasche3.dds", "textures/wheels.dds",
+    "textures/skybox/right.jpg", "textures/skybox/left.jpg", "textures/skybox/top.jpg",
+    "textures/skybox/bottom.jpg", "textures/skybox/front.jpg", "textures/skybox/back.jpg",
+    "textures/schaumkugel.png", "models/bierkistesmart.obj", "models/wheels.obj", "models/bierkisteGOAL.obj",
+    "models/jarracerbezaLow.obj", "fonts/impact.ttf",
+};
+
+int runGenerator(const std::string& root)
+{
+    const std::string command = std::string("\"") + OVU_ASSETGEN + "\" \"" + root + "\" > /dev/null";
+    return std::system(command.c_str());
+}
+
+std::set<std::string> filesBelow(const std::string& root)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.insert(fs::relative(entry.path(), root).generic_string());
+    return files;
+}
+
+std::uint32_t word(const std::string& bytes, size_t offset)
+{
+    std::uint32_t v = 0;
+    std::memcpy(&v, bytes.data() + offset, 4);
+    return v;
+}
+
+} // namespace
+
+TEST(AssetGenerator, WritesTheSameBytesOnEveryRun)
+{
+    TempDir first, second;
+    ASSERT_EQ(runGenerator(first.path()), 0);
+    ASSERT_EQ(runGenerator(second.path()), 0);
+    ASSERT_EQ(filesBelow(first.path()), kGeneratedFiles);
+    ASSERT_EQ(filesBelow(second.path()), kGeneratedFiles);
+    for (const std::string& file : kGeneratedFiles)
+        EXPECT_TRUE(readBytes(first.path() + "/" + file) == readBytes(second.path() + "/" + file)) << file;
+}
+
+TEST(AssetGenerator, FailsWhenItCannotWriteItsFolder)
+{
+    TempDir dir;
+    const std::string blocker = dir.write("assets", "a file where the folder should be");
+    EXPECT_NE(runGenerator(blocker), 0);
+}
+
+struct DdsCase {
+    const char* file;
+    std::uint32_t width, height;
+    const char* fourCc;
+};
+
+// file                 width  height  encoding
+const DdsCase kTextures[] = {
+    {"ball.dds",          1024,  512,  "DXT1"},  // equirectangular, 2:1
+    {"groundmap.dds",     1024,  2048, "DXT1"},  // the 150 x 250 pitch
+    {"hexagon.dds",       1024,  1024, "DXT1"},
+    {"cratesmart.dds",    1024,  1024, "DXT1"},
+    {"goalBlue.dds",      1024,  1024, "DXT5"},  // net holes need alpha
+    {"goalRed.dds",       1024,  1024, "DXT5"},
+    {"cratesmartRed.dds", 1024,  1024, "DXT1"},
+    {"ring.dds",          128,   128,  "DXT5"},
+    {"hud.dds",           1024,  1024, "DXT5"},
+    {"boost.dds",         256,   256,  "DXT5"},
+    {"Flasche3.dds",      256,   256,  "DXT5"},
+    {"wheels.dds",        512,   512,  "DXT1"},
+};
+
+TEST(DdsTextures, HeadersDescribeLevelZero)
+{
+    for (const DdsCase& c : kTextures) {
+        SCOPED_TRACE(c.file);
+        const std::string bytes = readBytes(std::string("assets/textures/") + c.file);
+        ASSERT_GE(bytes.size(), 128u);
+        EXPECT_EQ(bytes.substr(0, 4), "DDS ");
+        EXPECT_EQ(word(bytes, 4), 124u);
+        EXPECT_EQ(word(bytes, 12), c.height);
+        EXPECT_EQ(word(bytes, 16), c.width);
+        const std::uint32_t blockBytes = std::string(c.fourCc) == "DXT1" ? 8 : 16;
+        const std::uint32_t linearSize = (c.width / 4) * (c.height / 4) * blockBytes;
+        EXPECT_EQ(word(bytes, 20), linearSize);
+        EXPECT_EQ(bytes.size(), 128u + linearSize);  // one level stored; the game builds the chain
+        EXPECT_EQ(word(bytes, 76), 32u);             // pixel format size
+        EXPECT_EQ(word(bytes, 80) & 0x4u, 0x4u);     // with a four-character code
+        EXPECT_EQ(bytes.substr(84, 4), c.fourCc);
+        EXPECT_FALSE(DecodedImage::fromDds(std::string("assets/textures/") + c.file).empty());
+    }
+}
+
+// The game uploads rows in file order, so texture v = 0 (the floor's z = -125, the blue end) is the
+// first stored row.
+TEST(DdsTextures, PitchStartsAtTheBlueEndAndIsMarkedByWorldPosition)
+{
+    const DecodedImage pitch = DecodedImage::fromDds("assets/textures/groundmap.dds");
+    ASSERT_FALSE(pitch.empty());
+    auto at = [&](float x, float z) { return pitch.at({(x + 75.0f) / 150.0f, (z + 125.0f) / 250.0f}); };
+    const glm::vec4 blueGoalArea = at(0.0f, -120.0f), redGoalArea = at(0.0f, 120.0f);
+    EXPECT_GT(blueGoalArea.b - blueGoalArea.r, redGoalArea.b - redGoalArea.r + 0.1f);
+    for (glm::vec2 line : {glm::vec2(30.0f, 0.0f), glm::vec2(-74.0f, 50.0f), glm::vec2(0.0f, 18.0f), glm::vec2(-40.0f, -110.0f)}) {
+        const glm::vec4 c = at(line.x, line.y);
+        EXPECT_GT(std::min({c.r, c.g, c.b}), 0.6f) << "no white line at " << line.x << ", " << line.y;
+    }
+    for (glm::vec2 grass : {glm::vec2(30.0f, 3.0f), glm::vec2(-60.0f, 60.0f), glm::vec2(0.0f, 9.0f)}) {
+        const glm::vec4 c = at(grass.x, grass.y);
+        EXPECT_GT(c.g, c.r + 0.1f) << grass.x << ", " << grass.y;
+        EXPECT_GT(c.g, c.b + 0.1f) << grass.x << ", " << grass.y;
+    }
+}
+
+TEST(Images, SkyboxFacesAreSquareColourJpegsOfOneSize)
+{
+    int firstSize = 0;
+    for (const char* face : {"right", "left", "top", "bottom", "front", "back"}) {
+        SCOPED_TRACE(face);
+        const std::string path = std::string("assets/textures/skybox/") + face + ".jpg";
+        EXPECT_EQ(readBytes(path).substr(0, 2), "\xFF\xD8");
+        int w = 0, h = 0, channels = 0;
+        ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &channels));
+        EXPECT_EQ(w, h);
+        EXPECT_EQ(channels, 3);
+        if (firstSize == 0)
+            firstSize = w;
+        EXPECT_EQ(w, firstSize);
+    }
+    EXPECT_GE(firstSize, 256);
+}
+
+TEST(Images, FoamIsAWhiteBlobWithSoftClearEdges)
+{
+    const std::string path = "assets/textures/schaumkugel.png";
+    int w = 0, h = 0, channels = 0;
+    ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &channels));
+    EXPECT_EQ(channels, 4);
+    const DecodedImage foam = DecodedImage::fromFile(path);
+    ASSERT_FALSE(foam.empty());
+    EXPECT_GT(foam.at({0.5f, 0.5f}).a, 0.5f);
+    for (glm::vec2 corner : {glm::vec2(0.0f), glm::vec2(0.99f, 0.0f), glm::vec2(0.0f, 0.99f), glm::vec2(0.99f)})
+        EXPECT_EQ(foam.at(corner).a, 0.0f);
+    int partial = 0;
+    for (int y = 0; y < foam.height(); ++y) {
+        for (int x = 0; x < foam.width(); ++x) {
+            const glm::vec4 c = foam.texel(x, y);
+            partial += c.a > 0.05f && c.a < 0.95f;
+            if (c.a > 0.5f) {
+                EXPECT_GT(std::min({c.r, c.g, c.b}), 0.8f);
+            }
+        }
+    }
+    EXPECT_GT(partial, foam.width() * foam.height() / 8);  // soft, not a cut-out
+}
+
+TEST(Font, IsTheBoldCondensedFaceCopiedUnchanged)
+{
+    const std::string font = readBytes("assets/fonts/impact.ttf");
+    ASSERT_GT(font.size(), 1000u);
+    EXPECT_EQ(font.substr(0, 4), std::string("\0\1\0\0", 4));  // TrueType outlines
+    EXPECT_TRUE(font == readBytes(OVU_FONT_SOURCE));
+}

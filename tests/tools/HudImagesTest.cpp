@@ -1,0 +1,162 @@
+#include "tests/tools/DecodedImage.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+// The overlay and the boost gauge are drawn in heads-up space: hudProjection (orthographic, left 0,
+// right width, bottom height, top 0) times hudView (eye (0, 0, -1) looking at (0, 0, 1), up +y).
+// These tests put the two images through the game's geometry and transforms and check what lands
+// where on the screen.
+
+namespace {
+
+constexpr float kDegree = 0.017453292f;
+
+struct Window {
+    float width, height;
+};
+
+// Pixel position (column from the left, row from the top) of a heads-up point.
+glm::vec2 toPixel(const Window& window, glm::vec3 point)
+{
+    const glm::mat4 projection = glm::ortho(0.0f, window.width, window.height, 0.0f, 0.1f, 200.0f);
+    const glm::mat4 view = glm::lookAt(glm::vec3(0, 0, -1), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+    const glm::vec4 clip = projection * view * glm::vec4(point, 1.0f);
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    return {(ndc.x + 1.0f) * 0.5f * window.width, (1.0f - ndc.y) * 0.5f * window.height};
+}
+
+// The overlay: createPlaneGeometry(width, height, 1, 1) corners with their texture coordinates,
+// moved by T(-width/2, height/2, 0) Rz(180) Rx(90).
+struct Corner {
+    glm::vec3 position;
+    glm::vec2 uv;
+};
+
+std::array<Corner, 4> overlayCorners(const Window& w)
+{
+    const glm::mat4 transform = glm::translate(glm::mat4(1.0f), {-w.width / 2, w.height / 2, 0.0f}) *
+                                glm::rotate(glm::mat4(1.0f), 3.1415927f, {0, 0, 1}) *
+                                glm::rotate(glm::mat4(1.0f), 1.5707964f, {1, 0, 0});
+    std::array<Corner, 4> corners = {{
+        {{-w.width / 2, 0, -w.height / 2}, {0, 0}},
+        {{w.width / 2, 0, -w.height / 2}, {1, 0}},
+        {{w.width / 2, 0, w.height / 2}, {1, 1}},
+        {{-w.width / 2, 0, w.height / 2}, {0, 1}},
+    }};
+    for (Corner& c : corners)
+        c.position = glm::vec3(transform * glm::vec4(c.position, 1.0f));
+    return corners;
+}
+
+// The overlay's texture coordinate at a pixel (the mapping is affine; solve it from three corners).
+glm::vec2 overlayUvAt(const Window& w, glm::vec2 pixel)
+{
+    const auto corners = overlayCorners(w);
+    const glm::vec2 p0 = toPixel(w, corners[0].position), p1 = toPixel(w, corners[1].position), p3 = toPixel(w, corners[3].position);
+    const glm::mat2 axes(p1 - p0, p3 - p0);
+    const glm::vec2 f = glm::inverse(axes) * (pixel - p0);
+    return corners[0].uv + f.x * (corners[1].uv - corners[0].uv) + f.y * (corners[3].uv - corners[0].uv);
+}
+
+float luminance(glm::vec4 c)
+{
+    return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
+} // namespace
+
+TEST(HudOverlay, TextureOriginIsTheWindowsTopLeft)
+{
+    for (Window w : {Window{720, 680}, Window{1280, 720}}) {
+        const auto corners = overlayCorners(w);
+        const glm::vec2 expected[4] = {{0, 0}, {w.width, 0}, {w.width, w.height}, {0, w.height}};
+        for (int i = 0; i < 4; ++i) {
+            const glm::vec2 pixel = toPixel(w, corners[i].position);
+            EXPECT_NEAR(pixel.x, expected[i].x, 1e-3f) << "corner " << i;
+            EXPECT_NEAR(pixel.y, expected[i].y, 1e-3f) << "corner " << i;
+        }
+    }
+}
+
+// Texts are placed from the window's lower-left corner; the score digits are about 34 pixels tall
+// above their baseline, the clock's about 27.
+TEST(HudOverlay, ScorePanelBacksTheScoresAndTheViewsStayClear)
+{
+    const DecodedImage hud = DecodedImage::fromDds("assets/textures/hud.dds");
+    ASSERT_FALSE(hud.empty());
+    for (Window w : {Window{720, 680}, Window{1280, 720}}) {
+        SCOPED_TRACE(w.width);
+        auto under = [&](float column, float rowFromTop) { return hud.at(overlayUvAt(w, {column, rowFromTop})); };
+        for (float up : {4.0f, 16.0f, 30.0f}) {
+            const glm::vec4 blue = under(0.42f * w.width + 10.0f, w.height - 0.93f * w.height - up);
+            const glm::vec4 clock = under(0.475f * w.width + 20.0f, w.height - 0.94f * w.height - up * 0.8f);
+            const glm::vec4 red = under(0.56f * w.width + 10.0f, w.height - 0.93f * w.height - up);
+            for (glm::vec4 c : {blue, clock, red}) {
+                EXPECT_GT(c.a, 0.85f);
+                EXPECT_GT(luminance(c), 0.55f);  // the score texts are black
+            }
+            EXPECT_GT(blue.b, blue.r + 0.1f);
+            EXPECT_GT(red.r, red.b + 0.1f);
+            EXPECT_NEAR(clock.r, clock.b, 0.1f);
+        }
+        // Both player views, and their lower-right corners where the gauges are, show through.
+        for (glm::vec2 pixel : {glm::vec2(w.width * 0.5f, w.height * 0.25f), glm::vec2(w.width * 0.5f, w.height * 0.75f),
+                                glm::vec2(w.width * 0.3f, w.height * 0.2f), glm::vec2(w.width - 4.0f, w.height * 0.5f - 20.0f),
+                                glm::vec2(w.width - 4.0f, w.height - 20.0f), glm::vec2(w.width - 40.0f, w.height - 4.0f)})
+            EXPECT_EQ(under(pixel.x, pixel.y).a, 0.0f) << pixel.x << ", " << pixel.y;
+        // A dark bar divides the views.
+        const glm::vec4 divider = under(w.width * 0.5f, w.height * 0.5f);
+        EXPECT_GT(divider.a, 0.8f);
+        EXPECT_LT(luminance(divider), 0.2f);
+    }
+}
+
+// The gauge ring (createRingGeometry(64, width/10, width/50)) is turned by a = 260 - 0.8 boost
+// degrees and centred on the view's lower-right corner, so only a quarter of it is on screen.
+// Whatever the boost, that quarter shows the bar (bright) or its track (dark), and the bar's share
+// of it grows with the boost.
+TEST(BoostGauge, VisibleQuarterFillsWithTheBoost)
+{
+    const DecodedImage gauge = DecodedImage::fromDds("assets/textures/boost.dds");
+    ASSERT_FALSE(gauge.empty());
+    const Window w{720, 680};
+    const float outer = float(int(w.width) / 10), width = float(int(w.width) / 50);
+    const float radius = outer - width * 0.5f;
+    float previousShare = -1.0f;
+    for (float boost : {0.0f, 33.0f, 66.0f, 100.0f}) {
+        SCOPED_TRACE(boost);
+        const glm::mat4 transform = glm::translate(glm::mat4(1.0f), {-w.width, w.height, 0.0f}) *
+                                    glm::rotate(glm::mat4(1.0f), (260.0f - 0.8f * boost) * kDegree, {0, 0, 1}) *
+                                    glm::rotate(glm::mat4(1.0f), 90.0f * kDegree, {1, 0, 0});
+        int visible = 0, bar = 0, undrawn = 0;
+        float bottomRow = -1.0f;
+        bool barAtBottom = false;
+        for (float phi = 0.0f; phi < 360.0f; phi += 0.25f) {
+            const glm::vec3 ringPoint(radius * std::cos(phi * kDegree), 0.0f, radius * std::sin(phi * kDegree));
+            const glm::vec2 pixel = toPixel(w, glm::vec3(transform * glm::vec4(ringPoint, 1.0f)));
+            if (pixel.x < 0.0f || pixel.x > w.width || pixel.y < 0.0f || pixel.y > w.height)
+                continue;
+            ++visible;
+            const glm::vec2 uv(std::cos(phi * kDegree) * 0.5f + 0.5f, std::sin(phi * kDegree) * 0.5f + 0.5f);
+            const glm::vec4 c = gauge.at(uv);
+            const bool isBar = c.a > 0.25f && c.r > 0.7f;
+            bar += isBar;
+            undrawn += c.a < 0.2f;
+            if (pixel.y > bottomRow) {
+                bottomRow = pixel.y;
+                barAtBottom = isBar;
+            }
+        }
+        EXPECT_NEAR(visible, 360, 4);  // a quarter turn
+        EXPECT_EQ(undrawn, 0);
+        const float share = float(bar) / float(visible);
+        EXPECT_NEAR(share, (4.0f + 0.8f * boost) / 90.0f, 0.03f);
+        EXPECT_GT(share, previousShare);
+        EXPECT_TRUE(barAtBottom);  // the bar grows from the view's bottom edge
+        previousShare = share;
+    }
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "tools/Canvas.h"
+
+#include <string>
+
+// Block-compressed encodings the game reads; DXT1 for opaque textures, DXT5 where alpha matters.
+enum class DdsFormat { Dxt1, Dxt5 };
+
+// Each returns false (after printing the path) when the file cannot be written.
+
+// A DDS file of one mip level: the game generates its own chain from level 0. Width and height must
+// be multiples of 4. Rows are stored in canvas order, so texture coordinate t = 0 is canvas row 0.
+bool writeDds(const std::string& path, const Canvas& image, DdsFormat format);
+// Three-channel baseline JPEG (the skybox faces).
+bool writeJpeg(const std::string& path, const Canvas& image, int quality);
+// Four-channel PNG.
+bool writePng(const std::string& path, const Canvas& image);
+bool copyFile(const std::string& from, const std::string& to);
