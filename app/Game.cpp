@@ -2,10 +2,15 @@
 
 #include "app/GameSettings.h"
 #include "app/KeyControls.h"
+#include "app/MainLoop.h"
+#include "app/MatchRules.h"
+#include "app/Scene.h"
 #include "effects/SettingsReader.h"
 #include "framework/FatalError.h"
 #include "framework/Framework.h"
 #include "framework/Keyboard.h"
+#include "physics/Korvale.h"
+#include "physics/PhysicsWorld.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -78,13 +83,25 @@ int runGame()
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
 
-    while (!glfwWindowShouldClose(gameWindow)) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glfwPollEvents();
-        glfwSwapBuffers(gameWindow);
-    }
+    // The receiver outlives the world it builds: it stays until the process ends.
+    static Korvale korvale;
+    korvale.createPhysicsWorld();
+    setPhysicsCaptureFile(settingsReader.Get("physics", "captureFile", "capture.bullet"));
+    const double matchSeconds = settings.gameTimeMinutes * 60.0;
 
+    auto scene = std::make_unique<Scene>(settings);
+    attachKeyCameras(scene->camera1.get(), scene->camera2.get());
+
+    LoopState loop = startMatch(*scene, matchSeconds);
+    while (loopShouldContinue(loop))
+        runFrame(*scene, loop);
+    if (!glfwWindowShouldClose(gameWindow))
+        runEndOfMatchScreen(*scene);
+
+    attachKeyCameras(nullptr, nullptr);
+    scene.reset();
     destroyFramework();
+    releasePhysicsWorld();
     glfwTerminate();
     gameWindow = nullptr;
     return 0;

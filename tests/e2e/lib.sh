@@ -57,7 +57,8 @@ difference() {
     convert "$b" -crop "$crop" +repage "$WORK/crop-b.png"
     a=$WORK/crop-a.png b=$WORK/crop-b.png
   fi
-  compare -metric RMSE "$a" "$b" null: 2>&1 | sed -E 's/.*\((.*)\).*/\1/'
+  # compare exits with 1 when the images differ, which is what we measure.
+  { compare -metric RMSE "$a" "$b" null: 2>&1 || true; } | sed -E 's/.*\((.*)\).*/\1/'
 }
 
 # Mean brightness (0..1) of an image or of a crop "WxH+X+Y" of it.

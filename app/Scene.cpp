@@ -1,0 +1,183 @@
+#include "app/Scene.h"
+
+#include "framework/Clock.h"
+#include "framework/NoiseTexture.h"
+#include "framework/Shapes.h"
+#include "physics/PhysicsWorld.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace {
+constexpr float kQuarterTurn = 1.5707964f;  // 90 degrees
+constexpr float kHalfTurn = 3.1415927f;     // 180 degrees
+constexpr unsigned kParticleCapacity = 20000;
+
+const glm::vec3 kXAxis(1.0f, 0.0f, 0.0f);
+const glm::vec3 kZAxis(0.0f, 0.0f, 1.0f);
+
+glm::mat4 translate(float x, float y, float z)
+{
+    return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));
+}
+
+glm::mat4 rotateX(float radians)
+{
+    return glm::rotate(glm::mat4(1.0f), radians, kXAxis);
+}
+
+glm::mat4 rotateZ(float radians)
+{
+    return glm::rotate(glm::mat4(1.0f), radians, kZAxis);
+}
+
+std::shared_ptr<TextureMaterial> material(const std::shared_ptr<Shader>& program, glm::vec3 coefficients,
+                                          float alpha, const std::shared_ptr<Texture>& texture)
+{
+    return std::make_shared<TextureMaterial>(program, coefficients, alpha, texture);
+}
+
+std::unique_ptr<Geometry> plane(float width, float depth, float uRepeat, float vRepeat,
+                                const std::shared_ptr<TextureMaterial>& surface)
+{
+    return std::make_unique<Geometry>(glm::mat4(1.0f), createPlaneGeometry(width, depth, uRepeat, vRepeat), surface);
+}
+}
+
+Scene::Scene(const GameSettings& gameSettings)
+    : settings(gameSettings)
+    , width(gameSettings.width)
+    , height(gameSettings.height)
+{
+    // 1. The foam programs; a missing or broken file is not fatal, the effect just shows nothing.
+    particlePrograms = buildParticlePrograms();
+
+    // 2. The three file programs; a failure here ends the game.
+    textureProgram = std::make_shared<Shader>("texture.vert", "texture.frag");
+    textProgram = std::make_shared<Shader>("text.vert", "text.frag");
+    skyboxProgram = std::make_shared<Shader>("skybox.vert", "skybox.frag");
+
+    // 3. Textures, in the order the files are listed.
+    ballTexture = std::make_shared<Texture>("ball.dds");
+    groundTexture = std::make_shared<Texture>("groundmap.dds");
+    hexagonTexture = std::make_shared<Texture>("hexagon.dds");
+    crateTexture = std::make_shared<Texture>("cratesmart.dds");
+    goalBlueTexture = std::make_shared<Texture>("goalBlue.dds");
+    goalRedTexture = std::make_shared<Texture>("goalRed.dds");
+    crateRedTexture = std::make_shared<Texture>("cratesmartRed.dds");
+    ringTexture = std::make_shared<Texture>("ring.dds");
+    hudTexture = std::make_shared<Texture>("hud.dds");
+    boostTexture = std::make_shared<Texture>("boost.dds");
+    bottleTexture = std::make_shared<Texture>("Flasche3.dds");
+    wheelsTexture = std::make_shared<Texture>("wheels.dds");
+
+    // 4. The text renderer leaves the unpack alignment at 1, which the sky and foam images rely on.
+    textRenderer = std::make_unique<TextRenderer>(textProgram);
+
+    // 5. Materials: ambient, diffuse, specular factors and the specular exponent.
+    ballMaterial = material(textureProgram, {0.25f, 0.9f, 0.3f}, 5.0f, ballTexture);
+    floorMaterial = material(textureProgram, {0.8f, 0.3f, 0.1f}, 1.0f, groundTexture);
+    wallMaterial = material(textureProgram, {0.8f, 0.5f, 0.3f}, 1.0f, hexagonTexture);
+    blueCrateMaterial = material(textureProgram, {0.4f, 0.7f, 0.3f}, 8.0f, crateTexture);
+    redCrateMaterial = material(textureProgram, {0.4f, 0.7f, 0.3f}, 8.0f, crateRedTexture);
+    blueGoalMaterial = material(textureProgram, {0.4f, 0.7f, 0.3f}, 8.0f, goalBlueTexture);
+    redGoalMaterial = material(textureProgram, {0.4f, 0.7f, 0.3f}, 8.0f, goalRedTexture);
+    wheelsMaterial = material(textureProgram, {0.4f, 0.6f, 0.2f}, 8.0f, wheelsTexture);
+    markerMaterial = material(textureProgram, {0.7f, 0.6f, 0.0f}, 8.0f, ringTexture);
+    overlayMaterial = material(textureProgram, {0.7f, 0.6f, 0.0f}, 8.0f, hudTexture);
+    bottleMaterial = material(textureProgram, {0.7f, 0.6f, 0.0f}, 8.0f, bottleTexture);
+    gaugeMaterial = material(textureProgram, {0.7f, 0.6f, 0.0f}, 8.0f, boostTexture);
+
+    // 6. The arena: a 150 x 250 floor, walls 150 high, each end with a 24 x 17 goal opening.
+    // The mirrored width of one end piece and the lintels' two v repeats are part of the layout.
+    floor = plane(150.0f, 250.0f, 1.0f, 1.0f, floorMaterial);
+    sideWallNegativeX = plane(250.0f, 150.0f, 1.0f, 1.0f, wallMaterial);
+    sideWallPositiveX = plane(250.0f, 150.0f, 1.0f, 1.0f, wallMaterial);
+    endWallRedLeft = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
+    endWallRedRight = plane(-63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
+    lintelRed = plane(24.0f, 133.0f, 0.23f, 0.86f, wallMaterial);
+    endWallBlueRight = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
+    endWallBlueLeft = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
+    lintelBlue = plane(24.0f, 133.0f, 0.23f, 0.83f, wallMaterial);
+    overlay = plane(static_cast<float>(width), static_cast<float>(height), 1.0f, 1.0f, overlayMaterial);
+    const float gaugeRadius = static_cast<float>(width / 10);
+    const float gaugeWidth = static_cast<float>(width / 50);
+    for (auto& gauge : gauges)
+        gauge = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, gaugeRadius, gaugeWidth), gaugeMaterial);
+    floor->isHudElement = true;
+
+    // 7. Bottles, then the cars on their physics bodies.
+    for (auto& bottle : bottles)
+        bottle = std::make_unique<Model>("assets/models/jarracerbezaLow.obj", bottleMaterial);
+    car1 = std::make_unique<Car>(blueCrateMaterial, wheelsMaterial, blueCarBody);
+    car2 = std::make_unique<Car>(redCrateMaterial, wheelsMaterial, redCarBody);
+
+    // 8. The goals frame the mouths at both ends; drawn unlit like the floor.
+    blueGoal = std::make_unique<Model>("assets/models/bierkisteGOAL.obj", blueGoalMaterial);
+    blueGoal->transform(translate(0.0f, 8.0f, -133.5f) * rotateZ(kQuarterTurn) * rotateX(kQuarterTurn));
+    blueGoal->setHudElement();
+    redGoal = std::make_unique<Model>("assets/models/bierkisteGOAL.obj", redGoalMaterial);
+    redGoal->transform(translate(0.0f, 8.0f, 133.5f) * rotateZ(-kQuarterTurn) * rotateX(-kQuarterTurn));
+    redGoal->setHudElement();
+
+    // 9. The sky, faces in cube-map order +X, -X, +Y, -Y, +Z, -Z.
+    sky = std::make_unique<Skybox>(std::vector<std::string>{
+        "assets/textures/skybox/right.jpg", "assets/textures/skybox/left.jpg", "assets/textures/skybox/top.jpg",
+        "assets/textures/skybox/bottom.jpg", "assets/textures/skybox/front.jpg", "assets/textures/skybox/back.jpg"});
+
+    // 10. Place the arena pieces, the overlay and the bottles.
+    sideWallPositiveX->transform(translate(75.0f, 75.0f, 0.0f) * rotateX(kQuarterTurn) * rotateZ(kQuarterTurn));
+    sideWallNegativeX->transform(translate(-75.0f, 75.0f, 0.0f) * rotateX(kQuarterTurn) * rotateZ(-kQuarterTurn));
+    endWallRedLeft->transform(translate(-43.5f, 75.0f, 125.0f) * rotateX(-kQuarterTurn));
+    endWallRedRight->transform(translate(43.5f, 75.0f, 125.0f) * rotateX(kQuarterTurn));
+    lintelRed->transform(translate(0.0f, 83.5f, 125.0f) * rotateX(-kQuarterTurn));
+    endWallBlueRight->transform(translate(43.5f, 75.0f, -125.0f) * rotateX(kQuarterTurn));
+    endWallBlueLeft->transform(translate(-43.5f, 75.0f, -125.0f) * rotateX(kQuarterTurn));
+    lintelBlue->transform(translate(0.0f, 83.5f, -125.0f) * rotateX(kQuarterTurn));
+    overlay->transform(translate(static_cast<float>(-(width / 2)), static_cast<float>(height / 2), 0.0f) *
+                       rotateZ(kHalfTurn) * rotateX(kQuarterTurn));
+    const glm::vec3 bottleSpots[4] = {{60.0f, 0.0f, 100.0f}, {60.0f, 0.0f, -100.0f}, {-60.0f, 0.0f, 100.0f},
+                                      {-60.0f, 0.0f, -100.0f}};
+    for (size_t k = 0; k < bottles.size(); ++k)
+        bottles[k]->setTransformMatrix(glm::scale(glm::translate(glm::mat4(1.0f), bottleSpots[k]), glm::vec3(10.0f)));
+
+    // 11. The ball wears the procedural noise; "Slice" maps it into noise space once.
+    ball = std::make_unique<Geometry>(glm::mat4(1.0f), createSphereGeometry(4.5f, 64, 32), ballMaterial);
+    ball->useNoiseTexture = true;
+    ball->noiseTexture = createNoiseTexture();
+    glUseProgram(textureProgram->handle);
+    textureProgram->setUniform("Slice", translate(-0.1f, -0.5f, -0.3f) * rotateX(-1.2740903f) *
+                                            glm::scale(glm::mat4(1.0f), glm::vec3(40.0f)));
+
+    // 12. The ring that marks the ball's ground point.
+    ballMarker = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, 4.5f, 0.45f), markerMaterial);
+
+    // 13. One projection for both half-height views.
+    const float fovY = settings.fovDegrees * kHalfTurn / 180.0f;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height / 2);
+    projection = glm::perspective(fovY, aspect, settings.nearDistance, settings.farDistance);
+    camera1 = std::make_unique<Camera>(projection);
+    camera1->setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
+    camera2 = std::make_unique<Camera>(projection);
+    camera2->setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
+
+    // 14. Lights.
+    directionalLight = std::make_unique<DirectionalLight>(glm::vec3(0.5f), glm::vec3(-1.0f, -1.0f, 1.0f));
+    pointLight = std::make_unique<PointLight>(glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 2.0f, 0.0f),
+                                              glm::vec3(0.1f, 0.1f, 0.2f));
+
+    // 15. The foam.
+    particles = std::make_unique<ParticleSystem>(particlePrograms.renderProgram, particlePrograms.computeProgram,
+                                                 kParticleCapacity);
+
+    // 16. The main loop's clock starts here.
+    startTime = clockNow();
+
+    // 17. Heads-up space: y grows downwards and x is mirrored by the view; text in window pixels.
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    hudProjection = glm::ortho(0.0f, w, h, 0.0f, settings.nearDistance, settings.farDistance);
+    hudView = glm::lookAt(glm::vec3(0.0f, 0.0f, -1.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+    textProjection = glm::ortho(0.0f, w, 0.0f, h);
+    glUseProgram(textProgram->handle);
+    textProgram->setUniform("projection", textProjection);
+}

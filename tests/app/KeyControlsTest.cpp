@@ -1,0 +1,98 @@
+#include "tests/app/MatchFixture.h"
+
+#include "physics/GameState.h"
+
+namespace {
+
+void tap(GLFWwindow* window, int key)
+{
+    keyCallback(window, key, 0, GLFW_PRESS, 0);
+    keyCallback(window, key, 0, GLFW_REPEAT, 0);
+    keyCallback(window, key, 0, GLFW_RELEASE, 0);
+}
+
+TEST_F(MatchTest, KeysActOnReleaseOnly)
+{
+    keyCallback(window, GLFW_KEY_F2, 0, GLFW_PRESS, 0);
+    keyCallback(window, GLFW_KEY_F2, 0, GLFW_REPEAT, 0);
+    keyCallback(window, GLFW_KEY_F2, 0, GLFW_REPEAT, 0);
+    EXPECT_TRUE(keySwitches.fpsVisible);
+    keyCallback(window, GLFW_KEY_F2, 0, GLFW_RELEASE, 0);
+    EXPECT_FALSE(keySwitches.fpsVisible);
+
+    tap(window, GLFW_KEY_F4);
+    EXPECT_FALSE(keySwitches.overlayVisible);
+    tap(window, GLFW_KEY_ESCAPE);
+    EXPECT_TRUE(glfwWindowShouldClose(window));
+}
+
+TEST_F(MatchTest, CameraModeKeys)
+{
+    tap(window, GLFW_KEY_SPACE);
+    EXPECT_FALSE(scene->camera1->followBall); // first Space: car view
+    tap(window, GLFW_KEY_KP_0);
+    EXPECT_TRUE(scene->camera2->followBall);  // first keypad 0: still ball view
+    tap(window, GLFW_KEY_KP_0);
+    EXPECT_FALSE(scene->camera2->followBall); // second: car view
+}
+
+TEST_F(MatchTest, CullingToggles)
+{
+    tap(window, GLFW_KEY_F8);
+    EXPECT_TRUE(scene->camera1->cullingEnabled);
+    EXPECT_TRUE(scene->camera2->cullingEnabled);
+
+    tap(window, GLFW_KEY_F9);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    // Drawing a wheel (face culling off for its own draw) turns it back on.
+    scene->camera1->cullingEnabled = false;
+    scene->camera2->cullingEnabled = false;
+    testing::internal::CaptureStdout();
+    frameAt(1.0 / 60.0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+
+    tap(window, GLFW_KEY_F3);
+    GLint mode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_LINE);
+    tap(window, GLFW_KEY_F3);
+    glGetIntegerv(GL_POLYGON_MODE, mode);
+    EXPECT_EQ(mode[0], GL_FILL);
+}
+
+TEST_F(MatchTest, FrustumCullingReportsCulledObjects)
+{
+    tap(window, GLFW_KEY_F8);
+    testing::internal::CaptureStdout();
+    frameAt(1.0 / 60.0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Object culled\n"), std::string::npos);
+}
+
+TEST_F(MatchTest, PushAndRecoveryKeys)
+{
+    playUntil(6.0);
+    const float zBefore = ballBody->getGlobalPose().p.z;
+    tap(window, GLFW_KEY_J);
+    frameWithATick();
+    EXPECT_GT(ballBody->getLinearVelocity().z, 100.0f); // 10000 N on a mass of 1 for one step
+    EXPECT_GT(ballBody->getGlobalPose().p.z, zBefore);
+
+    Pose tipped = blueCarBody->getGlobalPose();
+    tipped.p = glm::vec3(30.0f, 8.0f, 40.0f);
+    tipped.q = glm::angleAxis(2.0f, glm::vec3(0, 0, 1));
+    blueCarBody->setGlobalPose(tipped);
+    tap(window, GLFW_KEY_V);
+    Pose upright = blueCarBody->getGlobalPose();
+    EXPECT_NEAR(upright.p.x, 30.0f, 1e-3);
+    EXPECT_NEAR(upright.p.y, 3.0f, 1e-3);
+    EXPECT_NEAR(upright.q.w, 1.0f, 1e-5);
+
+    tap(window, GLFW_KEY_KP_ENTER);
+    Pose red = redCarBody->getGlobalPose();
+    EXPECT_NEAR(red.q.w, 1.0f, 1e-5); // upright facing +z, whichever team
+    EXPECT_NEAR(red.p.y, 3.0f, 1e-3);
+}
+
+} // namespace

@@ -1,0 +1,138 @@
+#include "tests/app/MatchFixture.h"
+
+#include "app/MatchRules.h"
+#include "physics/GameState.h"
+
+#include <vector>
+
+namespace {
+
+TEST_F(MatchTest, TicksFollowTheFrameRate)
+{
+    // frame interval  expected ticks over 12 frames
+    struct Case {
+        double interval;
+        int ticks;
+    };
+    for (Case c : {Case{1.0 / 60.0, 12}, Case{1.0 / 30.0, 24}, Case{1.0 / 120.0, 6}}) {
+        int ticks = 0;
+        std::vector<int> perFrame;
+        for (int i = 0; i < 12; ++i) {
+            perFrame.push_back(frameAt(now + c.interval));
+            ticks += perFrame.back();
+        }
+        // Rounding at tick boundaries may shift one tick into the next frame.
+        EXPECT_NEAR(ticks, c.ticks, 1) << "interval " << c.interval;
+        if (c.interval < 1.0 / 60.0) {
+            for (int t : perFrame)
+                EXPECT_LE(t, 1); // at 120 frames/s no frame runs two ticks
+        }
+    }
+}
+
+TEST_F(MatchTest, AStallRunsAtMostFifteenTicks)
+{
+    frameAt(1.0 / 60.0);
+    EXPECT_EQ(frameAt(now + 0.5), 15);                 // not 30: the rest is dropped
+    EXPECT_LT(loop.tickAccumulator, 1.0);
+    EXPECT_LE(frameAt(now + 1.0 / 60.0), 2);           // and not made up later
+}
+
+TEST_F(MatchTest, FrameRateIsZeroForTheFirstSecondThenCountsFrames)
+{
+    for (int i = 0; i < 30; ++i) {
+        frameAt(now + 1.0 / 30.0 - 1e-6);
+        EXPECT_EQ(loop.framesPerSecond, 0) << "frame " << i;
+    }
+    // The frame that closes a window is counted in it.
+    playUntil(1.5, 1.0 / 30.0);
+    EXPECT_NEAR(loop.framesPerSecond, 30, 1);
+    playUntil(3.5, 0.1);
+    EXPECT_NEAR(loop.framesPerSecond, 10, 1);
+}
+
+TEST_F(MatchTest, BottlesShowOnlyMoreThanTenSecondsAfterTheirTaking)
+{
+    // point in time  pickupTime   shown
+    EXPECT_FALSE(isBottleShown(0, 9.9));   // the clock starts at 0, so none before 10 s
+    EXPECT_FALSE(isBottleShown(0, 10.0));  // strictly more than 10 s
+    EXPECT_TRUE(isBottleShown(0, 10.01));
+    gameState.pickupTime[2] = 40.0f;
+    EXPECT_FALSE(isBottleShown(2, 45.0));
+    EXPECT_TRUE(isBottleShown(2, 50.1));
+    EXPECT_TRUE(isBottleShown(1, 45.0));
+}
+
+TEST_F(MatchTest, LayoutForTheDefaultWindow)
+{
+    EXPECT_FLOAT_EQ(scene->camera1->aspect, 720.0f / 340.0f);
+    EXPECT_FLOAT_EQ(scene->camera2->aspect, 720.0f / 340.0f);
+    EXPECT_FLOAT_EQ(scene->gauges[0]->boundingRadius, 72.0f);
+
+    // The gauge ring's inner circle: outer radius 72 less the width 14.
+    std::vector<float> positions(128 * 3);
+    glBindBuffer(GL_ARRAY_BUFFER, scene->gauges[1]->positionBuffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data());
+    EXPECT_FLOAT_EQ(positions[0], 72.0f);
+    EXPECT_FLOAT_EQ(positions[64 * 3], 58.0f);
+
+    // The overlay covers the window: 720 x 680 units.
+    std::vector<float> corners(4 * 3);
+    glBindBuffer(GL_ARRAY_BUFFER, scene->overlay->positionBuffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data());
+    EXPECT_FLOAT_EQ(corners[6] - corners[0], 720.0f);
+    EXPECT_FLOAT_EQ(corners[8] - corners[2], 680.0f);
+}
+
+TEST_F(MatchTest, ObjectsFollowThePhysics)
+{
+    playUntil(6.0); // through the first kick-off
+    heldKeys = {GLFW_KEY_W, GLFW_KEY_UP};
+    playUntil(8.0);
+    heldKeys.clear();
+
+    const Pose ball = ballBody->getGlobalPose();
+    const glm::vec4 ballCentre = scene->ball->transformMatrix * glm::vec4(0, 0, 0, 1);
+    EXPECT_NEAR(ballCentre.x, ball.p.x, 1e-4);
+    EXPECT_NEAR(ballCentre.z, ball.p.z, 1e-4);
+    const glm::vec4 marker = scene->ballMarker->transformMatrix * glm::vec4(0, 0, 0, 1);
+    EXPECT_NEAR(marker.x, ball.p.x, 1e-4);
+    EXPECT_FLOAT_EQ(marker.y, 0.05f);
+
+    // Both cars drove towards the other goal.
+    EXPECT_GT(blueCarBody->getGlobalPose().p.z, -90.0f);
+    EXPECT_LT(redCarBody->getGlobalPose().p.z, 90.0f);
+
+    // Each view's camera follows its own car.
+    EXPECT_LT(scene->camera1->position.z, blueCarBody->getGlobalPose().p.z);
+    EXPECT_GT(scene->camera2->position.z, redCarBody->getGlobalPose().p.z);
+
+    // Bottles spin 4 degrees a tick about their own axis, hidden or not.
+    const double angle = glm::radians(4.0 * totalTicks);
+    for (auto& bottle : scene->bottles) {
+        ASSERT_FALSE(bottle->geometries.empty());
+        const glm::mat4& spin = bottle->geometries[0]->modelMatrix;
+        EXPECT_NEAR(spin[0][0], std::cos(angle), 2e-3);
+        EXPECT_NEAR(spin[0][2], -std::sin(angle), 2e-3);
+        EXPECT_NEAR(spin[1][1], 1.0f, 1e-5);
+    }
+}
+
+TEST_F(MatchTest, GaugesTurnWithTheBoost)
+{
+    frameAt(1.0 / 60.0);
+    auto gaugeAngle = [&](int k) {
+        const glm::mat4& m = scene->gauges[k]->transformMatrix;
+        // The ring's local x axis after Rz(a) * Rx(90): (cos a, sin a, 0).
+        return glm::degrees(std::atan2(m[0][1], m[0][0]));
+    };
+    EXPECT_NEAR(gaugeAngle(0), 233.6f - 360.0f, 1e-3); // boost 33
+    gameState.boost[1] = 100.0f;
+    frameAt(now + 1.0 / 60.0);
+    EXPECT_NEAR(std::abs(gaugeAngle(1)), 180.0f, 1e-3);
+    const glm::vec4 centre = scene->gauges[1]->transformMatrix * glm::vec4(0, 0, 0, 1);
+    EXPECT_FLOAT_EQ(centre.x, -720.0f);
+    EXPECT_FLOAT_EQ(centre.y, 680.0f);
+}
+
+} // namespace

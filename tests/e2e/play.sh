@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Two players drive: the real binary under the test display, real key events, screenshots.
+source "$(dirname "$0")/lib.sh"
+copy_assets
+start_game
+win=$(wait_for_window 60) || fail "no game window"
+
+sleep 7 # the opening kick-off countdown takes 5.3 s
+shoot "$win" before
+# The two views follow different cars, so the halves of the window differ.
+convert "$WORK/before.png" -crop 720x340+0+0 +repage "$WORK/top.png"
+convert "$WORK/before.png" -crop 720x340+0+340 +repage "$WORK/bottom.png"
+views=$(difference top bottom)
+check "$views" gt 0.05 "difference between the two views"
+
+hold "$win" w Up
+sleep 3
+release w Up
+shoot "$win" after
+check "$(difference before after 720x340+0+0)" gt 0.05 "change of the upper view after driving"
+check "$(difference before after 720x340+0+340)" gt 0.05 "change of the lower view after driving"
+
+# F2 hides the frame-rate text (upper left), F4 the overlay's score panel (top centre).
+press "$win" F2
+sleep 0.5
+shoot "$win" nofps
+check "$(difference after nofps 140x30+20+20)" gt 0.02 "frame-rate text after F2"
+press "$win" F4
+sleep 0.5
+shoot "$win" nooverlay
+check "$(difference nofps nooverlay 200x40+260+0)" gt 0.02 "score panel after F4"
+
+press "$win" Escape
+wait_for_exit 30
+[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape"
+[ "$(tail -n 1 "$WORK/out.txt")" = "SnippetHelloWorld done." ] || fail "last line: $(tail -n 1 "$WORK/out.txt")"
+mkdir -p "$REPO_ROOT/tests/e2e/out"
+cp "$WORK/before.png" "$WORK/after.png" "$REPO_ROOT/tests/e2e/out/"
+echo "play: ok (views differ by $views)"
