@@ -126,6 +126,12 @@ int runTicks(Scene& scene, LoopState& loop)
 
 void runFrame(Scene& scene, LoopState& loop)
 {
+    renderFrame(scene, loop);
+    presentFrame();
+}
+
+void renderFrame(Scene& scene, LoopState& loop)
+{
     loop.now = clockNow();
     loop.deltaTime = loop.now - loop.lastTime;
     loop.tickAccumulator += loop.deltaTime / kTickSeconds;
@@ -145,7 +151,10 @@ void runFrame(Scene& scene, LoopState& loop)
         loop.frameCount = 0;
         loop.fpsBase += 1.0; // the window moves by exactly one second, not to now
     }
+}
 
+void presentFrame()
+{
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);
 }

@@ -30,6 +30,11 @@ bool loopShouldContinue(const LoopState& loop);
 // frame-rate bookkeeping, events and buffer swap.
 void runFrame(Scene& scene, LoopState& loop);
 
+// runFrame up to the finished picture in the back buffer, and its presentation: events,
+// then the buffer swap. Apart so that a picture can be read back before it is presented.
+void renderFrame(Scene& scene, LoopState& loop);
+void presentFrame();
+
 // The fixed ticks alone (goal check, driving, physics step, object update), as many as the
 // accumulator holds, at most kMaxTicksPerFrame; returns how many ran.
 int runTicks(Scene& scene, LoopState& loop);

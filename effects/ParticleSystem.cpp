@@ -1,5 +1,7 @@
 #include "effects/ParticleSystem.h"
 
+#include "framework/TextureSampling.h"
+
 #include <stb/stb_image.h>
 
 #include <algorithm>
@@ -107,11 +109,7 @@ void ParticleSystem::loadFoamTexture()
     } else {
         std::cout << "Texture failed to load" << std::endl;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    setLinearClampSampling(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

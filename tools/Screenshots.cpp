@@ -1,0 +1,124 @@
+// Renders the README's pictures from the real match: a scene in play after both players
+// drove off, and the kick-off after a goal with its burst of foam. The clock and the keys
+// are scripted, so every run shows the same moment.
+//
+//   ovu_screenshots <output folder>   (run from the repository root, with a display)
+
+#include "app/Game.h"
+#include "app/GameSettings.h"
+#include "app/KeyControls.h"
+#include "app/MainLoop.h"
+#include "app/Scene.h"
+#include "framework/Clock.h"
+#include "framework/Framework.h"
+#include "framework/Keyboard.h"
+#include "physics/GameState.h"
+#include "physics/Korvale.h"
+#include "physics/PhysicsWorld.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdio>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+double now = 0.0;
+std::set<int> heldKeys;
+
+bool savePicture(const std::string& path, int width, int height)
+{
+    std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    stbi_flip_vertically_on_write(1);
+    return stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), 90) != 0;
+}
+
+void playUntil(Scene& scene, LoopState& loop, double until, double step = 1.0 / 60.0)
+{
+    while (now + step <= until + 1e-9) {
+        now += step;
+        runFrame(scene, loop);
+    }
+}
+
+// One more frame, read back before it is presented.
+bool takePicture(Scene& scene, LoopState& loop, const std::string& path)
+{
+    now += 1.0 / 60.0;
+    renderFrame(scene, loop);
+    const bool saved = savePicture(path, scene.width, scene.height);
+    presentFrame();
+    return saved;
+}
+}
+
+int main(int argc, char** argv)
+{
+    const std::string folder = argc > 1 ? argv[1] : "docs";
+    setClockSource([] { return now; });
+    setKeySource([](int key) { return heldKeys.count(key) > 0; });
+
+    GameSettings settings;
+    if (!glfwInit())
+        return 1;
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    gameWindow = glfwCreateWindow(settings.width, settings.height, "Ovu", nullptr, nullptr);
+    if (!gameWindow) {
+        std::puts("no OpenGL 4.3 core context");
+        glfwTerminate();
+        return 1;
+    }
+    glfwMakeContextCurrent(gameWindow);
+    glewExperimental = GL_TRUE;
+    if (glewInit() != GLEW_OK || !initFramework()) {
+        glfwTerminate();
+        return 1;
+    }
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_CULL_FACE);
+
+    Korvale korvale;
+    korvale.createPhysicsWorld();
+    setPhysicsCaptureFile("");
+    bool saved = true;
+    {
+        Scene scene(settings);
+        attachKeyCameras(scene.camera1.get(), scene.camera2.get());
+        LoopState loop = startMatch(scene, settings.gameTimeMinutes * 60.0);
+
+        // Both players drive off after the opening kick-off, red with a little boost.
+        playUntil(scene, loop, 5.5, 0.25);
+        heldKeys = {GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_RIGHT_CONTROL};
+        playUntil(scene, loop, 7.2);
+        heldKeys.clear();
+        saved = takePicture(scene, loop, folder + "/play.jpg") && saved;
+
+        // The ball rolls into the red goal: a goal for blue, and the kick-off foam.
+        Pose inFront;
+        inFront.p = glm::vec3(4.0f, 5.0f, 118.0f);
+        ballBody->setGlobalPose(inFront);
+        ballBody->setLinearVelocity(glm::vec3(0.0f, 0.0f, 40.0f));
+        while (gameState.blueScore == 0 && now < 20.0)
+            playUntil(scene, loop, now + 1.0 / 60.0);
+        playUntil(scene, loop, now + 1.4);
+        saved = takePicture(scene, loop, folder + "/kickoff.jpg") && saved;
+        attachKeyCameras(nullptr, nullptr);
+    }
+    destroyFramework();
+    releasePhysicsWorld();
+    glfwTerminate();
+    if (saved)
+        std::printf("wrote %s/play.jpg and %s/kickoff.jpg\n", folder.c_str(), folder.c_str());
+    return saved ? 0 : 1;
+}
