@@ -1,5 +1,8 @@
 // Fuzzes the settings file: the line preparation on its own, with the invariants the
-// reader's line numbers rely on, then the whole reader on a file and the game's look-ups.
+// reader's line numbers rely on, then the whole reader on a file, the game's look-ups and
+// what the first frame makes of the match length (the clock text).
+#include "app/GameSettings.h"
+#include "app/Hud.h"
 #include "effects/SettingsReader.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -40,16 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SettingsReader reader(writeScratchFile("settings.ini", data, size));
     int lines = static_cast<int>(SettingsReader::prepareForInih(bytes).fileLineOf.size());
     check(reader.ParseError() >= 0 && reader.ParseError() <= lines);
-    // The look-ups of the game's start-up.
-    reader.GetInteger("window", "width", 720);
-    reader.GetInteger("window", "height", 680);
-    reader.Get("window", "title", "Ovu");
-    reader.GetReal("camera", "fov", 60.0);
-    reader.GetReal("camera", "near", 0.1);
-    reader.GetReal("camera", "far", 200.0);
-    reader.GetReal("game", "gameTime", 3.0);
-    reader.GetBoolean("window", "fullscreen", false);
-    reader.GetInteger("window", "refresh rate", 60);
-    reader.GetReal("window", "brightness", 1.0);
+    GameSettings settings = readGameSettings(reader);
+    double matchSeconds = settings.gameTimeMinutes * 60.0;
+    if (matchSeconds > 0.0)
+        check(!matchClockText(matchSeconds).empty());
     return 0;
 }

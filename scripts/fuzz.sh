@@ -40,11 +40,13 @@ for target in "${targets[@]}"; do
   for dir in "$PWD/fuzz/corpus/$name" "$build_dir/seeds/$name"; do
     [ -d "$dir" ] && seeds+=("$dir")
   done
+  options=()
+  [ -f "fuzz/dict/$name.dict" ] && options+=(-dict="$PWD/fuzz/dict/$name.dict")
   log="$build_dir/$name.log"
   echo "== $target: ${seconds} s"
   set +e
   bash scripts/with-display.sh "$build_dir/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
-    -max_len="${max_len[$target]:-4096}" -timeout=20 -close_fd_mask=1 -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" > "$log" 2>&1
+    -max_len="${max_len[$target]:-4096}" -timeout=20 -close_fd_mask=1 "${options[@]}" -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" > "$log" 2>&1
   status=$?
   set -e
   grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb|^Done " "$log" || true
