@@ -2,7 +2,8 @@
 # The real binary with one broken asset at a time. A broken texture, model, font, sky
 # face, particle image or settings file is reported as its loader reports it (DDS files
 # silently), and the game still draws its frames and ends with 0 on Escape. A broken
-# scene shader and a driver without OpenGL 4.3 are fatal: message, status 1, no wait.
+# scene shader, a window size the game cannot have and a driver without OpenGL 4.3 are
+# fatal: message, status 1, no wait.
 # (A missing settings file, the third fatal case, is covered by startup.sh.)
 source "$(dirname "$0")/lib.sh"
 
@@ -151,6 +152,14 @@ line=$(grep -n -x "Failed to compile shader: texture.frag" "$WORK/out.txt" | hea
 log=$(sed -n "$((line + 1))p" "$WORK/out.txt")
 [ -n "$log" ] || fail "$case_name: no driver log after the failure line"
 echo "$case_name: ok ($log)"
+
+begin_case negative-window-width
+sed -i 's/^width = .*/width = -720/' "$WORK/assets/settings.ini"
+start_game
+wait_for_exit 30
+[ "$GAME_STATUS" -eq 1 ] || fail "$case_name: status $GAME_STATUS, expected 1"
+expect_output "ERROR: Failed to create window"
+echo "$case_name: ok"
 
 begin_case no-gl-4.3
 export MESA_GL_VERSION_OVERRIDE=3.3 MESA_GLSL_VERSION_OVERRIDE=330
