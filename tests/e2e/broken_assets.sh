@@ -141,6 +141,14 @@ begin_case long-settings-lines
 play_case
 expect_output
 
+# Values no player means but a settings file can hold: the views may show nothing
+# sensible, but the game runs (a match of 1e308 minutes once overflowed the clock text).
+begin_case absurd-settings-values
+sed -i 's/^fov = .*/fov = nan/; s/^near = .*/near = 0/; s/^far = .*/far = -1/; s/^brightness = .*/brightness = inf/;
+        s/^gameTime = .*/gameTime = 1e308/; s/^refresh rate = .*/refresh rate = -1/' "$WORK/assets/settings.ini"
+play_case
+expect_output
+
 # Fatal cases: the messages, status 1, and an end without waiting for a key.
 begin_case broken-scene-shader
 printf '\nthis is not GLSL\n' >> "$WORK/assets/shader/texture.frag"
