@@ -57,7 +57,9 @@ int runGame()
     glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
 
     GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    gameWindow = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
+    gameWindow = windowSizeSupported(settings)
+                     ? glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr)
+                     : nullptr;
     if (!gameWindow) {
         glfwTerminate();
         return failStartup("Failed to create window");

@@ -17,3 +17,9 @@ GameSettings readGameSettings(const SettingsReader& settings)
     s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
     return s;
 }
+
+bool windowSizeSupported(const GameSettings& settings)
+{
+    return settings.width > 0 && settings.height > 0 && settings.width <= kMaxWindowSide &&
+           settings.height <= kMaxWindowSide;
+}

@@ -19,5 +19,14 @@ struct GameSettings {
     float brightness = 1.0f;     // ambient brightness of the scene
 };
 
+// The largest window side the game asks for, in pixels: the smallest maximum viewport an
+// OpenGL 4.3 driver must support. Beyond it nothing could be drawn to the whole window.
+constexpr int kMaxWindowSide = 16384;
+
 // Reads the keys in their fixed order; never fails.
 GameSettings readGameSettings(const SettingsReader& settings);
+
+// A width and height of 1 to kMaxWindowSide pixels. Anything else is a window the game
+// cannot have (GLFW asserts on a negative size, and Mesa's software path overflows on a
+// window of more than 2 GiB of pixels), so start-up fails as for any window not created.
+bool windowSizeSupported(const GameSettings& settings);

@@ -5,6 +5,7 @@
 #include "app/Scene.h"
 #include "physics/GameState.h"
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -24,7 +25,11 @@ void useHudMode(Scene& scene)
 
 std::string matchClockText(double remainingSeconds)
 {
-    const int t = static_cast<int>(remainingSeconds);
+    // Whole seconds within int's range: a settings file may ask for a match of 1e308 minutes
+    // (or "inf"), which shows as the longest time the clock can count.
+    int t = INT_MAX;
+    if (remainingSeconds < INT_MAX)
+        t = remainingSeconds > INT_MIN ? static_cast<int>(remainingSeconds) : INT_MIN;
     const int minutes = t / 60;
     const int seconds = t % 60;
     return std::to_string(minutes) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);

@@ -7,6 +7,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <limits>
+
 namespace {
 
 // Back at a kick-off spot at rest; the frame may have run one more tick of falling since.
@@ -137,6 +139,8 @@ TEST(MatchText, ClockAndResults)
     EXPECT_EQ(matchClockText(9.9), "0:09");
     EXPECT_EQ(matchClockText(0.5), "0:00");
     EXPECT_EQ(matchClockText(600.0), "10:00");
+    EXPECT_EQ(matchClockText(6e11), "35791394:07");     // "gameTime = 1e10": clamped to int's range
+    EXPECT_EQ(matchClockText(std::numeric_limits<double>::infinity()), "35791394:07"); // "gameTime = inf"
 
     EXPECT_EQ(matchResult(0, 0).text, "Unentschieden!");
     EXPECT_FLOAT_EQ(matchResult(0, 0).scale, 3.0f);

@@ -1,9 +1,11 @@
 #include "tests/physics/PhysicsFixture.h"
 #include "tests/support/TempDir.h"
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -71,6 +73,30 @@ TEST_F(PhysicsTest, CaptureThatCannotBeWrittenIsReportedOnOneLine)
         EXPECT_EQ(ballBody, nullptr);
     }
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"taken"});
+}
+
+// A disk that fills up mid-write (here: a file size limit below the snapshot's size) must
+// not cost the player the previous capture: the old file stays whole, no part is left.
+TEST_F(PhysicsTest, AFailedWriteLeavesThePreviousCaptureWhole)
+{
+    TempDir dir;
+    const std::string old(20000, 'x');
+    const std::string path = dir.write("capture.bullet", old);
+    setPhysicsCaptureFile(path);
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN); // a failed write instead of a kill
+    setrlimit(RLIMIT_FSIZE, &small);
+    const std::string printed = releaseAndCaptureOutput();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(printed, "Could not write the physics capture file '" + path + "'\nSnippetHelloWorld done.\n");
+    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"capture.bullet"});
 }
 
 TEST_F(PhysicsTest, EmptyCapturePathWritesNothing)

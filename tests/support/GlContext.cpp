@@ -1,5 +1,24 @@
 #include "tests/support/GlContext.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+namespace {
+// GLFW and Mesa unload the X11 libraries and the GL driver at glfwTerminate. LeakSanitizer
+// then cannot name the frames of what they kept until exit, and its suppressions of those
+// third-party libraries (tests/sanitizers/lsan.supp) would not match: keep them all loaded.
+void keepSharedLibrariesLoaded()
+{
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0] != '\0')
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
+}
+
 GLFWwindow* openTestWindow(int width, int height)
 {
     if (!glfwInit()) {
@@ -17,6 +36,7 @@ GLFWwindow* openTestWindow(int width, int height)
         glfwTerminate();
         return nullptr;
     }
+    keepSharedLibrariesLoaded();
     glfwMakeContextCurrent(window);
     glewExperimental = GL_TRUE;
     if (glewInit() != GLEW_OK) {
