@@ -27,6 +27,7 @@ int failStartup(const char* message)
     waitForKeyIfInteractive();
     return 1;
 }
+}
 
 // The GL driver allocates and frees large buffers every frame; with glibc's default
 // thresholds each of them is a fresh mmap and a trim, thousands of page faults a frame.
@@ -35,6 +36,18 @@ void keepDriverMemoryMapped()
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
 }
+
+GLFWwindow* createGameWindow(const GameSettings& settings)
+{
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
+
+    GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    return glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
 }
 
 int runGame()
@@ -49,15 +62,7 @@ int runGame()
     if (!glfwInit())
         return failStartup("Failed to init GLFW");
 
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
-
-    GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    gameWindow = glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
+    gameWindow = createGameWindow(settings);
     if (!gameWindow) {
         glfwTerminate();
         return failStartup("Failed to create window");

@@ -1,6 +1,7 @@
 #pragma once
 
 struct GLFWwindow;
+struct GameSettings;
 
 // The game window, valid from its creation until shutdown.
 extern GLFWwindow* gameWindow;
@@ -8,3 +9,9 @@ extern GLFWwindow* gameWindow;
 // The whole run: settings, window, framework, physics, scene, play, end screen, shutdown.
 // Returns the process exit status: 0 after a normal end, 1 after a fatal start-up failure.
 int runGame();
+
+// Raises glibc's mmap and trim thresholds; call once, before the GL driver starts allocating.
+void keepDriverMemoryMapped();
+
+// The game window with its OpenGL 4.3 core context, as the settings ask; null on failure.
+GLFWwindow* createGameWindow(const GameSettings& settings);
