@@ -17,6 +17,7 @@
 #include "app/MatchRules.h"
 #include "app/Scene.h"
 #include "bench/BenchStats.h"
+#include "bench/DrivingScript.h"
 #include "framework/Clock.h"
 #include "framework/Framework.h"
 #include "physics/GameState.h"
@@ -68,30 +69,6 @@ std::string loadAverage()
     std::string oneMinute;
     file >> oneMinute;
     return oneMinute;
-}
-
-// Both cars drive all the time and weave; boost and jumps now and then. The pattern repeats
-// every 4 s, long enough to cross half the pitch, so the cameras sweep walls, goals and sky.
-void holdKeysForFrame(int frame)
-{
-    const int t = frame % 240;
-    heldKeys = {GLFW_KEY_W, GLFW_KEY_UP};
-    if (t >= 40 && t < 100)
-        heldKeys.insert(GLFW_KEY_A);
-    if (t >= 150 && t < 200)
-        heldKeys.insert(GLFW_KEY_D);
-    if (t >= 20 && t < 80)
-        heldKeys.insert(GLFW_KEY_RIGHT);
-    if (t >= 130 && t < 210)
-        heldKeys.insert(GLFW_KEY_LEFT);
-    if (t < 30)
-        heldKeys.insert(GLFW_KEY_LEFT_SHIFT);
-    if (t >= 100 && t < 130)
-        heldKeys.insert(GLFW_KEY_RIGHT_CONTROL);
-    if (t == 120)
-        heldKeys.insert(GLFW_KEY_H);
-    if (t == 60)
-        heldKeys.insert(GLFW_KEY_RIGHT_SHIFT);
 }
 
 // Wall time is what a player sees. CPU time is the work itself: the main thread's, and the
@@ -240,7 +217,7 @@ void FrameBench::warmUp()
         gameState.kickoffActive = true;
         finishKickoff(bench);
         for (int i = 0; i < 60; ++i) {
-            holdKeysForFrame(playFrame++);
+            heldKeys = drivingKeysAt(playFrame++);
             gameFrame(bench);
         }
     }
@@ -282,7 +259,7 @@ std::vector<PhaseResult> FrameBench::interleave(int framesPerScene, Frame&& fram
 std::vector<PhaseResult> FrameBench::play()
 {
     std::vector<PhaseResult> results = interleave(kPlayFrames, [&](BenchScene& bench) {
-        holdKeysForFrame(playFrame++);
+        heldKeys = drivingKeysAt(playFrame++);
         gameFrame(bench);
     });
     heldKeys.clear();
