@@ -15,6 +15,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <malloc.h>
 
@@ -29,12 +30,18 @@ int failStartup(const char* message)
 }
 }
 
-// The GL driver allocates and frees large buffers every frame; with glibc's default
-// thresholds each of them is a fresh mmap and a trim, thousands of page faults a frame.
-void keepDriverMemoryMapped()
+void tuneGraphicsDriver()
 {
+    // The GL driver allocates and frees large buffers every frame; with glibc's default
+    // thresholds each of them is a fresh mmap and a trim, thousands of page faults a frame.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+
+    // Mesa's software renderer spends most of a frame filtering textures. "brilinear" reads one
+    // mip level wherever trilinear filtering would weight the second one near zero, and
+    // "rho_approx" estimates the level of detail more cheaply: about 10 % of a frame, with no
+    // visible change. Other drivers ignore the variable; a value the player set stays.
+    setenv("GALLIVM_PERF", "brilinear,rho_approx", 0);
 }
 
 GLFWwindow* createGameWindow(const GameSettings& settings)
@@ -52,7 +59,7 @@ GLFWwindow* createGameWindow(const GameSettings& settings)
 
 int runGame()
 {
-    keepDriverMemoryMapped();
+    tuneGraphicsDriver();
 
     SettingsReader settingsReader("assets/settings.ini");
     if (settingsReader.ParseError() < 0)

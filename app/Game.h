@@ -10,8 +10,9 @@ extern GLFWwindow* gameWindow;
 // Returns the process exit status: 0 after a normal end, 1 after a fatal start-up failure.
 int runGame();
 
-// Raises glibc's mmap and trim thresholds; call once, before the GL driver starts allocating.
-void keepDriverMemoryMapped();
+// Tunes the process for the GL driver: glibc's mmap and trim thresholds, and the software
+// renderer's texture filtering shortcuts. Call once, before the window system starts.
+void tuneGraphicsDriver();
 
 // The game window with its OpenGL 4.3 core context, as the settings ask; null on failure.
 GLFWwindow* createGameWindow(const GameSettings& settings);

@@ -167,7 +167,7 @@ bool FrameBench::addScene(const std::string& name, const std::string& root)
 
 bool FrameBench::open(const std::string& variantRoot)
 {
-    keepDriverMemoryMapped(); // as the game does before any GL work
+    tuneGraphicsDriver(); // as the game does before any GL work
     setClockSource(simulatedClock);
     setKeySource([](int key) { return heldKeys.count(key) > 0; });
     if (!glfwInit())

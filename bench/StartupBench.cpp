@@ -72,7 +72,7 @@ int StartupRun::run()
     stage("process start to main");
     std::streambuf* console = std::cout.rdbuf(std::cerr.rdbuf()); // the game's own lines are not results
 
-    keepDriverMemoryMapped();
+    tuneGraphicsDriver();
     SettingsReader settingsReader("assets/settings.ini");
     const GameSettings settings = readGameSettings(settingsReader);
     if (!glfwInit())
