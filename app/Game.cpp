@@ -15,6 +15,7 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <malloc.h>
 
@@ -27,19 +28,40 @@ int failStartup(const char* message)
     waitForKeyIfInteractive();
     return 1;
 }
+}
 
-// The GL driver allocates and frees large buffers every frame; with glibc's default
-// thresholds each of them is a fresh mmap and a trim, thousands of page faults a frame.
-void keepDriverMemoryMapped()
+void tuneGraphicsDriver()
 {
+    // The GL driver allocates and frees large buffers every frame; with glibc's default
+    // thresholds each of them is a fresh mmap and a trim, thousands of page faults a frame.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+
+    // Mesa's software renderer spends most of a frame filtering textures. "brilinear" reads one
+    // mip level wherever trilinear filtering would weight the second one near zero, and
+    // "rho_approx" estimates the level of detail more cheaply: about 10 % of a frame, with no
+    // visible change. Other drivers ignore the variable; a value the player set stays.
+    setenv("GALLIVM_PERF", "brilinear,rho_approx", 0);
 }
+
+GLFWwindow* createGameWindow(const GameSettings& settings)
+{
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
+
+    if (!windowSizeSupported(settings))
+        return nullptr;
+    GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
+    return glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
 }
 
 int runGame()
 {
-    keepDriverMemoryMapped();
+    tuneGraphicsDriver();
 
     SettingsReader settingsReader("assets/settings.ini");
     if (settingsReader.ParseError() < 0)
@@ -49,17 +71,7 @@ int runGame()
     if (!glfwInit())
         return failStartup("Failed to init GLFW");
 
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
-
-    GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    gameWindow = windowSizeSupported(settings)
-                     ? glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr)
-                     : nullptr;
+    gameWindow = createGameWindow(settings);
     if (!gameWindow) {
         glfwTerminate();
         return failStartup("Failed to create window");

@@ -43,11 +43,16 @@ std::unique_ptr<Geometry> plane(float width, float depth, float uRepeat, float v
 }
 }
 
-Scene::Scene(const GameSettings& gameSettings)
+Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     : settings(gameSettings)
     , width(gameSettings.width)
     , height(gameSettings.height)
 {
+    auto done = [&stageDone](const char* stage) {
+        if (stageDone)
+            stageDone(stage);
+    };
+
     // 1. The foam programs; a missing or broken file is not fatal, the effect just shows nothing.
     particlePrograms = buildParticlePrograms();
 
@@ -55,6 +60,7 @@ Scene::Scene(const GameSettings& gameSettings)
     textureProgram = std::make_shared<Shader>("texture.vert", "texture.frag");
     textProgram = std::make_shared<Shader>("text.vert", "text.frag");
     skyboxProgram = std::make_shared<Shader>("skybox.vert", "skybox.frag");
+    done("shader programs");
 
     // 3. Textures, in the order the files are listed.
     ballTexture = std::make_shared<Texture>("ball.dds");
@@ -69,9 +75,11 @@ Scene::Scene(const GameSettings& gameSettings)
     boostTexture = std::make_shared<Texture>("boost.dds");
     bottleTexture = std::make_shared<Texture>("Flasche3.dds");
     wheelsTexture = std::make_shared<Texture>("wheels.dds");
+    done("textures");
 
     // 4. The text renderer leaves the unpack alignment at 1, which the sky and foam images rely on.
     textRenderer = std::make_unique<TextRenderer>(textProgram);
+    done("font");
 
     // 5. Materials: ambient, diffuse, specular factors and the specular exponent.
     ballMaterial = material(textureProgram, {0.25f, 0.9f, 0.3f}, 5.0f, ballTexture);
@@ -104,6 +112,7 @@ Scene::Scene(const GameSettings& gameSettings)
     for (auto& gauge : gauges)
         gauge = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, gaugeRadius, gaugeWidth), gaugeMaterial);
     floor->isHudElement = true;
+    done("materials, arena and heads-up geometry");
 
     // 7. Bottles, then the cars on their physics bodies.
     for (auto& bottle : bottles)
@@ -118,11 +127,13 @@ Scene::Scene(const GameSettings& gameSettings)
     redGoal = std::make_unique<Model>("assets/models/bierkisteGOAL.obj", redGoalMaterial);
     redGoal->transform(translate(0.0f, 8.0f, 133.5f) * rotateZ(-kQuarterTurn) * rotateX(-kQuarterTurn));
     redGoal->setHudElement();
+    done("models");
 
     // 9. The sky, faces in cube-map order +X, -X, +Y, -Y, +Z, -Z.
     sky = std::make_unique<Skybox>(std::vector<std::string>{
         "assets/textures/skybox/right.jpg", "assets/textures/skybox/left.jpg", "assets/textures/skybox/top.jpg",
         "assets/textures/skybox/bottom.jpg", "assets/textures/skybox/front.jpg", "assets/textures/skybox/back.jpg"});
+    done("sky images");
 
     // 10. Place the arena pieces, the overlay and the bottles.
     sideWallPositiveX->transform(translate(75.0f, 75.0f, 0.0f) * rotateX(kQuarterTurn) * rotateZ(kQuarterTurn));
@@ -139,6 +150,7 @@ Scene::Scene(const GameSettings& gameSettings)
                                       {-60.0f, 0.0f, -100.0f}};
     for (size_t k = 0; k < bottles.size(); ++k)
         bottles[k]->setTransformMatrix(glm::scale(glm::translate(glm::mat4(1.0f), bottleSpots[k]), glm::vec3(10.0f)));
+    done("placement");
 
     // 11. The ball wears the procedural noise; "Slice" maps it into noise space once.
     ball = std::make_unique<Geometry>(glm::mat4(1.0f), createSphereGeometry(4.5f, 64, 32), ballMaterial);
@@ -147,6 +159,7 @@ Scene::Scene(const GameSettings& gameSettings)
     glUseProgram(textureProgram->handle);
     textureProgram->setUniform("Slice", translate(-0.1f, -0.5f, -0.3f) * rotateX(-1.2740903f) *
                                             glm::scale(glm::mat4(1.0f), glm::vec3(40.0f)));
+    done("ball and noise image");
 
     // 12. The ring that marks the ball's ground point.
     ballMarker = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, 4.5f, 0.45f), markerMaterial);
@@ -164,10 +177,12 @@ Scene::Scene(const GameSettings& gameSettings)
     directionalLight = std::make_unique<DirectionalLight>(glm::vec3(0.5f), glm::vec3(-1.0f, -1.0f, 1.0f));
     pointLight = std::make_unique<PointLight>(glm::vec3(1.0f, 0.0f, 0.0f), glm::vec3(0.0f, 2.0f, 0.0f),
                                               glm::vec3(0.1f, 0.1f, 0.2f));
+    done("ball marker, cameras and lights");
 
     // 15. The foam.
     particles = std::make_unique<ParticleSystem>(particlePrograms.renderProgram, particlePrograms.computeProgram,
                                                  kParticleCapacity);
+    done("particle system");
 
     // 16. The main loop's clock starts here.
     startTime = clockNow();
@@ -180,4 +195,5 @@ Scene::Scene(const GameSettings& gameSettings)
     textProjection = glm::ortho(0.0f, w, 0.0f, h);
     glUseProgram(textProgram->handle);
     textProgram->setUniform("projection", textProjection);
+    done("heads-up matrices");
 }

@@ -17,13 +17,18 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // Everything drawn in a match, created once before the first frame in a fixed order and
 // destroyed in the reverse order (members are declared in creation order).
 class Scene {
 public:
-    explicit Scene(const GameSettings& settings);
+    // Told the name of each stage of the construction as it is done ("shader programs",
+    // "textures", ...); the start-up benchmark times the stages with it.
+    using StageDone = std::function<void(const char* stage)>;
+
+    explicit Scene(const GameSettings& settings, const StageDone& stageDone = {});
 
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;

@@ -22,9 +22,13 @@ constexpr float kDividerHalf = 0.0025f;                              // t about 
 // visible 90 degrees: 4 at empty, 84 at full.
 constexpr float kGaugeFillStart = 170.0f, kGaugeFillEnd = 264.0f, kGaugeTrackEnd = 352.0f;  // degrees
 
-constexpr int kHudSize = 1024;
+// A little smaller than the default 720 x 680 window: the overlay is then magnified over the
+// whole window, and a software renderer samples one mip level for it instead of two (the
+// overlay covers every pixel of every frame).
+constexpr int kHudSize = 640;
 constexpr int kGaugeSize = 256;
-constexpr float kPixel = 1.0f / kHudSize;
+constexpr float kPixel = 1.0f / kHudSize;  // edges are smoothed over one texel
+constexpr float kLine = 1.0f / 1024.0f;    // the unit of line widths and insets
 
 const glm::vec3 kBlue = rgb(30, 90, 230), kRed = rgb(225, 35, 30), kInk = rgb(16, 20, 32);
 
@@ -43,18 +47,18 @@ glm::vec4 scorePanel(glm::vec2 st, glm::vec4 c)
     const float along = glm::clamp(st.y / kScorePanelBottom, 0.0f, 1.0f);
     const float half = glm::mix(kScorePanelHalfTop, kScorePanelHalfBottom, along);
     const float d = std::max(std::abs(st.x - kScorePanelCentre) - half, st.y - kScorePanelBottom);
-    if (d > 4.0f * kPixel)
+    if (d > 4.0f * kLine)
         return c;
     glm::vec3 field = st.x < kClockLeft ? rgb(160, 200, 255) : (st.x > kClockRight ? rgb(255, 170, 160) : rgb(245, 245, 238));
     field *= 1.0f - 0.12f * along;  // a little shade towards the bottom edge
     c = blend(c, kInk, coverage(d, kPixel));
-    c = blend(c, field, 0.94f * coverage(d + 3.0f * kPixel, kPixel));
+    c = blend(c, field, 0.94f * coverage(d + 3.0f * kLine, kPixel));
     // Dividing lines between the fields and team-coloured underlines.
     for (float x : {kClockLeft, kClockRight})
-        c = blend(c, kInk * 1.5f, 0.8f * coverage(std::abs(st.x - x) - 1.0f * kPixel, kPixel) * coverage(d + 8.0f * kPixel, kPixel));
-    const float underline = std::abs(st.y - (kScorePanelBottom - 6.0f * kPixel)) - 2.0f * kPixel;
+        c = blend(c, kInk * 1.5f, 0.8f * coverage(std::abs(st.x - x) - 1.0f * kLine, kPixel) * coverage(d + 8.0f * kLine, kPixel));
+    const float underline = std::abs(st.y - (kScorePanelBottom - 6.0f * kLine)) - 2.0f * kLine;
     if (st.x < kClockLeft || st.x > kClockRight)
-        c = blend(c, st.x < kClockLeft ? kBlue : kRed, coverage(std::max(underline, d + 3.0f * kPixel), kPixel));
+        c = blend(c, st.x < kClockLeft ? kBlue : kRed, coverage(std::max(underline, d + 3.0f * kLine), kPixel));
     return c;
 }
 
@@ -75,7 +79,7 @@ glm::vec4 wings(glm::vec2 st, glm::vec4 c)
 glm::vec4 divider(glm::vec2 st, glm::vec4 c)
 {
     const float y = st.y - 0.5f;
-    c = blend(c, kBlue, coverage(std::abs(y + kDividerHalf + kPixel) - kPixel, kPixel));
+    c = blend(c, kBlue, coverage(std::abs(y + kDividerHalf + kLine) - kLine, kPixel));
     c = blend(c, kRed, coverage(std::abs(y - kDividerHalf - kPixel) - kPixel, kPixel));
     return blend(c, kInk, 0.95f * coverage(std::abs(y) - kDividerHalf, kPixel));
 }

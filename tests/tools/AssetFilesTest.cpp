@@ -75,7 +75,7 @@ struct DdsCase {
 
 // file                 width  height  encoding
 const DdsCase kTextures[] = {
-    {"ball.dds",          1024,  512,  "DXT1"},  // equirectangular, 2:1
+    {"ball.dds",          256,   128,  "DXT1"},  // equirectangular, 2:1
     {"groundmap.dds",     1024,  2048, "DXT1"},  // the 150 x 250 pitch
     {"hexagon.dds",       1024,  1024, "DXT1"},
     {"cratesmart.dds",    1024,  1024, "DXT1"},
@@ -83,7 +83,7 @@ const DdsCase kTextures[] = {
     {"goalRed.dds",       1024,  1024, "DXT5"},
     {"cratesmartRed.dds", 1024,  1024, "DXT1"},
     {"ring.dds",          128,   128,  "DXT5"},
-    {"hud.dds",           1024,  1024, "DXT5"},
+    {"hud.dds",           640,   640,  "DXT5"},
     {"boost.dds",         256,   256,  "DXT5"},
     {"Flasche3.dds",      256,   256,  "DXT5"},
     {"wheels.dds",        512,   512,  "DXT1"},

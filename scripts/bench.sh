@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up and builds like play.sh, then runs the benchmarks (physics, frames, start-up) and
+# prints their tables. Rendering runs on Mesa's software renderer, under a private Xvfb when
+# no display is set. Takes about five minutes; the figures are medians of several runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh > /dev/null
+build_dir=${OVU_BUILD_DIR:-build}
+export LIBGL_ALWAYS_SOFTWARE=1
+echo "== physics"
+"$build_dir/bench/physics_bench"
+echo
+echo "== frames"
+bash scripts/with-display.sh "$build_dir/bench/frame_bench" "${OVU_BENCH_REPETITIONS:-5}" | grep -v '^repetition'
+echo
+echo "== start-up"
+bash scripts/with-display.sh "$build_dir/bench/startup_bench" "${OVU_BENCH_REPETITIONS:-5}"
