@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the README's pictures (docs/play.jpg, docs/kickoff.jpg) from the real match with
+# Renders the README's pictures (docs/play.jpg, kickoff.jpg, foam.jpg) from the real match with
 # a scripted clock and scripted keys, under a private Xvfb when no display is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,5 +1,5 @@
 // Renders the README's pictures from the real match: a scene in play after both players
-// drove off, and the kick-off after a goal with its burst of foam. The clock and the keys
+// drove off, the kick-off after a goal, and the kick-off's burst of foam. The clock and the keys
 // are scripted, so every run shows the same moment.
 //
 //   ovu_screenshots <output folder>   (run from the repository root, with a display)
@@ -113,12 +113,18 @@ int main(int argc, char** argv)
             playUntil(scene, loop, now + 1.0 / 60.0);
         playUntil(scene, loop, now + 1.4);
         saved = takePicture(scene, loop, folder + "/kickoff.jpg") && saved;
+
+        // A goal's burst rises in the goal itself, behind both cameras; to show the effect,
+        // the same burst once more where both players look: at the ball on the centre spot.
+        scene.particles->spawnBurst(ballBody->getGlobalPose());
+        playUntil(scene, loop, now + 0.9);
+        saved = takePicture(scene, loop, folder + "/foam.jpg") && saved;
         attachKeyCameras(nullptr, nullptr);
     }
     destroyFramework();
     releasePhysicsWorld();
     glfwTerminate();
     if (saved)
-        std::printf("wrote %s/play.jpg and %s/kickoff.jpg\n", folder.c_str(), folder.c_str());
+        std::printf("wrote play.jpg, kickoff.jpg and foam.jpg in %s\n", folder.c_str());
     return saved ? 0 : 1;
 }
