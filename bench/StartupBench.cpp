@@ -225,10 +225,13 @@ int main(int argc, char** argv)
                                           ("ovu-startup-bench-" + std::to_string(getpid()));
     const std::string warmCache = (scratch / "warm").string();
 
-    // Fills the warm cache once; its result counts as neither.
-    if (!spawnRun(self, warmCache).ok) {
-        std::cout << "startup_bench: the start-up run failed (is DISPLAY set?)" << std::endl;
-        return 1;
+    // Fills the warm cache; these results count as neither. Mesa writes its cache entries from a
+    // thread of its own, and a short run ends before it wrote them all: two runs fill it.
+    for (int i = 0; i < 2; ++i) {
+        if (!spawnRun(self, warmCache).ok) {
+            std::cout << "startup_bench: the start-up run failed (is DISPLAY set?)" << std::endl;
+            return 1;
+        }
     }
 
     // Stage name -> seconds of every run, per cache state; the stage order of the first run.

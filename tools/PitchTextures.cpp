@@ -10,8 +10,12 @@ namespace {
 
 // The floor plane spans x -75..75 (texture s) and z -125..125 (texture t, t = 0 at z = -125).
 constexpr float kHalfWidth = 75.0f, kHalfLength = 125.0f;
-constexpr int kPitchWidth = 1024, kPitchHeight = 2048;  // about 7 and 8 texels per unit
-constexpr float kTexelSize = 0.14f;                     // units, for anti-aliasing
+// About 7 texels per unit across and 4 along the pitch. The cameras see the pitch at a grazing
+// angle, so the filtering's level of detail follows the squeezed direction along it: more
+// texels there would only be filtered away, and they cost start-up time (the driver builds
+// the mip chain).
+constexpr int kPitchWidth = 1024, kPitchHeight = 1024;
+constexpr float kTexelSize = 0.2f;  // units, for anti-aliasing: between the texel sizes across and along
 
 // Markings, in world units.
 constexpr float kLineWidth = 0.8f;

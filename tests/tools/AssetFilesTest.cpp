@@ -76,7 +76,7 @@ struct DdsCase {
 // file                 width  height  encoding
 const DdsCase kTextures[] = {
     {"ball.dds",          256,   128,  "DXT1"},  // equirectangular, 2:1
-    {"groundmap.dds",     1024,  2048, "DXT1"},  // the 150 x 250 pitch
+    {"groundmap.dds",     1024,  1024, "DXT1"},  // the 150 x 250 pitch
     {"hexagon.dds",       1024,  1024, "DXT1"},
     {"cratesmart.dds",    1024,  1024, "DXT1"},
     {"goalBlue.dds",      1024,  1024, "DXT5"},  // net holes need alpha
