@@ -12,6 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils
   fonts-liberation
+  libsdl2-dev libopenal-dev libopenal1 libsndfile1-dev desktop-file-utils
 )
 
 missing=()
@@ -31,5 +32,11 @@ fi
 
 build_dir=${OVU_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${OVU_BUILD_TYPE:-RelWithDebInfo} ${OVU_CMAKE_ARGS:-} > /dev/null
+# A compiler cache, where the machine has one, makes rebuilds of other checkouts cheap.
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$PWD")} CCACHE_NOHASHDIR=1
+fi
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${OVU_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" ${OVU_CMAKE_ARGS:-} > /dev/null
 cmake --build "$build_dir" -j "$jobs"
