@@ -9,8 +9,7 @@
 #include "framework/FatalError.h"
 #include "framework/Framework.h"
 #include "framework/Keyboard.h"
-#include "physics/Korvale.h"
-#include "physics/PhysicsWorld.h"
+#include "sim/Match.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -28,6 +27,14 @@ int failStartup(const char* message)
     waitForKeyIfInteractive();
     return 1;
 }
+}
+
+void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile)
+{
+    if (!captureFile.empty() && !match->writeCapture(captureFile))
+        std::cout << "Could not write the physics capture file '" << captureFile << "'" << std::endl;
+    match.reset();
+    std::cout << "SnippetHelloWorld done." << std::endl;
 }
 
 void tuneGraphicsDriver()
@@ -97,25 +104,24 @@ int runGame()
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
 
-    // The receiver outlives the world it builds: it stays until the process ends.
-    static Korvale korvale;
-    korvale.createPhysicsWorld();
-    setPhysicsCaptureFile(settingsReader.Get("physics", "captureFile", "capture.bullet"));
-    const double matchSeconds = settings.gameTimeMinutes * 60.0;
+    MatchSettings matchSettings;
+    matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    auto match = std::make_unique<Match>(matchSettings);
+    const std::string captureFile = settingsReader.Get("physics", "captureFile", "capture.bullet");
 
     auto scene = std::make_unique<Scene>(settings);
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());
 
-    LoopState loop = startMatch(*scene, matchSeconds);
-    while (loopShouldContinue(loop))
-        runFrame(*scene, loop);
+    LoopState loop = startMatch(*scene);
+    while (loopShouldContinue(loop, *match))
+        runFrame(*scene, *match, loop);
     if (!glfwWindowShouldClose(gameWindow))
-        runEndOfMatchScreen(*scene);
+        runEndOfMatchScreen(*scene, *match);
 
     attachKeyCameras(nullptr, nullptr);
     scene.reset();
     destroyFramework();
-    releasePhysicsWorld();
+    releaseMatch(std::move(match), captureFile);
     glfwTerminate();
     gameWindow = nullptr;
     return 0;

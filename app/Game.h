@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
+class Match;
 struct GLFWwindow;
 struct GameSettings;
 
@@ -16,3 +20,7 @@ void tuneGraphicsDriver();
 
 // The game window with its OpenGL 4.3 core context, as the settings ask; null on failure.
 GLFWwindow* createGameWindow(const GameSettings& settings);
+
+// Ends a match's physics: writes its capture file (unless the path is empty; a file that
+// cannot be written is reported on one line), releases the world and prints the release line.
+void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile);

@@ -3,7 +3,7 @@
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/Scene.h"
-#include "physics/GameState.h"
+#include "sim/Match.h"
 
 #include <climits>
 #include <cmath>
@@ -43,7 +43,7 @@ void drawViewHud(Scene& scene, int view)
     glEnable(GL_DEPTH_TEST);
 }
 
-void drawWindowHud(Scene& scene, LoopState& loop)
+void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
 {
     const float w = static_cast<float>(scene.width);
     const float h = static_cast<float>(scene.height);
@@ -56,16 +56,12 @@ void drawWindowHud(Scene& scene, LoopState& loop)
 
     TextRenderer& text = *scene.textRenderer;
     Shader& program = *scene.textProgram;
-    text.renderText(program, std::to_string(gameState.blueScore), 0.42f * w, 0.93f * h, 1.0f, kScoreColor);
-    text.renderText(program, matchClockText(loop.remainingMatchTime), 0.475f * w, 0.94f * h, 0.8f, kScoreColor);
-    text.renderText(program, std::to_string(gameState.redScore), 0.56f * w, 0.93f * h, 1.0f, kScoreColor);
+    text.renderText(program, std::to_string(match.state().blueScore), 0.42f * w, 0.93f * h, 1.0f, kScoreColor);
+    text.renderText(program, matchClockText(match.remainingSeconds()), 0.475f * w, 0.94f * h, 0.8f, kScoreColor);
+    text.renderText(program, std::to_string(match.state().redScore), 0.56f * w, 0.93f * h, 1.0f, kScoreColor);
 
-    if (gameState.kickoffActive) {
-        const int countdown = 5 - static_cast<int>(std::floor(loop.kickoffElapsed));
-        text.renderText(program, std::to_string(countdown), 0.5f * w, 0.5f * h, 3.0f, kCountdownColor);
-    } else {
-        loop.remainingMatchTime -= loop.deltaTime;
-    }
+    if (match.countdown() >= 0)
+        text.renderText(program, std::to_string(match.countdown()), 0.5f * w, 0.5f * h, 3.0f, kCountdownColor);
 
     loop.lastTime = loop.now;
     loop.frameCount += 1;

@@ -1,7 +1,7 @@
 #include "app/KeyControls.h"
 
 #include "framework/Camera.h"
-#include "physics/PhysicsWorld.h"
+#include "framework/Keyboard.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -12,34 +12,46 @@ namespace {
 Camera* keyCamera1 = nullptr;
 Camera* keyCamera2 = nullptr;
 
-const glm::vec3 kPushForward(0.0f, 200.0f, 10000.0f); // force on the ball for one step, J
-const glm::vec3 kPushBack(0.0f, 200.0f, -10000.0f);   // N
+// One-shot commands waiting for the next tick.
+bool uprightPending[2] = {false, false};
+BallCommand ballPending = BallCommand::None;
 
-bool physicsReady()
+struct CarKeyMap {
+    int forward, backward, boost, left, right, jump;
+};
+
+constexpr CarKeyMap kCarKeys[2] = {
+    {GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_H},
+    {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_RIGHT_CONTROL, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_RIGHT_SHIFT},
+};
+
+float axis(bool positive, bool negative)
 {
-    return ballBody && blueCarBody && redCarBody;
+    return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
+}
 }
 
-// Stops the ball dead and puts it back above the centre spot; no goal, no kick-off.
-void recoverBall()
+CarControls takeKeyControls(int car)
 {
-    ballBody->setLinearVelocity(glm::vec3(0.0f));
-    ballBody->setAngularVelocity(glm::vec3(0.0f));
-    Pose pose;
-    pose.p = glm::vec3(0.0f, 10.0f, 0.0f);
-    ballBody->setGlobalPose(pose);
+    const CarKeyMap& keys = kCarKeys[car];
+    CarControls controls;
+    controls.throttle = axis(isKeyHeld(keys.forward), isKeyHeld(keys.backward));
+    controls.steer = axis(isKeyHeld(keys.right), isKeyHeld(keys.left));
+    controls.boost = isKeyHeld(keys.boost);
+    controls.jump = isKeyHeld(keys.jump);
+    controls.upright = uprightPending[car];
+    uprightPending[car] = false;
+    if (car == 0) {
+        controls.ball = ballPending;
+        ballPending = BallCommand::None;
+    }
+    return controls;
 }
 
-// Puts a car upright where it is, 3 units up, facing +z whichever team it plays for.
-void recoverCar(RigidBody* car)
+void clearKeyCommands()
 {
-    car->setLinearVelocity(glm::vec3(0.0f));
-    car->setAngularVelocity(glm::vec3(0.0f));
-    Pose pose = car->getGlobalPose();
-    pose.p = glm::vec3(pose.p.x, 3.0f, pose.p.z);
-    pose.q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    car->setGlobalPose(pose);
-}
+    uprightPending[0] = uprightPending[1] = false;
+    ballPending = BallCommand::None;
 }
 
 void attachKeyCameras(Camera* camera1, Camera* camera2)
@@ -92,24 +104,19 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
             keyCamera2->followBall = s.camera2Mode;
         break;
     case GLFW_KEY_B:
-        if (physicsReady())
-            recoverBall();
+        ballPending = BallCommand::ToCentre;
         break;
     case GLFW_KEY_J:
-        if (physicsReady())
-            ballBody->addForce(kPushForward, ForceMode::Force);
+        ballPending = BallCommand::KickTowardsRed;
         break;
     case GLFW_KEY_N:
-        if (physicsReady())
-            ballBody->addForce(kPushBack, ForceMode::Force);
+        ballPending = BallCommand::KickTowardsBlue;
         break;
     case GLFW_KEY_V:
-        if (physicsReady())
-            recoverCar(blueCarBody);
+        uprightPending[0] = true;
         break;
     case GLFW_KEY_KP_ENTER:
-        if (physicsReady())
-            recoverCar(redCarBody);
+        uprightPending[1] = true;
         break;
     default:
         break;

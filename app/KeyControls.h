@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/Controls.h"
+
 struct GLFWwindow;
 class Camera;
 
@@ -20,5 +22,14 @@ extern KeySwitches keySwitches;
 // The cameras the view toggles act on; null until the scene exists.
 void attachKeyCameras(Camera* camera1, Camera* camera2);
 
-// Every non-driving key acts here, on release only: presses and repeats are ignored.
+// Every non-driving key acts here, on release only: presses and repeats are ignored. The
+// recovery and ball keys become one-shot commands of the next tick.
 void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
+
+// The controls of one tick for car 0 (blue) or 1 (red): the driving keys held now (a key gives
+// exactly full throttle or steering), and the one-shot commands released since the last call
+// (a command goes with the blue car's controls, so each acts once).
+CarControls takeKeyControls(int car);
+
+// Forgets commands not yet taken, e.g. from keys released while no match was running.
+void clearKeyCommands();

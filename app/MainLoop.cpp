@@ -2,13 +2,11 @@
 
 #include "app/Game.h"
 #include "app/Hud.h"
-#include "app/MatchRules.h"
+#include "app/KeyControls.h"
 #include "app/Scene.h"
 #include "framework/Clock.h"
 #include "framework/PerFrameUniforms.h"
-#include "physics/DriveControl.h"
-#include "physics/GameState.h"
-#include "physics/PhysicsWorld.h"
+#include "sim/KickoffPoses.h"
 
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,28 +14,18 @@
 #include <cmath>
 
 namespace {
-constexpr float kKickoffSeconds = 5.3f;          // countdown 5..0, then play resumes
 constexpr float kBottleSpinPerTick = 0.06981317f; // 4 degrees
 constexpr float kDegree = 0.017453292f;
 constexpr float kQuarterTurn = 1.5707964f;
 
-void releaseExpiredJumps(double now)
-{
-    for (int k = 0; k < 2; ++k) {
-        if (gameState.jumpActive[k] && now - gameState.jumpTime[k] > kJumpLockSeconds)
-            gameState.jumpActive[k] = false;
-    }
-}
-
-void drawView(Scene& scene, LoopState& loop, int view)
+void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
 {
     const int viewportHeight = scene.height / 2;
     const int viewportY = view == 0 ? static_cast<int>(scene.height * 0.5) : 0;
     glViewport(0, viewportY, scene.width, viewportHeight);
 
     Camera& camera = view == 0 ? *scene.camera1 : *scene.camera2;
-    RigidBody* carBody = view == 0 ? blueCarBody : redCarBody;
-    camera.update(ballBody->getGlobalPose().p, carBody->getGlobalPose());
+    camera.update(match.ball().pose.p, match.car(view).pose);
     setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
                         scene.settings.brightness, *scene.skyboxProgram, camera);
     currentCamera = &camera;
@@ -49,7 +37,7 @@ void drawView(Scene& scene, LoopState& loop, int view)
 
     glUseProgram(scene.textureProgram->handle);
     for (size_t k = 0; k < scene.bottles.size(); ++k) {
-        if (isBottleShown(static_cast<int>(k), loop.now))
+        if (match.isBottleShown(static_cast<int>(k)))
             scene.bottles[k]->draw();
     }
     scene.blueGoal->draw();
@@ -68,44 +56,49 @@ void drawView(Scene& scene, LoopState& loop, int view)
     scene.lintelBlue->draw(identity);
     scene.ball->draw(identity);
 
-    if (gameState.kickoffActive) {
-        loop.kickoffElapsed = loop.now - gameState.kickoffStart;
+    // The foam lives while the kick-off runs; its end (a match event) clears it.
+    if (match.state().kickoffActive) {
         if (view == 0)
             scene.particles->update(loop.deltaTime);
         scene.particles->draw(camera);
-        if (loop.kickoffElapsed > static_cast<double>(kKickoffSeconds)) {
-            gameState.kickoffActive = false;
-            scene.particles->reset();
-        }
     }
 
     drawViewHud(scene, view);
 }
 }
 
-LoopState startMatch(const Scene& scene, double matchSeconds)
+LoopState startMatch(const Scene& scene)
 {
     // Depth test and blending stay on for the whole run, but for short heads-up stretches.
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
-    gameState.kickoffStart = clockNow();
-    gameState.kickoffActive = true;
-
     LoopState loop;
     loop.lastTime = scene.startTime;
     loop.fpsBase = scene.startTime;
-    loop.remainingMatchTime = matchSeconds;
     return loop;
 }
 
-bool loopShouldContinue(const LoopState& loop)
+bool loopShouldContinue(const LoopState&, const Match& match)
 {
-    return !glfwWindowShouldClose(gameWindow) && loop.remainingMatchTime > 0.0;
+    return !glfwWindowShouldClose(gameWindow) && !match.isOver();
 }
 
-int runTicks(Scene& scene, LoopState& loop)
+void showEvents(Scene& scene, const std::vector<MatchEvent>& events)
+{
+    for (const MatchEvent& event : events) {
+        if (event.type == EventType::Goal) {
+            // The goal's burst rises in the goal, behind one camera and out of the other's
+            // sight; the half at the kick-off spot is the one both players see.
+            scene.particles->spawnBursts({event.position, ballKickoffPose.p});
+        } else if (event.type == EventType::KickoffEnd) {
+            scene.particles->reset();
+        }
+    }
+}
+
+int runTicks(Scene& scene, Match& match, LoopState& loop)
 {
     int ticks = 0;
     while (loop.tickAccumulator >= 1.0) {
@@ -114,37 +107,35 @@ int runTicks(Scene& scene, LoopState& loop)
             loop.tickAccumulator -= std::floor(loop.tickAccumulator);
             break;
         }
-        checkForGoal(*scene.particles);
-        driveCars();
-        stepPhysicsWorld();
-        updateGameObjects(scene);
+        const CarControls blue = takeKeyControls(0);
+        const CarControls red = takeKeyControls(1);
+        showEvents(scene, match.tick(blue, red));
+        updateGameObjects(scene, match);
         loop.tickAccumulator -= 1.0;
         ++ticks;
     }
     return ticks;
 }
 
-void runFrame(Scene& scene, LoopState& loop)
+void runFrame(Scene& scene, Match& match, LoopState& loop)
 {
-    renderFrame(scene, loop);
+    renderFrame(scene, match, loop);
     presentFrame();
 }
 
-void renderFrame(Scene& scene, LoopState& loop)
+void renderFrame(Scene& scene, Match& match, LoopState& loop)
 {
     loop.now = clockNow();
     loop.deltaTime = loop.now - loop.lastTime;
     loop.tickAccumulator += loop.deltaTime / kTickSeconds;
 
-    releaseExpiredJumps(loop.now);
-    applyPickups();
-    loop.ticksThisFrame = runTicks(scene, loop);
+    loop.ticksThisFrame = runTicks(scene, match, loop);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawView(scene, loop, 0);
-    drawView(scene, loop, 1);
+    drawView(scene, match, loop, 0);
+    drawView(scene, match, loop, 1);
 
-    drawWindowHud(scene, loop);
+    drawWindowHud(scene, loop, match);
 
     if (clockNow() - loop.fpsBase > 1.0) {
         loop.framesPerSecond = loop.frameCount;
@@ -159,16 +150,16 @@ void presentFrame()
     glfwSwapBuffers(gameWindow);
 }
 
-void updateGameObjects(Scene& scene)
+void updateGameObjects(Scene& scene, const Match& match)
 {
-    scene.car1->update();
-    scene.car2->update();
+    scene.car1->update(match.car(0));
+    scene.car2->update(match.car(1));
 
     const glm::mat4 spin = glm::rotate(glm::mat4(1.0f), kBottleSpinPerTick, glm::vec3(0.0f, 1.0f, 0.0f));
     for (auto& bottle : scene.bottles)
         bottle->transform(spin);
 
-    const Pose ballPose = ballBody->getGlobalPose();
+    const Pose ballPose = match.ball().pose;
     scene.ball->setTransformMatrix(glm::translate(glm::mat4(1.0f), ballPose.p) * glm::mat4_cast(ballPose.q));
     scene.ballMarker->setTransformMatrix(
         glm::translate(glm::mat4(1.0f), glm::vec3(ballPose.p.x, 0.05f, ballPose.p.z)));
@@ -178,7 +169,7 @@ void updateGameObjects(Scene& scene)
                                             glm::vec3(-static_cast<float>(scene.width), static_cast<float>(scene.height), 0.0f));
     const glm::mat4 flat = glm::rotate(glm::mat4(1.0f), kQuarterTurn, glm::vec3(1.0f, 0.0f, 0.0f));
     for (int k = 0; k < 2; ++k) {
-        const float angle = (260.0f - 0.8f * gameState.boost[k]) * kDegree;
+        const float angle = (260.0f - 0.8f * match.state().boost[k]) * kDegree;
         scene.gauges[k]->setTransformMatrix(corner * glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) * flat);
     }
 }

@@ -2,80 +2,11 @@
 
 #include "app/Game.h"
 #include "app/Scene.h"
-#include "effects/ParticleSystem.h"
-#include "framework/Clock.h"
-#include "physics/GameState.h"
-#include "physics/PhysicsWorld.h"
+#include "sim/Match.h"
 
 #include <GLFW/glfw3.h>
 
 #include <cmath>
-
-namespace {
-constexpr float kKickoffBoost = 33.0f;
-constexpr float kFullBoost = 100.0f;
-constexpr double kBottleCooldownSeconds = 10.0;
-
-void putBack(RigidBody* body, const Pose& pose)
-{
-    body->setLinearVelocity(glm::vec3(0.0f));
-    body->setAngularVelocity(glm::vec3(0.0f));
-    body->setGlobalPose(pose);
-}
-
-Pose kickoffPose(float x, float y, float z, glm::quat rotation = glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
-{
-    Pose pose;
-    pose.q = rotation;
-    pose.p = glm::vec3(x, y, z);
-    return pose;
-}
-}
-
-void checkForGoal(ParticleSystem& foam)
-{
-    if (gameState.ballInRedGoal) {
-        scoreGoal(Team::Blue, foam);
-        gameState.ballInRedGoal = false;
-    } else if (gameState.ballInBlueGoal) {
-        scoreGoal(Team::Red, foam);
-        gameState.ballInBlueGoal = false;
-    }
-}
-
-void scoreGoal(Team team, ParticleSystem& foam)
-{
-    gameState.kickoffStart = clockNow();
-    gameState.kickoffActive = true;
-    foam.spawnBurst(ballBody->getGlobalPose());
-    if (team == Team::Blue)
-        ++gameState.blueScore;
-    else
-        ++gameState.redScore;
-    gameState.boost[0] = kKickoffBoost;
-    gameState.boost[1] = kKickoffBoost;
-
-    putBack(ballBody, kickoffPose(0.0f, 10.0f, 0.0f));
-    putBack(blueCarBody, kickoffPose(0.0f, 6.0f, -100.0f));
-    // Facing the blue goal: a half turn about +y, w = cos 90 degrees in single precision.
-    putBack(redCarBody, kickoffPose(0.0f, 6.0f, 100.0f, glm::quat(std::cos(1.5707964f), 0.0f, 1.0f, 0.0f)));
-}
-
-void applyPickups()
-{
-    if (gameState.pickupTaken[0]) {
-        gameState.boost[0] = kFullBoost;
-        gameState.pickupTaken[0] = false;
-    } else if (gameState.pickupTaken[1]) {
-        gameState.boost[1] = kFullBoost;
-        gameState.pickupTaken[1] = false;
-    }
-}
-
-bool isBottleShown(int k, double now)
-{
-    return now - gameState.pickupTime[k] > kBottleCooldownSeconds;
-}
 
 MatchResult matchResult(int blueScore, int redScore)
 {
@@ -86,10 +17,10 @@ MatchResult matchResult(int blueScore, int redScore)
     return {"Unentschieden!", 0.2f, 3.0f};
 }
 
-void drawEndOfMatchFrame(Scene& scene)
+void drawEndOfMatchFrame(Scene& scene, const Match& match)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const MatchResult result = matchResult(gameState.blueScore, gameState.redScore);
+    const MatchResult result = matchResult(match.state().blueScore, match.state().redScore);
     const float y = static_cast<float>(scene.height) * 0.5f;
     scene.textRenderer->renderText(*scene.textProgram, result.text, static_cast<float>(scene.width) * result.xFraction,
                                    y, result.scale, glm::vec3(0.0f));
@@ -97,8 +28,8 @@ void drawEndOfMatchFrame(Scene& scene)
     glfwSwapBuffers(gameWindow);
 }
 
-void runEndOfMatchScreen(Scene& scene)
+void runEndOfMatchScreen(Scene& scene, const Match& match)
 {
     while (!glfwWindowShouldClose(gameWindow))
-        drawEndOfMatchFrame(scene);
+        drawEndOfMatchFrame(scene, match);
 }

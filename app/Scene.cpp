@@ -3,7 +3,6 @@
 #include "framework/Clock.h"
 #include "framework/NoiseTexture.h"
 #include "framework/Shapes.h"
-#include "physics/PhysicsWorld.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -117,8 +116,8 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     // 7. Bottles, then the cars on their physics bodies.
     for (auto& bottle : bottles)
         bottle = std::make_unique<Model>("assets/models/jarracerbezaLow.obj", bottleMaterial);
-    car1 = std::make_unique<Car>(blueCrateMaterial, wheelsMaterial, blueCarBody);
-    car2 = std::make_unique<Car>(redCrateMaterial, wheelsMaterial, redCarBody);
+    car1 = std::make_unique<Car>(blueCrateMaterial, wheelsMaterial);
+    car2 = std::make_unique<Car>(redCrateMaterial, wheelsMaterial);
 
     // 8. The goals frame the mouths at both ends; drawn unlit like the floor.
     blueGoal = std::make_unique<Model>("assets/models/bierkisteGOAL.obj", blueGoalMaterial);

@@ -12,7 +12,7 @@
 #include "effects/ParticleSystem.h"
 #include "effects/Skybox.h"
 #include "effects/TextRenderer.h"
-#include "physics/Car.h"
+#include "app/Car.h"
 
 #include <glm/glm.hpp>
 

@@ -24,3 +24,22 @@ std::set<int> drivingKeysAt(int step)
         keys.insert(GLFW_KEY_RIGHT_SHIFT);
     return keys;
 }
+
+CarControls drivingControlsAt(int step, int car)
+{
+    const std::set<int> keys = drivingKeysAt(step);
+    auto held = [&keys](int key) { return keys.count(key) > 0 ? 1.0f : 0.0f; };
+    CarControls controls;
+    if (car == 0) {
+        controls.throttle = held(GLFW_KEY_W) - held(GLFW_KEY_S);
+        controls.steer = held(GLFW_KEY_D) - held(GLFW_KEY_A);
+        controls.boost = keys.count(GLFW_KEY_LEFT_SHIFT) > 0;
+        controls.jump = keys.count(GLFW_KEY_H) > 0;
+    } else {
+        controls.throttle = held(GLFW_KEY_UP) - held(GLFW_KEY_DOWN);
+        controls.steer = held(GLFW_KEY_RIGHT) - held(GLFW_KEY_LEFT);
+        controls.boost = keys.count(GLFW_KEY_RIGHT_CONTROL) > 0;
+        controls.jump = keys.count(GLFW_KEY_RIGHT_SHIFT) > 0;
+    }
+    return controls;
+}

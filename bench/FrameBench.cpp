@@ -20,9 +20,8 @@
 #include "bench/DrivingScript.h"
 #include "framework/Clock.h"
 #include "framework/Framework.h"
-#include "physics/GameState.h"
-#include "physics/Korvale.h"
-#include "physics/PhysicsWorld.h"
+#include "sim/Match.h"
+#include "sim/RigidBody.h"
 #include "framework/Keyboard.h"
 
 #include <GL/glew.h>
@@ -105,12 +104,12 @@ void timeFrame(PhaseSamples& samples, Frame&& frame)
     samples.processCpuMs.push_back(cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
 }
 
-// One scene with its own main-loop state. Scenes take turns; the physics world, the game
-// state and the clock are shared, as in the game there is only one of each.
+// One scene with its own match and main-loop state. Scenes take turns; the clock is shared.
 struct BenchScene {
     std::string name;
     std::unique_ptr<Scene> scene;
     LoopState loop;
+    std::unique_ptr<Match> match;
 };
 
 class FrameBench {
@@ -131,19 +130,18 @@ private:
     void gameFrame(BenchScene& bench)
     {
         simulatedNow += kTickSeconds;
-        runFrame(*bench.scene, bench.loop);
+        runFrame(*bench.scene, *bench.match, bench.loop);
     }
     // Picks up after another scene's frames: this scene's next frame is one tick long.
     void resume(BenchScene& bench) { bench.loop.lastTime = simulatedNow; }
     void finishKickoff(BenchScene& bench)
     {
-        while (gameState.kickoffActive)
+        while (bench.match->state().kickoffActive)
             gameFrame(bench);
     }
 
     GameSettings settings; // the defaults: 720 x 680, as the game ships
     GLFWwindow* window = nullptr;
-    Korvale korvale;
     int playFrame = 0;
 };
 
@@ -154,11 +152,14 @@ bool FrameBench::addScene(const std::string& name, const std::string& root)
         std::free(home);
         return false;
     }
-    BenchScene bench{name, std::make_unique<Scene>(settings), {}};
+    BenchScene bench{name, std::make_unique<Scene>(settings), {}, nullptr};
     const bool back = chdir(home) == 0;
     std::free(home);
 
-    bench.loop = startMatch(*bench.scene, 1e9); // a match that outlasts the benchmark
+    MatchSettings outlasting; // a match that outlasts the benchmark
+    outlasting.gameTimeMinutes = 24 * 60.0;
+    bench.match = std::make_unique<Match>(outlasting);
+    bench.loop = startMatch(*bench.scene);
     // Half a tick in hand: each 1/60 s frame then runs exactly one tick despite rounding.
     bench.loop.tickAccumulator = 0.5;
     scenes.push_back(std::move(bench));
@@ -186,8 +187,6 @@ bool FrameBench::open(const std::string& variantRoot)
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
 
-    setPhysicsCaptureFile("");
-    korvale.createPhysicsWorld();
     if (!addScene("game", "."))
         return false;
     return variantRoot.empty() || addScene("variant", variantRoot);
@@ -198,9 +197,6 @@ void FrameBench::close()
     while (!scenes.empty())
         scenes.pop_back();
     destroyFramework();
-    std::cout.setstate(std::ios::failbit); // the release line is not a result
-    releasePhysicsWorld();
-    std::cout.clear();
     if (window)
         glfwDestroyWindow(window);
     glfwTerminate();
@@ -213,8 +209,6 @@ void FrameBench::warmUp()
 {
     for (BenchScene& bench : scenes) {
         resume(bench);
-        gameState.kickoffStart = simulatedNow;
-        gameState.kickoffActive = true;
         finishKickoff(bench);
         for (int i = 0; i < 60; ++i) {
             heldKeys = drivingKeysAt(playFrame++);
@@ -273,17 +267,16 @@ std::vector<PhaseResult> FrameBench::foamKickoff()
 {
     Pose centre;
     centre.p = glm::vec3(0.0f, 10.0f, 0.0f);
-    ballBody->setGlobalPose(centre);
-    scoreGoal(Team::Blue, *scenes.front().scene->particles);
-    for (size_t s = 1; s < scenes.size(); ++s)
-        scenes[s].scene->particles->spawnBurst(centre);
+    for (BenchScene& bench : scenes) {
+        // A goal reported for the next tick, with the ball on the centre spot.
+        bench.match->ballBody().setGlobalPose(centre);
+        bench.match->mutableState().ballInRedGoal = true;
+    }
 
     const int framesPerScene = kFoamFrames / static_cast<int>(scenes.size());
     std::vector<PhaseResult> results = interleave(framesPerScene, [&](BenchScene& bench) { gameFrame(bench); });
-    // The loop ends a kick-off in one scene; the others drop their foam as it would.
-    finishKickoff(scenes.front());
-    for (size_t s = 1; s < scenes.size(); ++s)
-        scenes[s].scene->particles->reset();
+    for (BenchScene& bench : scenes)
+        finishKickoff(bench);
     return results;
 }
 

@@ -1,184 +1,241 @@
-// The physics world's step, alone (no window, no rendering).
+// The match's tick and the physics step inside it, headless.
 //
-//   physics_bench                       the table: a step of play, the resting world
-//   physics_bench --benchmark_filter=.  the same cases as Google Benchmark runs, plus world creation
+//   physics_bench                       the tables: tick against step, threads, memory per match
+//   physics_bench --benchmark_filter=.  Google Benchmark runs of the same, plus match creation
 //
-// Play: both cars drive, weave, boost and jump through their keys and the driving control,
-// the ball is thrown across the pitch every 4 s and bounces off floor, walls and cars. Every
-// step is timed on its own: medians and 99th percentiles over many steps, several times.
+// Play: both cars drive, weave, boost and jump through their controls, the ball is thrown
+// across the pitch every 4 s and bounces off floor, walls and cars. Every tick is timed on its
+// own: medians and 99th percentiles over many ticks, several times.
 
 #include "bench/BenchStats.h"
 #include "bench/DrivingScript.h"
-#include "framework/Clock.h"
-#include "framework/Keyboard.h"
-#include "physics/DriveControl.h"
-#include "physics/GameState.h"
-#include "physics/Korvale.h"
-#include "physics/PhysicsWorld.h"
+#include "headless/RandomPlayer.h"
+#include "sim/DriveControl.h"
+#include "sim/Match.h"
+#include "sim/PhysicsScene.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <iostream>
-#include <set>
-#include <sstream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kRuns = 9;
-constexpr int kStepsPerRun = 12000; // 200 s of play
-constexpr int kSettleSteps = 300;
+constexpr int kTicksPerRun = 12000; // 200 s of play
+constexpr int kSettleTicks = 330;   // through the first kick-off
 constexpr double kTargetMicroseconds = 8.0;
-constexpr double kStepSeconds = 1.0 / 60.0;
+constexpr double kRulesAllowance = 1.10;   // a tick may cost at most 10 % more than its step
+constexpr double kTwoThreadTarget = 1.8;   // two threads: at least 1.8 times the ticks/s of one
+constexpr int kThreadMatches = 8;
+constexpr int kThreadMatchTicks = 3600;
+constexpr int kMemoryMatches = 50;
 
-double simulatedNow = 0.0;
-std::set<int> heldKeys;
-
-double simulatedClock()
+// A match long enough for any run, through its opening kick-off.
+std::unique_ptr<Match> settledMatch()
 {
-    return simulatedNow;
+    MatchSettings settings;
+    settings.gameTimeMinutes = 24 * 60.0;
+    auto match = std::make_unique<Match>(settings);
+    for (int i = 0; i < kSettleTicks; ++i)
+        match->tick({}, {});
+    return match;
 }
 
-// The release line and the capture are not what is measured here.
-void releaseQuietly()
+// The scripted players, the boost refilled as bottles would, and the ball thrown from
+// midfield every 4 s. Call before each tick.
+void scriptTick(Match& match, int tick, CarControls controls[2])
 {
-    setPhysicsCaptureFile("");
-    std::ostringstream sink;
-    std::streambuf* previous = std::cout.rdbuf(sink.rdbuf());
-    releasePhysicsWorld();
-    std::cout.rdbuf(previous);
-}
-
-// A fresh world with both cars and the ball at rest on the floor, play running.
-void createSettledWorld(Korvale& receiver)
-{
-    setClockSource(simulatedClock);
-    setKeySource([](int key) { return heldKeys.count(key) > 0; });
-    gameState = GameState{};
-    simulatedNow = 0.0;
-    receiver.createPhysicsWorld();
-    for (int i = 0; i < kSettleSteps; ++i)
-        stepPhysicsWorld();
-}
-
-// The scripted players, and the ball thrown from midfield every 4 s. Call before each step.
-void scriptStep(int step)
-{
-    heldKeys = drivingKeysAt(step);
-    if (step % kDrivingScriptSteps == 0) {
+    for (int car = 0; car < 2; ++car)
+        controls[car] = drivingControlsAt(tick, car);
+    match.mutableState().boost[0] = match.mutableState().boost[1] = 100.0f;
+    if (tick % kDrivingScriptSteps == 0) {
         Pose pose;
         pose.p = glm::vec3(0.0f, 20.0f, 0.0f);
-        ballBody->setGlobalPose(pose);
-        ballBody->setLinearVelocity(glm::vec3(40.0f, 10.0f, 30.0f));
+        match.physics().ball->setGlobalPose(pose);
+        match.physics().ball->setLinearVelocity(glm::vec3(40.0f, 10.0f, 30.0f));
     }
-    // The boost store refills and the jump lock ends as the main loop and the bottles would.
-    gameState.boost[0] = gameState.boost[1] = 100.0f;
-    for (int k = 0; k < 2; ++k) {
-        if (gameState.jumpActive[k] && simulatedNow - gameState.jumpTime[k] > kJumpLockSeconds)
-            gameState.jumpActive[k] = false;
-    }
-    driveCars();
 }
 
-struct StepTimes {
+struct TickTimes {
     std::vector<double> microseconds;
     double totalSeconds = 0.0;
 };
 
-StepTimes timeSteps(bool play)
+enum class Measured { Tick, StepAlone, RestingTick };
+
+// Tick: the whole tick of the match. Step alone: the same play, the cars pushed by the driving
+// control directly, and only the physics step timed, as the world costs without the rules.
+TickTimes timeTicks(Measured measured)
 {
-    Korvale receiver;
-    createSettledWorld(receiver);
-    StepTimes times;
-    times.microseconds.reserve(kStepsPerRun);
+    auto match = settledMatch();
+    TickTimes times;
+    times.microseconds.reserve(kTicksPerRun);
+    std::vector<MatchEvent> unused;
     const auto runStart = BenchClock::now();
-    for (int step = 0; step < kStepsPerRun; ++step) {
-        simulatedNow += kStepSeconds;
-        if (play)
-            scriptStep(step);
-        const auto start = BenchClock::now();
-        stepPhysicsWorld();
+    for (int t = 0; t < kTicksPerRun; ++t) {
+        CarControls controls[2];
+        if (measured != Measured::RestingTick)
+            scriptTick(*match, t, controls);
+        BenchClock::time_point start;
+        if (measured == Measured::StepAlone) {
+            PhysicsScene& world = match->physics();
+            driveCars(match->mutableState(), match->ticks(), *world.blueCar, *world.redCar, controls[0], controls[1],
+                      unused);
+            unused.clear();
+            start = BenchClock::now();
+            world.step();
+        } else {
+            start = BenchClock::now();
+            match->tick(controls[0], controls[1]);
+        }
         times.microseconds.push_back(millisecondsBetween(start, BenchClock::now()) * 1e3);
     }
     times.totalSeconds = millisecondsBetween(runStart, BenchClock::now()) * 1e-3;
-    releaseQuietly();
     return times;
 }
 
-void printTable()
+void printTickTable()
 {
     struct Case {
         const char* name;
-        bool play;
-        std::vector<double> medians, p99s, stepsPerSecond;
+        Measured measured;
+        std::vector<double> medians, p99s, ticksPerSecond;
     };
-    Case cases[] = {{"play: both cars driving, ball bouncing", true, {}, {}, {}},
-                    {"resting world", false, {}, {}, {}}};
+    Case cases[] = {{"tick of a match in play (rules, events, step)", Measured::Tick, {}, {}, {}},
+                    {"physics step alone, same play", Measured::StepAlone, {}, {}, {}},
+                    {"tick of a resting match", Measured::RestingTick, {}, {}, {}}};
     for (int run = 0; run < kRuns; ++run) {
         for (Case& c : cases) {
-            const StepTimes times = timeSteps(c.play);
+            const TickTimes times = timeTicks(c.measured);
             c.medians.push_back(median(times.microseconds));
             c.p99s.push_back(percentile(times.microseconds, 99.0));
-            // The world alone: steps (ticks) it simulates per second of wall time, driving included.
-            c.stepsPerSecond.push_back(kStepsPerRun / times.totalSeconds);
+            c.ticksPerSecond.push_back(kTicksPerRun / times.totalSeconds);
         }
     }
 
-    std::cout << "Physics step, " << kRuns << " runs of " << kStepsPerRun << " steps (medians of the runs)\n\n";
-    BenchTable table({"world", "median us/step", "p99 us/step", "ticks/s of the world alone", "target"});
+    std::cout << "Match tick, " << kRuns << " runs of " << kTicksPerRun << " ticks (medians of the runs)\n\n";
+    BenchTable table({"measured", "median us", "p99 us", "ticks/s", "target"});
     for (const Case& c : cases) {
         const double medianMicroseconds = median(c.medians);
-        const std::string target = c.play ? "<= " + BenchTable::number(kTargetMicroseconds, 0) + " us: " +
-                                                (medianMicroseconds <= kTargetMicroseconds ? "met" : "missed")
-                                          : "";
+        const std::string target = c.measured == Measured::StepAlone
+                                       ? "<= " + BenchTable::number(kTargetMicroseconds, 0) + " us: " +
+                                             (medianMicroseconds <= kTargetMicroseconds ? "met" : "missed")
+                                       : "";
         table.addRow({c.name, BenchTable::number(medianMicroseconds, 2), BenchTable::number(median(c.p99s), 2),
-                      BenchTable::number(median(c.stepsPerSecond), 0), target});
+                      BenchTable::number(median(c.ticksPerSecond), 0), target});
     }
     table.print();
+    const double ratio = median(cases[0].medians) / median(cases[1].medians);
+    std::cout << "\ntick / step alone: " << BenchTable::number(ratio, 3) << " (target <= "
+              << BenchTable::number(kRulesAllowance, 2) << ": " << (ratio <= kRulesAllowance ? "met" : "missed")
+              << ")\n\n";
 }
 
-void BM_StepRestingWorld(benchmark::State& state)
+// Ticks per second of wall time for 8 independent matches on K threads.
+double matchesTicksPerSecond(int threads)
 {
-    Korvale receiver;
-    createSettledWorld(receiver);
+    const auto start = BenchClock::now();
+    auto work = [](int first, int stride) {
+        for (int i = first; i < kThreadMatches; i += stride) {
+            Match match;
+            RandomPlayer blue(2 * i), red(2 * i + 1);
+            for (int t = 0; t < kThreadMatchTicks; ++t)
+                match.tick(blue.next(), red.next());
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int k = 1; k < threads; ++k)
+        pool.emplace_back(work, k, threads);
+    work(0, threads);
+    for (std::thread& thread : pool)
+        thread.join();
+    const double seconds = millisecondsBetween(start, BenchClock::now()) * 1e-3;
+    return kThreadMatches * static_cast<double>(kThreadMatchTicks) / seconds;
+}
+
+void printThreadTable()
+{
+    std::vector<double> one, two;
+    for (int run = 0; run < 3; ++run) {
+        one.push_back(matchesTicksPerSecond(1));
+        two.push_back(matchesTicksPerSecond(2));
+    }
+    const double ratio = median(two) / median(one);
+    std::cout << kThreadMatches << " matches of " << kThreadMatchTicks << " ticks, random players (medians of 3)\n\n";
+    BenchTable table({"threads", "ticks/s"});
+    table.addRow({"1", BenchTable::number(median(one), 0)});
+    table.addRow({"2", BenchTable::number(median(two), 0)});
+    table.print();
+    std::cout << "\n2 threads / 1: " << BenchTable::number(ratio, 2) << " (target >= "
+              << BenchTable::number(kTwoThreadTarget, 1) << ": " << (ratio >= kTwoThreadTarget ? "met" : "missed")
+              << "; needs two idle cores)\n\n";
+}
+
+void printMemoryTable()
+{
+    const size_t before = mallinfo2().uordblks;
+    std::vector<std::unique_ptr<Match>> matches;
+    for (int i = 0; i < kMemoryMatches; ++i) {
+        matches.push_back(std::make_unique<Match>());
+        for (int t = 0; t < 600; ++t)
+            matches.back()->tick({}, {});
+    }
+    const size_t after = mallinfo2().uordblks;
+    std::cout << "Heap per live match (" << kMemoryMatches << " matches, 600 ticks each): "
+              << BenchTable::number(static_cast<double>(after - before) / kMemoryMatches / 1024.0, 1) << " KiB\n";
+}
+
+void BM_TickRestingMatch(benchmark::State& state)
+{
+    auto match = settledMatch();
     for (auto _ : state)
-        stepPhysicsWorld();
-    releaseQuietly();
+        match->tick({}, {});
 }
-BENCHMARK(BM_StepRestingWorld);
+BENCHMARK(BM_TickRestingMatch);
 
-void BM_StepInPlay(benchmark::State& state)
+void BM_TickInPlay(benchmark::State& state)
 {
-    Korvale receiver;
-    createSettledWorld(receiver);
-    int step = 0;
+    auto match = settledMatch();
+    int tick = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        simulatedNow += kStepSeconds;
-        scriptStep(step++);
+        CarControls controls[2];
+        scriptTick(*match, tick++, controls);
         state.ResumeTiming();
-        stepPhysicsWorld();
+        match->tick(controls[0], controls[1]);
     }
-    releaseQuietly();
 }
-BENCHMARK(BM_StepInPlay);
+BENCHMARK(BM_TickInPlay);
 
-void BM_CreateAndReleaseWorld(benchmark::State& state)
+void BM_CreateMatch(benchmark::State& state)
 {
-    for (auto _ : state) {
-        Korvale receiver;
-        receiver.createPhysicsWorld();
-        releaseQuietly();
-    }
+    for (auto _ : state)
+        Match match;
 }
-BENCHMARK(BM_CreateAndReleaseWorld);
+BENCHMARK(BM_CreateMatch);
+
+void BM_SnapshotAndRestore(benchmark::State& state)
+{
+    auto match = settledMatch();
+    for (auto _ : state)
+        match->restore(match->snapshot());
+}
+BENCHMARK(BM_SnapshotAndRestore);
 
 }
 
 int main(int argc, char** argv)
 {
     if (argc == 1) {
-        printTable();
+        printTickTable();
+        printThreadTable();
+        printMemoryTable();
         return 0;
     }
     benchmark::Initialize(&argc, argv);

@@ -14,8 +14,7 @@
 #include "effects/SettingsReader.h"
 #include "framework/Framework.h"
 #include "framework/Texture.h"
-#include "physics/Korvale.h"
-#include "physics/PhysicsWorld.h"
+#include "sim/Match.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -94,18 +93,16 @@ int StartupRun::run()
     glEnable(GL_CULL_FACE);
     stage("framework");
 
-    static Korvale korvale;
-    korvale.createPhysicsWorld();
-    setPhysicsCaptureFile("");
+    auto match = std::make_unique<Match>(MatchSettings{settings.gameTimeMinutes});
     stage("physics world");
 
     auto scene = std::make_unique<Scene>(settings, [this](const char* name) { stage(name); });
-    LoopState loop = startMatch(*scene, settings.gameTimeMinutes * 60.0);
-    runFrame(*scene, loop);
+    LoopState loop = startMatch(*scene);
+    runFrame(*scene, *match, loop);
     stage("first frame");
     // The next frames still meet driver work done on first use (per-state shader variants).
     for (int i = 0; i < 9; ++i)
-        runFrame(*scene, loop);
+        runFrame(*scene, *match, loop);
     stage("frames 2 to 10");
 
     // The texture stage file by file, loaded once more: the cost of each file's upload and
@@ -119,7 +116,7 @@ int StartupRun::run()
 
     scene.reset();
     destroyFramework();
-    releasePhysicsWorld();
+    match.reset();
     glfwTerminate();
     std::cout.rdbuf(console);
     std::cout << lines.str() << textureLines.str() << std::flush;

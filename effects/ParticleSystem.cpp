@@ -115,26 +115,38 @@ void ParticleSystem::loadFoamTexture()
 
 void ParticleSystem::spawnBurst(const Pose& pose)
 {
-    const glm::dvec3 p(pose.p);
-    startingPoint = pose.p;
+    spawnBursts({pose.p});
+}
+
+void ParticleSystem::spawnBursts(const std::vector<glm::vec3>& places)
+{
+    if (places.empty())
+        return;
+    startingPoint = places.front();
     current = 0;
 
-    // A fresh engine per burst: every burst is the same cloud about its own position.
-    std::mt19937 engine(kBurstSeed);
-    std::uniform_real_distribution<double> draw(-kBurstRandomRange, kBurstRandomRange);
-
     const unsigned burstCount = maximumCount / 2;
+    const unsigned share = burstCount / static_cast<unsigned>(places.size());
     std::vector<glm::vec4> positions(burstCount);
     std::vector<glm::vec4> velocities(burstCount);
-    for (unsigned i = 0; i < burstCount; ++i) {
-        double r[6];
-        for (double& value : r)
-            value = draw(engine);
-        positions[i] = glm::vec4(glm::dvec4(p.x + kBurstSpread * r[0], p.y + kBurstSpread * r[1],
-                                            p.z + kBurstSpread * r[2], double(spawnTTL)));
-        // Rising, and drifting towards the midfield plane z = 0 from either goal.
-        velocities[i] = glm::vec4(glm::dvec4(kBurstSideSpeed * r[3], r[4] + kBurstRiseSpeed,
-                                             r[5] - kBurstCentring * p.z, 0.0));
+    unsigned i = 0;
+    for (size_t place = 0; place < places.size(); ++place) {
+        const glm::dvec3 p(places[place]);
+        // A fresh engine per cloud: every cloud is the same about its own position.
+        std::mt19937 engine(kBurstSeed);
+        std::uniform_real_distribution<double> draw(-kBurstRandomRange, kBurstRandomRange);
+        // The last cloud takes what the division leaves.
+        const unsigned end = place + 1 == places.size() ? burstCount : i + share;
+        for (; i < end; ++i) {
+            double r[6];
+            for (double& value : r)
+                value = draw(engine);
+            positions[i] = glm::vec4(glm::dvec4(p.x + kBurstSpread * r[0], p.y + kBurstSpread * r[1],
+                                                p.z + kBurstSpread * r[2], double(spawnTTL)));
+            // Rising, and drifting towards the midfield plane z = 0 from either goal.
+            velocities[i] = glm::vec4(glm::dvec4(kBurstSideSpeed * r[3], r[4] + kBurstRiseSpeed,
+                                                 r[5] - kBurstCentring * p.z, 0.0));
+        }
     }
     count = burstCount;
 

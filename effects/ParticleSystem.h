@@ -6,6 +6,8 @@
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
+#include <vector>
+
 // The kick-off foam: up to maximumCount point particles simulated by a compute program in
 // two ping-pong buffer sets and drawn as screen-facing textured quads. Particle records are
 // four floats each: position (x, y, z, seconds to live) and velocity (x, y, z, 0).
@@ -33,6 +35,10 @@ public:
     // A cloud of capacity / 2 particles around the pose's position (its rotation is
     // ignored), the same cloud for every burst.
     void spawnBurst(const Pose& pose);
+    // The same number of particles shared among several places (the last takes the rest),
+    // each share the same cloud about its own place; the continuous spawning goes on at the
+    // first place.
+    void spawnBursts(const std::vector<glm::vec3>& places);
     // One simulation step of dt seconds on the GPU; reads back only the new count.
     void update(double dt);
     // Leaves blending enabled and depth writes on.

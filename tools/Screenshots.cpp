@@ -12,9 +12,8 @@
 #include "framework/Clock.h"
 #include "framework/Framework.h"
 #include "framework/Keyboard.h"
-#include "physics/GameState.h"
-#include "physics/Korvale.h"
-#include "physics/PhysicsWorld.h"
+#include "sim/Match.h"
+#include "sim/RigidBody.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -40,19 +39,19 @@ bool savePicture(const std::string& path, int width, int height)
     return stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), 90) != 0;
 }
 
-void playUntil(Scene& scene, LoopState& loop, double until, double step = 1.0 / 60.0)
+void playUntil(Scene& scene, Match& match, LoopState& loop, double until, double step = 1.0 / 60.0)
 {
     while (now + step <= until + 1e-9) {
         now += step;
-        runFrame(scene, loop);
+        runFrame(scene, match, loop);
     }
 }
 
 // One more frame, read back before it is presented.
-bool takePicture(Scene& scene, LoopState& loop, const std::string& path)
+bool takePicture(Scene& scene, Match& match, LoopState& loop, const std::string& path)
 {
     now += 1.0 / 60.0;
-    renderFrame(scene, loop);
+    renderFrame(scene, match, loop);
     const bool saved = savePicture(path, scene.width, scene.height);
     presentFrame();
     return saved;
@@ -88,41 +87,38 @@ int main(int argc, char** argv)
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
 
-    Korvale korvale;
-    korvale.createPhysicsWorld();
-    setPhysicsCaptureFile("");
     bool saved = true;
     {
+        Match match;
         Scene scene(settings);
         attachKeyCameras(scene.camera1.get(), scene.camera2.get());
-        LoopState loop = startMatch(scene, settings.gameTimeMinutes * 60.0);
+        LoopState loop = startMatch(scene);
 
         // Both players drive off after the opening kick-off, red with a little boost.
-        playUntil(scene, loop, 5.5, 0.25);
+        playUntil(scene, match, loop, 5.5, 0.25);
         heldKeys = {GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_RIGHT_CONTROL};
-        playUntil(scene, loop, 7.2);
+        playUntil(scene, match, loop, 7.2);
         heldKeys.clear();
-        saved = takePicture(scene, loop, folder + "/play.jpg") && saved;
+        saved = takePicture(scene, match, loop, folder + "/play.jpg") && saved;
 
         // The ball rolls into the red goal: a goal for blue, and the kick-off foam.
         Pose inFront;
         inFront.p = glm::vec3(4.0f, 5.0f, 118.0f);
-        ballBody->setGlobalPose(inFront);
-        ballBody->setLinearVelocity(glm::vec3(0.0f, 0.0f, 40.0f));
-        while (gameState.blueScore == 0 && now < 20.0)
-            playUntil(scene, loop, now + 1.0 / 60.0);
-        playUntil(scene, loop, now + 1.4);
-        saved = takePicture(scene, loop, folder + "/kickoff.jpg") && saved;
+        match.ballBody().setGlobalPose(inFront);
+        match.ballBody().setLinearVelocity(glm::vec3(0.0f, 0.0f, 40.0f));
+        while (match.state().blueScore == 0 && now < 20.0)
+            playUntil(scene, match, loop, now + 1.0 / 60.0);
+        playUntil(scene, match, loop, now + 1.4);
+        saved = takePicture(scene, match, loop, folder + "/kickoff.jpg") && saved;
 
         // A goal's burst rises in the goal itself, behind both cameras; to show the effect,
         // the same burst once more where both players look: at the ball on the centre spot.
-        scene.particles->spawnBurst(ballBody->getGlobalPose());
-        playUntil(scene, loop, now + 0.9);
-        saved = takePicture(scene, loop, folder + "/foam.jpg") && saved;
+        scene.particles->spawnBurst(match.ball().pose);
+        playUntil(scene, match, loop, now + 0.9);
+        saved = takePicture(scene, match, loop, folder + "/foam.jpg") && saved;
         attachKeyCameras(nullptr, nullptr);
     }
     destroyFramework();
-    releasePhysicsWorld();
     glfwTerminate();
     if (saved)
         std::printf("wrote play.jpg, kickoff.jpg and foam.jpg in %s\n", folder.c_str());

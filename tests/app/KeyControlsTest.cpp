@@ -1,6 +1,8 @@
 #include "tests/app/MatchFixture.h"
 
-#include "physics/GameState.h"
+#include "sim/RigidBody.h"
+
+#include "sim/GameState.h"
 
 namespace {
 
@@ -73,26 +75,29 @@ TEST_F(MatchTest, FrustumCullingReportsCulledObjects)
 TEST_F(MatchTest, PushAndRecoveryKeys)
 {
     playUntil(6.0);
-    const float zBefore = ballBody->getGlobalPose().p.z;
+    const float zBefore = match->ball().pose.p.z;
     tap(window, GLFW_KEY_J);
     frameWithATick();
-    EXPECT_GT(ballBody->getLinearVelocity().z, 100.0f); // 10000 N on a mass of 1 for one step
-    EXPECT_GT(ballBody->getGlobalPose().p.z, zBefore);
+    EXPECT_GT(match->ball().linearVelocity.z, 100.0f); // 10000 N on a mass of 1 for one step
+    EXPECT_GT(match->ball().pose.p.z, zBefore);
 
-    Pose tipped = blueCarBody->getGlobalPose();
+    // A recovery acts at the start of the next tick; the tick's fall is a fraction of a unit.
+    Pose tipped = match->car(0).pose;
     tipped.p = glm::vec3(30.0f, 8.0f, 40.0f);
     tipped.q = glm::angleAxis(2.0f, glm::vec3(0, 0, 1));
-    blueCarBody->setGlobalPose(tipped);
+    match->carBody(0).setGlobalPose(tipped);
     tap(window, GLFW_KEY_V);
-    Pose upright = blueCarBody->getGlobalPose();
+    frameWithATick();
+    Pose upright = match->car(0).pose;
     EXPECT_NEAR(upright.p.x, 30.0f, 1e-3);
-    EXPECT_NEAR(upright.p.y, 3.0f, 1e-3);
+    EXPECT_NEAR(upright.p.y, 3.0f, 0.01);
     EXPECT_NEAR(upright.q.w, 1.0f, 1e-5);
 
     tap(window, GLFW_KEY_KP_ENTER);
-    Pose red = redCarBody->getGlobalPose();
+    frameWithATick();
+    Pose red = match->car(1).pose;
     EXPECT_NEAR(red.q.w, 1.0f, 1e-5); // upright facing +z, whichever team
-    EXPECT_NEAR(red.p.y, 3.0f, 1e-3);
+    EXPECT_NEAR(red.p.y, 3.0f, 0.01);
 }
 
 } // namespace

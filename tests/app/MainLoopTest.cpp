@@ -1,7 +1,7 @@
 #include "tests/app/MatchFixture.h"
 
 #include "app/MatchRules.h"
-#include "physics/GameState.h"
+#include "app/Hud.h"
 
 #include <vector>
 
@@ -51,16 +51,31 @@ TEST_F(MatchTest, FrameRateIsZeroForTheFirstSecondThenCountsFrames)
     EXPECT_NEAR(loop.framesPerSecond, 10, 1);
 }
 
-TEST_F(MatchTest, BottlesShowOnlyMoreThanTenSecondsAfterTheirTaking)
+// Match timers count ticks, so a match played at 10 frames per second has the same clock,
+// kick-off and jump lock as one at 60.
+TEST_F(MatchTest, TenFramesASecondPlayLikeSixty)
 {
-    // point in time  pickupTime   shown
-    EXPECT_FALSE(isBottleShown(0, 9.9));   // the clock starts at 0, so none before 10 s
-    EXPECT_FALSE(isBottleShown(0, 10.0));  // strictly more than 10 s
-    EXPECT_TRUE(isBottleShown(0, 10.01));
-    gameState.pickupTime[2] = 40.0f;
-    EXPECT_FALSE(isBottleShown(2, 45.0));
-    EXPECT_TRUE(isBottleShown(2, 50.1));
-    EXPECT_TRUE(isBottleShown(1, 45.0));
+    Match reference;
+    heldKeys = {GLFW_KEY_W, GLFW_KEY_H};
+    std::vector<std::string> clocks;
+    // 0.1 s frames: six ticks each (give or take one at rounding), for 12 s.
+    for (int frame = 1; frame <= 120; ++frame) {
+        frameAt(frame * 0.1);
+        EXPECT_NEAR(loop.ticksThisFrame, 6, 1);
+        while (reference.ticks() < match->ticks())
+            reference.tick(takeKeyControls(0), takeKeyControls(1));
+        EXPECT_EQ(match->stateHash(), reference.stateHash()) << "frame " << frame;
+        EXPECT_EQ(match->countdown(), reference.countdown());
+        clocks.push_back(matchClockText(match->remainingSeconds()));
+    }
+    // The kick-off lasted 5.3 s; play since then took 6.7 s off the clock.
+    EXPECT_GE(match->ticks(), 719);
+    EXPECT_EQ(clocks.back(), "2:53");
+    EXPECT_FALSE(match->state().kickoffActive);
+    // Held jump: at the kick-off's end (tick 318), then each time the lock of more than 150
+    // ticks has passed: 469, 620.
+    EXPECT_TRUE(match->state().jumpActive[0]);
+    EXPECT_EQ(match->state().jumpTick[0], 620);
 }
 
 TEST_F(MatchTest, LayoutForTheDefaultWindow)
@@ -91,7 +106,7 @@ TEST_F(MatchTest, ObjectsFollowThePhysics)
     playUntil(8.0);
     heldKeys.clear();
 
-    const Pose ball = ballBody->getGlobalPose();
+    const Pose ball = match->ball().pose;
     const glm::vec4 ballCentre = scene->ball->transformMatrix * glm::vec4(0, 0, 0, 1);
     EXPECT_NEAR(ballCentre.x, ball.p.x, 1e-4);
     EXPECT_NEAR(ballCentre.z, ball.p.z, 1e-4);
@@ -100,12 +115,12 @@ TEST_F(MatchTest, ObjectsFollowThePhysics)
     EXPECT_FLOAT_EQ(marker.y, 0.05f);
 
     // Both cars drove towards the other goal.
-    EXPECT_GT(blueCarBody->getGlobalPose().p.z, -90.0f);
-    EXPECT_LT(redCarBody->getGlobalPose().p.z, 90.0f);
+    EXPECT_GT(match->car(0).pose.p.z, -90.0f);
+    EXPECT_LT(match->car(1).pose.p.z, 90.0f);
 
     // Each view's camera follows its own car.
-    EXPECT_LT(scene->camera1->position.z, blueCarBody->getGlobalPose().p.z);
-    EXPECT_GT(scene->camera2->position.z, redCarBody->getGlobalPose().p.z);
+    EXPECT_LT(scene->camera1->position.z, match->car(0).pose.p.z);
+    EXPECT_GT(scene->camera2->position.z, match->car(1).pose.p.z);
 
     // Bottles spin 4 degrees a tick about their own axis, hidden or not.
     const double angle = glm::radians(4.0 * totalTicks);
@@ -127,7 +142,7 @@ TEST_F(MatchTest, GaugesTurnWithTheBoost)
         return glm::degrees(std::atan2(m[0][1], m[0][0]));
     };
     EXPECT_NEAR(gaugeAngle(0), 233.6f - 360.0f, 1e-3); // boost 33
-    gameState.boost[1] = 100.0f;
+    match->mutableState().boost[1] = 100.0f;
     frameAt(now + 1.0 / 60.0);
     EXPECT_NEAR(std::abs(gaugeAngle(1)), 180.0f, 1e-3);
     const glm::vec4 centre = scene->gauges[1]->transformMatrix * glm::vec4(0, 0, 0, 1);

@@ -3,7 +3,6 @@
 #include "framework/Clock.h"
 #include "framework/Framework.h"
 #include "framework/Keyboard.h"
-#include "physics/GameState.h"
 #include "tests/support/GlContext.h"
 
 double MatchTest::now = 0.0;
@@ -23,13 +22,14 @@ void MatchTest::SetUp()
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
 
-    gameState = GameState{};
     keySwitches = KeySwitches{};
-    setPhysicsCaptureFile("");
-    korvale.createPhysicsWorld();
+    clearKeyCommands();
+    MatchSettings matchSettings;
+    matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    match = std::make_unique<Match>(matchSettings);
     scene = std::make_unique<Scene>(settings);
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());
-    loop = startMatch(*scene, settings.gameTimeMinutes * 60.0);
+    loop = startMatch(*scene);
 }
 
 void MatchTest::TearDown()
@@ -37,9 +37,7 @@ void MatchTest::TearDown()
     attachKeyCameras(nullptr, nullptr);
     scene.reset();
     destroyFramework();
-    testing::internal::CaptureStdout();
-    releasePhysicsWorld();
-    testing::internal::GetCapturedStdout();
+    match.reset();
     closeTestWindow(window);
     gameWindow = nullptr;
     setClockSource(nullptr);
@@ -49,14 +47,14 @@ void MatchTest::TearDown()
 int MatchTest::frameAt(double seconds)
 {
     now = seconds;
-    runFrame(*scene, loop);
+    runFrame(*scene, *match, loop);
     totalTicks += loop.ticksThisFrame;
     return loop.ticksThisFrame;
 }
 
 void MatchTest::playUntil(double until, double step)
 {
-    while (now + step <= until + 1e-9 && loopShouldContinue(loop))
+    while (now + step <= until + 1e-9 && loopShouldContinue(loop, *match))
         frameAt(now + step);
 }
 

@@ -5,8 +5,7 @@
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/Scene.h"
-#include "physics/Korvale.h"
-#include "physics/PhysicsWorld.h"
+#include "sim/Match.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -14,7 +13,7 @@
 #include <memory>
 #include <set>
 
-// The real match in a hidden 720 x 680 window: physics world, scene, first kick-off.
+// The real match in a hidden 720 x 680 window: the match, the scene, its first kick-off.
 // The clock and the held keys are the test's; frames are run one by one.
 class MatchTest : public ::testing::Test {
 protected:
@@ -34,7 +33,7 @@ protected:
 
     GameSettings settings;
     GLFWwindow* window = nullptr;
-    Korvale korvale;
+    std::unique_ptr<Match> match;
     std::unique_ptr<Scene> scene;
     LoopState loop;
     long totalTicks = 0;

@@ -3,19 +3,22 @@
 #include "app/Hud.h"
 #include "app/MatchRules.h"
 #include "effects/ParticleSystem.h"
-#include "physics/GameState.h"
+#include "sim/RigidBody.h"
+
+#include "sim/KickoffPoses.h"
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
 
 // Back at a kick-off spot at rest; the frame may have run one more tick of falling since.
-void expectAt(RigidBody* body, glm::vec3 position, const char* what)
+void expectAt(const BodyState& body, glm::vec3 position, const char* what)
 {
-    const Pose pose = body->getGlobalPose();
-    const glm::vec3 velocity = body->getLinearVelocity();
+    const Pose& pose = body.pose;
+    const glm::vec3 velocity = body.linearVelocity;
     EXPECT_NEAR(pose.p.x, position.x, 1e-3) << what;
     EXPECT_NEAR(pose.p.y, position.y, 0.01) << what;
     EXPECT_NEAR(pose.p.z, position.z, 1e-3) << what;
@@ -31,104 +34,86 @@ Pose poseAt(float x, float y, float z)
     return pose;
 }
 
-TEST_F(MatchTest, ABallInTheRedGoalCountsOnceForBlue)
+// The rules themselves are the match's (tested headless); here: what the view makes of them.
+TEST_F(MatchTest, AGoalShowsTheScoreAndAFoamBurstWhereTheBallWas)
 {
     playUntil(6.0); // the opening kick-off ends
-    ASSERT_FALSE(gameState.kickoffActive);
+    ASSERT_FALSE(match->state().kickoffActive);
+    EXPECT_EQ(scene->particles->count, 0u);
 
-    ballBody->setGlobalPose(poseAt(3.0f, 5.0f, 123.0f));
-    ballBody->setLinearVelocity(glm::vec3(0.0f, 0.0f, 30.0f));
-    glm::vec3 ballAtGoal(0.0f);
-    for (int i = 0; i < 60 && gameState.blueScore == 0; ++i) {
-        if (gameState.ballInRedGoal)
-            ballAtGoal = ballBody->getGlobalPose().p;
+    RigidBody& ball = match->ballBody();
+    ball.setGlobalPose(poseAt(3.0f, 5.0f, 123.0f));
+    ball.setLinearVelocity(glm::vec3(0.0f, 0.0f, 30.0f));
+    for (int i = 0; i < 60 && match->state().blueScore == 0; ++i)
         frameAt(now + 1.0 / 60.0);
-    }
-    ASSERT_EQ(gameState.blueScore, 1);
-    EXPECT_EQ(gameState.redScore, 0);
-    EXPECT_TRUE(gameState.kickoffActive);
-    EXPECT_DOUBLE_EQ(gameState.kickoffStart, now);
+    ASSERT_EQ(match->state().blueScore, 1);
+    EXPECT_TRUE(match->state().kickoffActive);
+    expectAt(match->ball(), {0, 10, 0}, "ball");
 
-    // The foam burst starts where the ball was when the goal counted.
+    // The foam burst rises where the ball was when the goal counted, and around the kick-off
+    // spot where both cameras look: half of it in each place.
     EXPECT_EQ(scene->particles->count, 10000u);
     EXPECT_GT(scene->particles->startingPoint.z, 125.0f);
-    EXPECT_NEAR(scene->particles->startingPoint.x, ballAtGoal.x, 1.0f);
+    EXPECT_NEAR(scene->particles->startingPoint.x, 3.0f, 1.0f);
+    std::vector<glm::vec4> positions(10000);
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, scene->particles->positionBuffers[scene->particles->current]);
+    glGetBufferSubData(GL_SHADER_STORAGE_BUFFER, 0, static_cast<GLsizeiptr>(positions.size() * sizeof(glm::vec4)),
+                       positions.data());
+    glBindBuffer(GL_SHADER_STORAGE_BUFFER, 0);
+    const auto inGoal = std::count_if(positions.begin(), positions.end(), [](const glm::vec4& p) { return p.z > 110.0f; });
+    const auto atCentre = std::count_if(positions.begin(), positions.end(), [](const glm::vec4& p) {
+        return std::abs(p.z) < 10.0f && std::abs(p.x) < 10.0f;
+    });
+    EXPECT_EQ(inGoal, 5000);
+    EXPECT_EQ(atCentre, 5000);
 
-    expectAt(ballBody, {0, 10, 0}, "ball");
-    expectAt(blueCarBody, {0, 6, -100}, "blue car");
-    expectAt(redCarBody, {0, 6, 100}, "red car");
-    const glm::quat red = redCarBody->getGlobalPose().q;
-    EXPECT_NEAR(std::abs(red.y), 1.0f, 1e-4); // facing the blue goal
-    EXPECT_FLOAT_EQ(gameState.boost[0], 33.0f);
-
-    // The countdown runs 5..0 and nothing is counted twice while the ball leaves the goal.
+    // It lives as long as the kick-off.
     playUntil(now + 5.5);
-    EXPECT_EQ(gameState.blueScore, 1); // the ball left the goal volume at x = 0: no second goal
-    EXPECT_FALSE(gameState.kickoffActive);
-}
-
-TEST_F(MatchTest, AGoalEnteredAtExactlyXZeroIsNotCounted)
-{
-    playUntil(6.0);
-    ballBody->setLinearVelocity(glm::vec3(0.0f));
-    ballBody->setAngularVelocity(glm::vec3(0.0f));
-    ballBody->setGlobalPose(poseAt(0.0f, 5.0f, 140.0f)); // deep in the goal, on its centre line
-    playUntil(now + 1.0);
-    EXPECT_EQ(gameState.blueScore, 0);
-    EXPECT_FALSE(gameState.ballInRedGoal);
-}
-
-TEST_F(MatchTest, APickupFillsTheBoostOnTheNextFrameAndHidesTheBottle)
-{
-    playUntil(11.0); // bottles can be taken once the clock passed 10 s
-    blueCarBody->setGlobalPose(poseAt(60.0f, 2.0f, 100.0f)); // onto pick-up 0
-    redCarBody->setGlobalPose(poseAt(-60.0f, 2.0f, -100.0f)); // onto pick-up 3, in the same tick
-    frameWithATick();
-    ASSERT_TRUE(gameState.pickupTaken[0]);
-    ASSERT_TRUE(gameState.pickupTaken[1]);
-    const double takenAt = now;
-    EXPECT_FALSE(isBottleShown(0, takenAt));
-    EXPECT_FALSE(isBottleShown(3, takenAt));
-
-    frameAt(now + 1.0 / 60.0);
-    EXPECT_FLOAT_EQ(gameState.boost[0], 100.0f); // blue first
-    EXPECT_FLOAT_EQ(gameState.boost[1], 33.0f);
-    frameAt(now + 1.0 / 60.0);
-    EXPECT_FLOAT_EQ(gameState.boost[1], 100.0f); // red one frame later
-
-    EXPECT_FALSE(isBottleShown(0, takenAt + 9.9));
-    EXPECT_TRUE(isBottleShown(0, takenAt + 10.1));
+    EXPECT_FALSE(match->state().kickoffActive);
+    EXPECT_EQ(scene->particles->count, 0u);
+    EXPECT_EQ(match->state().blueScore, 1);
 }
 
 TEST_F(MatchTest, DuringTheKickoffNoKeyDrivesButRecoveryKeysAct)
 {
     heldKeys = {GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_H};
     playUntil(3.0);
-    EXPECT_NEAR(blueCarBody->getGlobalPose().p.z, -100.0f, 0.05f);
-    EXPECT_NEAR(redCarBody->getGlobalPose().p.z, 100.0f, 0.05f);
-    EXPECT_FALSE(gameState.jumpActive[0]);
+    EXPECT_NEAR(match->car(0).pose.p.z, -100.0f, 0.05f);
+    EXPECT_NEAR(match->car(1).pose.p.z, 100.0f, 0.05f);
+    EXPECT_FALSE(match->state().jumpActive[0]);
     heldKeys.clear();
 
-    ballBody->setGlobalPose(poseAt(20.0f, 5.0f, 30.0f));
+    match->ballBody().setGlobalPose(poseAt(20.0f, 5.0f, 30.0f));
     keyCallback(window, GLFW_KEY_B, 0, GLFW_PRESS, 0);
-    EXPECT_NEAR(ballBody->getGlobalPose().p.x, 20.0f, 1e-3); // presses do nothing
+    frameWithATick();
+    EXPECT_NEAR(match->ball().pose.p.x, 20.0f, 1e-3); // presses do nothing
     keyCallback(window, GLFW_KEY_B, 0, GLFW_RELEASE, 0);
-    expectAt(ballBody, {0, 10, 0}, "recovered ball");
-    EXPECT_TRUE(gameState.kickoffActive);
-    EXPECT_EQ(gameState.blueScore + gameState.redScore, 0);
+    frameWithATick();
+    expectAt(match->ball(), {0, 10, 0}, "recovered ball");
+    EXPECT_TRUE(match->state().kickoffActive);
+    EXPECT_EQ(match->state().blueScore + match->state().redScore, 0);
+
+    // V puts the blue car upright where it is, at height 3, facing +z.
+    match->carBody(0).setGlobalPose(
+        kickoffPose({30.0f, 2.0f, -50.0f}, glm::angleAxis(3.0f, glm::vec3(0.0f, 0.0f, 1.0f))));
+    keyCallback(window, GLFW_KEY_V, 0, GLFW_RELEASE, 0);
+    frameWithATick();
+    EXPECT_NEAR(match->car(0).pose.p.x, 30.0f, 1e-3);
+    EXPECT_NEAR(match->car(0).pose.p.z, -50.0f, 1e-3);
+    EXPECT_NEAR(match->car(0).pose.q.w, 1.0f, 1e-3);
 }
 
 TEST_F(MatchTest, HalfAMinuteMatchLastsThirtySecondsOfPlayPlusTheKickoff)
 {
-    scene.reset();
-    settings.gameTimeMinutes = 0.5;
-    scene = std::make_unique<Scene>(settings);
-    loop = startMatch(*scene, settings.gameTimeMinutes * 60.0);
+    MatchSettings half;
+    half.gameTimeMinutes = 0.5;
+    match = std::make_unique<Match>(half);
     // Quarter-second frames: 15 ticks each, the most a frame runs.
-    while (loopShouldContinue(loop) && now < 100.0)
+    while (loopShouldContinue(loop, *match) && now < 100.0)
         frameAt(now + 0.25);
     EXPECT_NEAR(now, 30.0 + 5.3, 0.3);
-    EXPECT_LE(loop.remainingMatchTime, 0.0);
+    EXPECT_TRUE(match->isOver());
+    EXPECT_EQ(match->ticks(), 30 * 60 + 318);
 }
 
 TEST(MatchText, ClockAndResults)

@@ -5,7 +5,7 @@
 #include "tests/app/MatchFixture.h"
 
 #include "app/MatchRules.h"
-#include "physics/GameState.h"
+#include "sim/GameState.h"
 
 #include <glm/gtc/type_ptr.hpp>
 
@@ -101,10 +101,9 @@ protected:
     double tick()
     {
         now += kTickSeconds;
-        applyPickups();
         loop.tickAccumulator += 1.0;
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(runTicks(*scene, loop), 1);
+        EXPECT_EQ(runTicks(*scene, *match, loop), 1);
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
 
@@ -118,12 +117,12 @@ protected:
     // Every dynamic body finite and inside the stadium; prints the first offence.
     bool bodiesSound(int tickNumber)
     {
-        const std::array<std::pair<const char*, RigidBody*>, 3> bodies = {
-            {{"ball", ballBody}, {"blue car", blueCarBody}, {"red car", redCarBody}}};
+        const std::array<std::pair<const char*, BodyState>, 3> bodies = {
+            {{"ball", match->ball()}, {"blue car", match->car(0)}, {"red car", match->car(1)}}};
         for (const auto& [name, body] : bodies) {
-            const Pose pose = body->getGlobalPose();
-            const glm::vec3 velocity = body->getLinearVelocity();
-            const glm::vec3 spin = body->getAngularVelocity();
+            const Pose pose = body.pose;
+            const glm::vec3 velocity = body.linearVelocity;
+            const glm::vec3 spin = body.angularVelocity;
             const bool sound = finite(pose.p) && finite(velocity) && finite(spin) &&
                                std::isfinite(glm::length(glm::vec4(pose.q.x, pose.q.y, pose.q.z, pose.q.w))) &&
                                std::abs(pose.p.x) <= kHalfWidth && std::abs(pose.p.z) <= kHalfLength &&
@@ -141,7 +140,9 @@ protected:
 
 TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
 {
-    loop.remainingMatchTime = 24 * 3600.0; // the match must not end during the soak
+    MatchSettings daylong;
+    daylong.gameTimeMinutes = 24 * 60.0; // the match must not end during the soak
+    match = std::make_unique<Match>(daylong);
     std::mt19937 random(20240611);
     std::bernoulli_distribution held(kHoldChance);
 
@@ -171,18 +172,18 @@ TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
             tickMicros.push_back(tick());
 
         ASSERT_TRUE(bodiesSound(t));
-        ASSERT_GE(gameState.blueScore, previousBlue) << "tick " << t;
-        ASSERT_GE(gameState.redScore, previousRed) << "tick " << t;
-        goals += (gameState.blueScore - previousBlue) + (gameState.redScore - previousRed);
-        previousBlue = gameState.blueScore;
-        previousRed = gameState.redScore;
+        ASSERT_GE(match->state().blueScore, previousBlue) << "tick " << t;
+        ASSERT_GE(match->state().redScore, previousRed) << "tick " << t;
+        goals += (match->state().blueScore - previousBlue) + (match->state().redScore - previousRed);
+        previousBlue = match->state().blueScore;
+        previousRed = match->state().redScore;
 
         if (t >= kWarmUpTicks && t % kSampleTicks == 0) {
             residentSamples.push_back(residentKiB());
             heapSamples.push_back(heapInUseKiB());
         }
     }
-    ASSERT_TRUE(loopShouldContinue(loop));
+    ASSERT_TRUE(loopShouldContinue(loop, *match));
 
     // Five samples at each end of the 29 taken after warm-up. The heap swings by up to 3 MiB
     // with the state of the foam's GL buffers (Mesa keeps them in the heap), but repeatably.
@@ -193,7 +194,7 @@ TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
     const double lastTenth = mean(tickMicros, tickMicros.size() - tenth, tickMicros.size());
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("soak: %d ticks (%d drawn frames) in %.1f s; goals %d (blue %d, red %d)\n", kSoakTicks,
-                kSoakTicks / kDrawnFrameTicks, wallSeconds, goals, gameState.blueScore, gameState.redScore);
+                kSoakTicks / kDrawnFrameTicks, wallSeconds, goals, match->state().blueScore, match->state().redScore);
     std::printf("soak: resident %ld KiB after warm-up, %ld KiB at the end (growth %ld KiB); heap in use %ld KiB, "
                 "growth %ld KiB\n",
                 residentSamples.front(), residentSamples.back(), residentGrowth, heapSamples.front(), heapGrowth);

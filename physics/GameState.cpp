@@ -1,3 +1,0 @@
-#include "physics/GameState.h"
-
-GameState gameState;

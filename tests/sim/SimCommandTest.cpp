@@ -1,0 +1,106 @@
+#include "headless/SimCommand.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SimRun {
+    int status;
+    std::string out, err;
+};
+
+SimRun runSim(std::vector<std::string> args)
+{
+    args.insert(args.begin(), "ovu-sim");
+    std::vector<const char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(arg.c_str());
+    std::ostringstream out, err;
+    const int status = runSimCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+const char* const kUsage = "usage: ovu-sim --matches N --ticks T --seed S [--threads K]\n";
+
+}
+
+TEST(SimCommand, BadArgumentsPrintTheUsageAndExitWithTwo)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        {},                                                           // nothing
+        {"--matches", "2", "--ticks", "10"},                          // no seed
+        {"--matches", "2", "--ticks", "10", "--seed"},                // a name without its value
+        {"--matches", "0", "--ticks", "10", "--seed", "1"},           // no match to play
+        {"--matches", "-2", "--ticks", "10", "--seed", "1"},          // negative
+        {"--matches", "2x", "--ticks", "10", "--seed", "1"},          // not a number
+        {"--matches", "2", "--ticks", "1.5", "--seed", "1"},          // not a whole number
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "--threads", "0"},
+        {"--matches", "2", "--ticks", "10", "--seed", "99999999999999999999999"}, // beyond any seed
+        {"--matches", "2", "--ticks", "10", "--seed", "9999999999999999999"},     // beyond 64 bits, 19 digits
+        {"--matches", "9999999999999999999", "--ticks", "10", "--seed", "1"},
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "--speed", "3"},       // unknown option
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "extra"},
+    };
+    for (const std::vector<std::string>& args : cases) {
+        const SimRun run = runSim(args);
+        std::string joined;
+        for (const std::string& arg : args)
+            joined += arg + " ";
+        EXPECT_EQ(run.status, 2) << joined;
+        EXPECT_EQ(run.err, kUsage) << joined;
+        EXPECT_EQ(run.out, "") << joined;
+    }
+}
+
+TEST(SimCommand, MatchLinesAreTheSameOnAnyNumberOfThreads)
+{
+    // 400 ticks: the opening kick-off and a little play, where the random controls act.
+    const SimRun one = runSim({"--matches", "3", "--ticks", "400", "--seed", "5", "--threads", "1"});
+    const SimRun two = runSim({"--threads", "2", "--seed", "5", "--ticks", "400", "--matches", "3"});
+    const SimRun many = runSim({"--matches", "3", "--ticks", "400", "--seed", "5", "--threads", "8"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    ASSERT_EQ(two.status, 0) << two.err;
+    ASSERT_EQ(many.status, 0) << many.err;
+    EXPECT_EQ(one.err, "");
+
+    const std::vector<std::string> lines = linesOf(one.out);
+    ASSERT_EQ(lines.size(), 4u) << one.out;
+    const std::regex matchLine("match ([0-9]+) hash ([0-9a-f]{16}) goals [0-9]+ [0-9]+");
+    std::vector<std::string> hashes;
+    for (int i = 0; i < 3; ++i) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(lines[i], parts, matchLine)) << lines[i];
+        EXPECT_EQ(parts[1], std::to_string(i));
+        hashes.push_back(parts[2]);
+    }
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex("ticks/s [0-9]+"))) << lines[3];
+    // Each match its own seed, so its own play.
+    EXPECT_NE(hashes[0], hashes[1]);
+    EXPECT_NE(hashes[1], hashes[2]);
+
+    for (const SimRun* other : {&two, &many}) {
+        std::vector<std::string> otherLines = linesOf(other->out);
+        ASSERT_EQ(otherLines.size(), 4u);
+        otherLines.pop_back();
+        EXPECT_EQ(otherLines, std::vector<std::string>(lines.begin(), lines.end() - 1));
+    }
+
+    // Match 1 of seed 5 is match 0 of seed 6.
+    const std::vector<std::string> shifted = linesOf(runSim({"--matches", "1", "--ticks", "400", "--seed", "6"}).out);
+    ASSERT_FALSE(shifted.empty());
+    EXPECT_EQ(shifted[0], "match 0 hash " + hashes[1] + " goals " + lines[1].substr(lines[1].find("goals ") + 6));
+}
