@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/DataPaths.h"
 #include "app/GameSettings.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
@@ -63,7 +64,14 @@ int runGame()
 {
     tuneGraphicsDriver();
 
-    SettingsReader settingsReader("assets/settings.ini");
+    // Work from the data folder so that every "assets/..." path resolves; the player's
+    // settings and the files the game writes live in the XDG folders (app/DataPaths.h).
+    DataPaths paths;
+    std::string dataError;
+    if (!enterDataDirectory(paths, dataError))
+        return failStartup(dataError.c_str());
+
+    SettingsReader settingsReader(paths.settingsFile);
     if (settingsReader.ParseError() < 0)
         return failStartup("Failed to load 'settings.ini'");
     GameSettings settings = readGameSettings(settingsReader);
@@ -100,7 +108,7 @@ int runGame()
     // The receiver outlives the world it builds: it stays until the process ends.
     static Korvale korvale;
     korvale.createPhysicsWorld();
-    setPhysicsCaptureFile(settingsReader.Get("physics", "captureFile", "capture.bullet"));
+    setPhysicsCaptureFile(writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet")));
     const double matchSeconds = settings.gameTimeMinutes * 60.0;
 
     auto scene = std::make_unique<Scene>(settings);
