@@ -65,12 +65,13 @@ set(CPACK_PACKAGE_NAME ovu)
 set(CPACK_PACKAGE_VERSION 0.1.0)
 set(CPACK_PACKAGE_CONTACT "Ovu developers <ovu@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "split-screen car soccer for two players on one keyboard")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Two crates, one ball, one keyboard. Each player drives a beer-crate car around a walled \
-stadium and pushes a huge ball into the other team's goal, with kick-off countdowns, boost \
-bottles, a match clock and a result screen. Needs an OpenGL 4.3 driver.")
+# Debian's long description: lines under 80 columns.
+set(CPACK_PACKAGE_DESCRIPTION "Two crates, one ball, one keyboard. Each player drives a beer-crate car
+around a walled stadium and pushes a huge ball into the other team's goal,
+with kick-off countdowns, boost bottles, a match clock and a result screen.
+Needs an OpenGL 4.3 driver.")
 if(TARGET ovu-sim)
-  string(APPEND CPACK_PACKAGE_DESCRIPTION " ovu-sim plays matches headless.")
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "\novu-sim plays matches headless, with the computer opponent or random play.")
 endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
