@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/DataPaths.h"
 #include "app/GameSettings.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
@@ -70,7 +71,14 @@ int runGame()
 {
     tuneGraphicsDriver();
 
-    SettingsReader settingsReader("assets/settings.ini");
+    // Work from the data folder so that every "assets/..." path resolves; the player's
+    // settings and the files the game writes live in the XDG folders (app/DataPaths.h).
+    DataPaths paths;
+    std::string dataError;
+    if (!enterDataDirectory(paths, dataError))
+        return failStartup(dataError.c_str());
+
+    SettingsReader settingsReader(paths.settingsFile);
     if (settingsReader.ParseError() < 0)
         return failStartup("Failed to load 'settings.ini'");
     GameSettings settings = readGameSettings(settingsReader);
@@ -107,7 +115,8 @@ int runGame()
     MatchSettings matchSettings;
     matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
     auto match = std::make_unique<Match>(matchSettings);
-    const std::string captureFile = settingsReader.Get("physics", "captureFile", "capture.bullet");
+    const std::string captureFile =
+        writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
 
     auto scene = std::make_unique<Scene>(settings);
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());

@@ -98,6 +98,14 @@ void showEvents(Scene& scene, const std::vector<MatchEvent>& events)
     }
 }
 
+TickControls keyboardControls(const Match&)
+{
+    TickControls controls;
+    controls.blue = takeKeyControls(0);
+    controls.red = takeKeyControls(1);
+    return controls;
+}
+
 int runTicks(Scene& scene, Match& match, LoopState& loop)
 {
     int ticks = 0;
@@ -107,9 +115,11 @@ int runTicks(Scene& scene, Match& match, LoopState& loop)
             loop.tickAccumulator -= std::floor(loop.tickAccumulator);
             break;
         }
-        const CarControls blue = takeKeyControls(0);
-        const CarControls red = takeKeyControls(1);
-        showEvents(scene, match.tick(blue, red));
+        const TickControls controls = loop.controls(match);
+        const std::vector<MatchEvent>& events = match.tick(controls.blue, controls.red);
+        showEvents(scene, events);
+        for (const TickListener& listener : loop.tickListeners)
+            listener(match, controls, events);
         updateGameObjects(scene, match);
         loop.tickAccumulator -= 1.0;
         ++ticks;

@@ -2,7 +2,26 @@
 
 #include "sim/Match.h"
 
+#include <functional>
+#include <vector>
+
 class Scene;
+
+// Both cars' controls for one tick.
+struct TickControls {
+    CarControls blue;
+    CarControls red;
+};
+
+// Where a tick's controls come from (the keyboard by default; pads, a bot or a replay can
+// stand in), and who hears of each tick's events besides the view (sound, rumble, a
+// recorder). Sources are asked once per tick, just before it runs.
+using ControlSource = std::function<TickControls(const Match& match)>;
+using TickListener = std::function<void(const Match& match, const TickControls& controls,
+                                        const std::vector<MatchEvent>& events)>;
+
+// The keyboard: held driving keys and the one-shot commands released since the last tick.
+TickControls keyboardControls(const Match& match);
 
 // The main loop's own state, owned by the entry point.
 struct LoopState {
@@ -14,6 +33,8 @@ struct LoopState {
     double now = 0.0;               // clock reading at the start of the frame
     double deltaTime = 0.0;         // now - lastTime
     int ticksThisFrame = 0;
+    ControlSource controls = keyboardControls;
+    std::vector<TickListener> tickListeners; // called after each tick, in order
 };
 
 constexpr int kMaxTicksPerFrame = 15;

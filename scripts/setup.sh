@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   fonts-liberation
   libsdl2-dev libopenal-dev libopenal1 libsndfile1-dev desktop-file-utils
+  file groff-base  # cpack's library dependencies; the man-page check
 )
 
 missing=()

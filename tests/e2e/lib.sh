@@ -12,6 +12,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The game keeps the player's settings and the files it writes under the XDG folders; the
+# tests get their own, so neither a player's settings nor the tests' files cross over. The
+# data is the copy in $WORK, wherever the player's OVU_DATA_DIR points.
+export XDG_CONFIG_HOME=$WORK/config XDG_STATE_HOME=$WORK/state
+unset OVU_DATA_DIR
+
 fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.txt" ] && { echo "--- game output:" >&2; tail -n 40 "$WORK/out.txt" >&2; }; exit 1; }
 
 # A copy of assets/ to play in.

@@ -22,7 +22,8 @@ const std::set<std::string> kGeneratedFiles = {
     "textures/skybox/right.jpg", "textures/skybox/left.jpg", "textures/skybox/top.jpg",
     "textures/skybox/bottom.jpg", "textures/skybox/front.jpg", "textures/skybox/back.jpg",
     "textures/schaumkugel.png", "models/bierkistesmart.obj", "models/wheels.obj", "models/bierkisteGOAL.obj",
-    "models/jarracerbezaLow.obj", "fonts/impact.ttf",
+    "models/jarracerbezaLow.obj", "fonts/impact.ttf", "icons/ovu-48.png", "icons/ovu-128.png",
+    "icons/ovu-256.png",
 };
 
 int runGenerator(const std::string& root)
@@ -170,6 +171,34 @@ TEST(Images, FoamIsAWhiteBlobWithSoftClearEdges)
         }
     }
     EXPECT_GT(partial, foam.width() * foam.height() / 8);  // soft, not a cut-out
+}
+
+// The desktop icon at the sizes the icon theme installs: a square RGBA tile with see-through
+// corners, the green pitch around two crates below the ball, at every size.
+TEST(Images, IconIsAnOpaqueTileWithClearCornersAtEverySize)
+{
+    for (int size : {48, 128, 256}) {
+        SCOPED_TRACE(size);
+        const std::string path = "assets/icons/ovu-" + std::to_string(size) + ".png";
+        int w = 0, h = 0, channels = 0;
+        ASSERT_TRUE(stbi_info(path.c_str(), &w, &h, &channels));
+        EXPECT_EQ(w, size);
+        EXPECT_EQ(h, size);
+        EXPECT_EQ(channels, 4);
+        const DecodedImage icon = DecodedImage::fromFile(path);
+        ASSERT_FALSE(icon.empty());
+        for (glm::vec2 corner : {glm::vec2(0.0f), glm::vec2(0.99f, 0.0f), glm::vec2(0.0f, 0.99f), glm::vec2(0.99f)})
+            EXPECT_EQ(icon.at(corner).a, 0.0f);
+        // st: s right, t down
+        const glm::vec4 grass = icon.at({0.1f, 0.5f}), ball = icon.at({0.55f, 0.3f});
+        const glm::vec4 blue = icon.at({0.27f, 0.73f}), red = icon.at({0.73f, 0.73f});
+        for (const glm::vec4& c : {grass, ball, blue, red})
+            EXPECT_EQ(c.a, 1.0f);
+        EXPECT_GT(grass.g, std::max(grass.r, grass.b) + 0.2f);
+        EXPECT_GT(std::min({ball.r, ball.g, ball.b}), 0.6f);
+        EXPECT_GT(blue.b, std::max(blue.r, blue.g) + 0.3f);
+        EXPECT_GT(red.r, std::max(red.g, red.b) + 0.3f);
+    }
 }
 
 TEST(Font, IsTheBoldCondensedFaceCopiedUnchanged)
