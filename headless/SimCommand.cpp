@@ -1,30 +1,29 @@
 #include "headless/SimCommand.h"
 
-#include "headless/RandomPlayer.h"
+#include "headless/HeadlessMatch.h"
 #include "sim/Match.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <iomanip>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-const char* const kUsage = "usage: ovu-sim --matches N --ticks T --seed S [--threads K]";
+const char* const kUsage = "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K] "
+                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal]";
+
+constexpr double kLongestMinutes = 1000.0;
 
 struct Options {
     long long matches = 1;
-    long long ticks = 3600;
     unsigned long long seed = 1;
     long long threads = 1;
-};
-
-struct MatchOutcome {
-    uint64_t hash = 0;
-    int blueGoals = 0;
-    int redGoals = 0;
+    HeadlessSetup setup;
 };
 
 // A whole decimal number within [low, high]; nothing else.
@@ -39,43 +38,82 @@ bool parseNumber(const std::string& text, long long low, long long high, long lo
     return value >= low && value <= high;
 }
 
+// Minutes of play: digits with at most one decimal point, above 0 and at most kLongestMinutes.
+bool parseMinutes(const std::string& text, double& minutes)
+{
+    if (text.empty() || text.size() > 12 || text == ".")
+        return false;
+    if (std::count(text.begin(), text.end(), '.') > 1)
+        return false;
+    for (char c : text)
+        if ((c < '0' || c > '9') && c != '.')
+            return false;
+    minutes = std::strtod(text.c_str(), nullptr);
+    return minutes > 0.0 && minutes <= kLongestMinutes;
+}
+
+// Each option takes one value; every option may come in any order, the last of a repeated
+// one counts. A match needs its count, its length (ticks or minutes, not both) and a seed.
 bool parseOptions(int argc, const char* const* argv, Options& options)
 {
-    bool haveMatches = false, haveTicks = false, haveSeed = false;
+    bool haveMatches = false, haveTicks = false, haveMinutes = false, haveSeed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (i + 1 >= argc)
             return false;
         const std::string value = argv[++i];
         long long number = 0;
-        if (name == "--matches" && parseNumber(value, 1, 1000000, number)) {
+        bool ok = true;
+        if (name == "--matches" && (ok = parseNumber(value, 1, 1000000, number))) {
             options.matches = number;
             haveMatches = true;
-        } else if (name == "--ticks" && parseNumber(value, 0, 1000000000, number)) {
-            options.ticks = number;
+        } else if (name == "--ticks" && (ok = parseNumber(value, 0, 1000000000, number))) {
+            options.setup.ticks = number;
             haveTicks = true;
-        } else if (name == "--seed" && parseNumber(value, 0, 999999999999999999, number)) {
+        } else if (name == "--minutes" && (ok = parseMinutes(value, options.setup.minutes))) {
+            haveMinutes = true;
+        } else if (name == "--seed" && (ok = parseNumber(value, 0, 999999999999999999, number))) {
             options.seed = static_cast<unsigned long long>(number);
             haveSeed = true;
-        } else if (name == "--threads" && parseNumber(value, 1, 256, number)) {
+        } else if (name == "--threads" && (ok = parseNumber(value, 1, 256, number))) {
             options.threads = number;
+        } else if (name == "--blue") {
+            ok = parsePlayerKind(value.c_str(), options.setup.blue.kind);
+        } else if (name == "--red") {
+            ok = parsePlayerKind(value.c_str(), options.setup.red.kind);
+        } else if (name == "--level") {
+            ok = parseBotLevel(value, options.setup.blue.level) && parseBotLevel(value, options.setup.red.level);
+        } else if (name == "--blue-level") {
+            ok = parseBotLevel(value, options.setup.blue.level);
+        } else if (name == "--red-level") {
+            ok = parseBotLevel(value, options.setup.red.level);
         } else {
             return false;
         }
+        if (!ok)
+            return false;
     }
-    return haveMatches && haveTicks && haveSeed;
+    return haveMatches && haveSeed && haveTicks != haveMinutes;
 }
 
-MatchOutcome playRandomMatch(uint64_t seed, long long ticks)
+// Wins, draws, goals and the longest standstill of all matches, as one line.
+void printSummary(const std::vector<MatchOutcome>& outcomes, std::ostream& out)
 {
-    MatchSettings settings;
-    settings.gameTimeMinutes = static_cast<double>(ticks) / (60.0 * kTicksPerSecond) + 1.0; // never ends early
-    Match match(settings);
-    // Each car its own stream, both drawn from the match's seed.
-    RandomPlayer blue(seed * 2), red(seed * 2 + 1);
-    for (long long t = 0; t < ticks; ++t)
-        match.tick(blue.next(), red.next());
-    return {match.stateHash(), match.state().blueScore, match.state().redScore};
+    int blueWins = 0, redWins = 0, draws = 0;
+    long long blueGoals = 0, redGoals = 0;
+    double stuck[2] = {0.0, 0.0};
+    for (const MatchOutcome& o : outcomes) {
+        blueWins += o.blueGoals > o.redGoals;
+        redWins += o.redGoals > o.blueGoals;
+        draws += o.blueGoals == o.redGoals;
+        blueGoals += o.blueGoals;
+        redGoals += o.redGoals;
+        for (int k = 0; k < 2; ++k)
+            stuck[k] = std::max(stuck[k], o.stuckSeconds[k]);
+    }
+    out << "summary blue wins " << blueWins << " red wins " << redWins << " draws " << draws << " goals " << blueGoals
+        << " " << redGoals << " longest still s " << std::fixed << std::setprecision(1) << stuck[0] << " "
+        << stuck[1] << std::defaultfloat << "\n";
 }
 
 }
@@ -93,7 +131,8 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
     // Matches are independent: thread k plays matches k, k + K, k + 2K, ...
     auto work = [&](long long first) {
         for (long long i = first; i < options.matches; i += options.threads)
-            outcomes[static_cast<size_t>(i)] = playRandomMatch(options.seed + static_cast<uint64_t>(i), options.ticks);
+            outcomes[static_cast<size_t>(i)] =
+                playHeadlessMatch(options.setup, options.seed + static_cast<uint64_t>(i));
     };
     std::vector<std::thread> threads;
     for (long long k = 1; k < options.threads; ++k)
@@ -103,10 +142,13 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         thread.join();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    for (size_t i = 0; i < outcomes.size(); ++i)
+    double ticks = 0.0;
+    for (size_t i = 0; i < outcomes.size(); ++i) {
         out << "match " << i << " hash " << hashText(outcomes[i].hash) << " goals " << outcomes[i].blueGoals << " "
             << outcomes[i].redGoals << "\n";
-    const double ticks = static_cast<double>(options.matches) * static_cast<double>(options.ticks);
+        ticks += static_cast<double>(outcomes[i].ticks);
+    }
+    printSummary(outcomes, out);
     out << "ticks/s " << static_cast<long long>(seconds > 0.0 ? ticks / seconds : 0.0) << "\n";
     return 0;
 }

@@ -34,7 +34,8 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-const char* const kUsage = "usage: ovu-sim --matches N --ticks T --seed S [--threads K]\n";
+const char* const kUsage = "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K] "
+                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal]\n";
 
 }
 
@@ -54,6 +55,17 @@ TEST(SimCommand, BadArgumentsPrintTheUsageAndExitWithTwo)
         {"--matches", "9999999999999999999", "--ticks", "10", "--seed", "1"},
         {"--matches", "2", "--ticks", "10", "--seed", "1", "--speed", "3"},       // unknown option
         {"--matches", "2", "--ticks", "10", "--seed", "1", "extra"},
+        {"--matches", "2", "--seed", "1"},                                        // no length
+        {"--matches", "2", "--ticks", "10", "--minutes", "1", "--seed", "1"},     // two lengths
+        {"--matches", "2", "--minutes", "0", "--seed", "1"},                      // no play
+        {"--matches", "2", "--minutes", "1.2.3", "--seed", "1"},
+        {"--matches", "2", "--minutes", "-1", "--seed", "1"},
+        {"--matches", "2", "--minutes", "1e3", "--seed", "1"},
+        {"--matches", "2", "--minutes", "1001", "--seed", "1"},                   // beyond any match
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "--blue", "robot"},    // unknown player
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "--red", ""},
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "--level", "hard"},    // unknown level
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "--red-level", "Easy"},
     };
     for (const std::vector<std::string>& args : cases) {
         const SimRun run = runSim(args);
@@ -78,7 +90,7 @@ TEST(SimCommand, MatchLinesAreTheSameOnAnyNumberOfThreads)
     EXPECT_EQ(one.err, "");
 
     const std::vector<std::string> lines = linesOf(one.out);
-    ASSERT_EQ(lines.size(), 4u) << one.out;
+    ASSERT_EQ(lines.size(), 5u) << one.out;
     const std::regex matchLine("match ([0-9]+) hash ([0-9a-f]{16}) goals [0-9]+ [0-9]+");
     std::vector<std::string> hashes;
     for (int i = 0; i < 3; ++i) {
@@ -87,14 +99,17 @@ TEST(SimCommand, MatchLinesAreTheSameOnAnyNumberOfThreads)
         EXPECT_EQ(parts[1], std::to_string(i));
         hashes.push_back(parts[2]);
     }
-    EXPECT_TRUE(std::regex_match(lines[3], std::regex("ticks/s [0-9]+"))) << lines[3];
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex("summary blue wins [0-9]+ red wins [0-9]+ draws [0-9]+ goals "
+                                                       "[0-9]+ [0-9]+ longest still s [0-9.]+ [0-9.]+")))
+        << lines[3];
+    EXPECT_TRUE(std::regex_match(lines[4], std::regex("ticks/s [0-9]+"))) << lines[4];
     // Each match its own seed, so its own play.
     EXPECT_NE(hashes[0], hashes[1]);
     EXPECT_NE(hashes[1], hashes[2]);
 
     for (const SimRun* other : {&two, &many}) {
         std::vector<std::string> otherLines = linesOf(other->out);
-        ASSERT_EQ(otherLines.size(), 4u);
+        ASSERT_EQ(otherLines.size(), 5u);
         otherLines.pop_back();
         EXPECT_EQ(otherLines, std::vector<std::string>(lines.begin(), lines.end() - 1));
     }
@@ -103,4 +118,41 @@ TEST(SimCommand, MatchLinesAreTheSameOnAnyNumberOfThreads)
     const std::vector<std::string> shifted = linesOf(runSim({"--matches", "1", "--ticks", "400", "--seed", "6"}).out);
     ASSERT_FALSE(shifted.empty());
     EXPECT_EQ(shifted[0], "match 0 hash " + hashes[1] + " goals " + lines[1].substr(lines[1].find("goals ") + 6));
+}
+
+TEST(SimCommand, MatchesByTheClockPlayToTheEndAndAddUp)
+{
+    // Half a minute of play: the bot against a car that never moves.
+    const SimRun run =
+        runSim({"--matches", "3", "--minutes", "0.5", "--seed", "3", "--blue", "bot", "--red", "idle", "--threads", "2"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 5u) << run.out;
+
+    const std::regex matchLine("match [0-9]+ hash [0-9a-f]{16} goals ([0-9]+) ([0-9]+)");
+    int blueWins = 0, redWins = 0, draws = 0, blueGoals = 0, redGoals = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(lines[i], parts, matchLine)) << lines[i];
+        const int blue = std::stoi(parts[1]), red = std::stoi(parts[2]);
+        blueWins += blue > red;
+        redWins += red > blue;
+        draws += blue == red;
+        blueGoals += blue;
+        redGoals += red;
+    }
+    EXPECT_GT(blueGoals, 0) << run.out; // the bot scores against a car that stands still
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_match(lines[3], summary,
+                                 std::regex("summary blue wins ([0-9]+) red wins ([0-9]+) draws ([0-9]+) goals ([0-9]+) "
+                                            "([0-9]+) longest still s ([0-9.]+) ([0-9.]+)")))
+        << lines[3];
+    EXPECT_EQ(std::stoi(summary[1]), blueWins);
+    EXPECT_EQ(std::stoi(summary[2]), redWins);
+    EXPECT_EQ(std::stoi(summary[3]), draws);
+    EXPECT_EQ(std::stoi(summary[4]), blueGoals);
+    EXPECT_EQ(std::stoi(summary[5]), redGoals);
+    // The idle car stands still from each kick-off to the next goal; the bot keeps moving.
+    EXPECT_GT(std::stod(summary[7]), 1.0);
+    EXPECT_LT(std::stod(summary[6]), 5.0);
 }

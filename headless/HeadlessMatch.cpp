@@ -1,0 +1,95 @@
+#include "headless/HeadlessMatch.h"
+
+#include "headless/RandomPlayer.h"
+#include "sim/Match.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// One car's driver: a bot, a restless random player or nobody.
+class Player {
+public:
+    Player(const PlayerSetup& setup, int car, uint64_t seed) : kind(setup.kind), random(seed)
+    {
+        if (kind == PlayerKind::Bot)
+            bot = std::make_unique<Bot>(car, setup.level, seed);
+    }
+
+    CarControls next(const Match& match)
+    {
+        switch (kind) {
+        case PlayerKind::Random: return random.next();
+        case PlayerKind::Bot: return bot->decide(match);
+        case PlayerKind::Idle: break;
+        }
+        return {};
+    }
+
+private:
+    PlayerKind kind;
+    RandomPlayer random;
+    std::unique_ptr<Bot> bot;
+};
+
+// Counts how long each car stands still outside the kick-offs.
+class StillWatch {
+public:
+    void look(const Match& match)
+    {
+        for (int k = 0; k < 2; ++k) {
+            const bool still = !match.state().kickoffActive && glm::length(match.car(k).linearVelocity) < kStillSpeed;
+            run[k] = still ? run[k] + 1 : 0;
+            longest[k] = std::max(longest[k], run[k]);
+        }
+    }
+    double longestSeconds(int k) const { return static_cast<double>(longest[k]) / kTicksPerSecond; }
+
+private:
+    long long run[2] = {0, 0};
+    long long longest[2] = {0, 0};
+};
+
+}
+
+bool parsePlayerKind(const char* text, PlayerKind& kind)
+{
+    if (std::strcmp(text, "random") == 0)
+        kind = PlayerKind::Random;
+    else if (std::strcmp(text, "idle") == 0)
+        kind = PlayerKind::Idle;
+    else if (std::strcmp(text, "bot") == 0)
+        kind = PlayerKind::Bot;
+    else
+        return false;
+    return true;
+}
+
+MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed)
+{
+    MatchSettings settings;
+    const bool byClock = setup.minutes > 0.0;
+    // A run of ticks plays a match whose clock never runs out in that time.
+    settings.gameTimeMinutes =
+        byClock ? setup.minutes : static_cast<double>(setup.ticks) / (60.0 * kTicksPerSecond) + 1.0;
+    Match match(settings);
+    // Each car its own stream, both drawn from the match's seed.
+    Player blue(setup.blue, 0, seed * 2), red(setup.red, 1, seed * 2 + 1);
+    StillWatch watch;
+    MatchOutcome outcome;
+    while (byClock ? !match.isOver() : outcome.ticks < setup.ticks) {
+        const CarControls blueControls = blue.next(match);
+        const CarControls redControls = red.next(match);
+        match.tick(blueControls, redControls);
+        watch.look(match);
+        ++outcome.ticks;
+    }
+    outcome.hash = match.stateHash();
+    outcome.blueGoals = match.state().blueScore;
+    outcome.redGoals = match.state().redScore;
+    for (int k = 0; k < 2; ++k)
+        outcome.stuckSeconds[k] = watch.longestSeconds(k);
+    return outcome;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "bot/Bot.h"
+
+#include <cstdint>
+
+// Who drives a car in a headless match.
+enum class PlayerKind { Random, Idle, Bot };
+
+// "random", "idle" or "bot"; false, leaving kind as it was, for anything else.
+bool parsePlayerKind(const char* text, PlayerKind& kind);
+
+struct PlayerSetup {
+    PlayerKind kind = PlayerKind::Random;
+    BotLevel level = BotLevel::Normal;
+};
+
+// One headless match: either a whole match by the clock (minutes > 0: kick-offs, goals and the
+// clock until it runs out) or a fixed number of ticks of a match whose clock never runs out.
+struct HeadlessSetup {
+    PlayerSetup blue, red;
+    double minutes = 0.0;
+    long long ticks = 0;
+};
+
+struct MatchOutcome {
+    uint64_t hash = 0;
+    int blueGoals = 0;
+    int redGoals = 0;
+    long long ticks = 0;
+    // The longest time each car stood still (slower than kStillSpeed) outside a kick-off.
+    double stuckSeconds[2] = {0.0, 0.0};
+};
+
+// A car moving slower than this, away from a kick-off, counts as standing still.
+constexpr float kStillSpeed = 5.0f; // units/s
+
+// Plays one match; each car's player draws its randomness from the match's seed.
+MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed);
