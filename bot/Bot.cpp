@@ -26,6 +26,7 @@ bool parseBotLevel(const std::string& text, BotLevel& level)
 Bot::Bot(int car, BotLevel level, uint64_t seed)
     : carIndex(car == 0 ? 0 : 1)
     , tuning(level == BotLevel::Easy ? kEasyTuning : kNormalTuning)
+    , seed(seed)
     , randomState(seed)
 {
 }
@@ -51,6 +52,7 @@ CarControls Bot::decide(const MatchView& now)
 
 void Bot::forget()
 {
+    randomState = seed;
     seen.clear();
     sent.clear();
     lastJumpTick = -kJumpLockTicks - 1;
@@ -119,16 +121,19 @@ CarControls Bot::act(const MatchView& view)
     const PitchView seenPitch = pitchViewOf(view, carIndex);
     const PitchView pitch = catchUp(seenPitch);
 
-    // On its side or roof: only the upright command gets it back on its wheels.
+    // On its side or roof: driving only pushes it along the wrong axis. If it stays there for
+    // a moment (it may still fall back onto its wheels), the upright command puts it back.
     if (uprightPause > 0)
         --uprightPause;
-    tiltedTicks = seenPitch.me.upright < kUprightLimit ? tiltedTicks + 1 : 0;
-    if (tiltedTicks >= kTiltedTicks && uprightPause == 0) {
-        controls.upright = true;
-        tiltedTicks = 0;
-        uprightPause = kUprightPauseTicks;
+    if (seenPitch.me.upright < kUprightLimit) {
+        if (++tiltedTicks >= kTiltedTicks && uprightPause == 0) {
+            controls.upright = true;
+            tiltedTicks = 0;
+            uprightPause = kUprightPauseTicks;
+        }
         return controls;
     }
+    tiltedTicks = 0;
 
     if (backingOff(seenPitch.me, now, pitch.me, controls))
         return controls;
@@ -152,28 +157,27 @@ CarControls Bot::act(const MatchView& view)
     return controls;
 }
 
-// Held by a wall, a corner or the other car: back off for a moment, turning towards the middle
-// of the pitch, then try again.
+// Held by a wall, a corner or the other car: for a moment drive the other way than the car
+// was pushing (backwards, mostly), turning its nose towards the middle of the pitch, then try
+// again.
 bool Bot::backingOff(const SeenBody& seenMe, int64_t tick, const SeenBody& me, CarControls& controls)
 {
     const bool jumpLocked = tick - lastJumpTick <= kJumpLockTicks;
     const bool slow = glm::length(seenMe.vel) < kHeldSpeed;
-    slowTicks = slow && !jumpLocked ? slowTicks + 1 : 0;
+    // Held while the car tries its own way, not while it backs off.
+    slowTicks = slow && !jumpLocked && backOffTicks <= 0 ? slowTicks + 1 : 0;
     if (slowTicks > kHeldTicks) {
         slowTicks = 0;
         backOffTicks = kBackOffTicks;
+        backOffThrottle = !sent.empty() && sent.back().throttle < 0.0f ? 1.0f : -1.0f;
     }
     if (backOffTicks <= 0)
         return false;
     --backOffTicks;
-    controls.throttle = -1.0f;
+    controls.throttle = backOffThrottle;
     controls.steer = steerTowards(me, yawOf(-me.pos));
     return true;
 }
-
-
-
-
 
 // A ball coming down in front of the car, too high for its nose but not for a jump.
 bool Bot::wantsJump(const PitchView& pitch, int64_t tick) const

@@ -23,7 +23,8 @@ bool parseBotLevel(const std::string& text, BotLevel& level);
 //
 // Deterministic: the same seed and the same matches give the same controls, so matches with
 // bots replay exactly. A bot follows one match at a time; a match it has not seen the
-// previous tick of (a new match, a restored snapshot) makes it start afresh.
+// previous tick of (a new match, a restored snapshot) makes it start afresh, exactly as a new
+// bot with its seed.
 class Bot {
 public:
     Bot(int car, BotLevel level, uint64_t seed);
@@ -45,6 +46,7 @@ private:
 
     int carIndex;
     BotLevelTuning tuning;
+    uint64_t seed;
     uint64_t randomState;
 
     std::deque<MatchView> seen;          // oldest first; the front is what the bot acts on
@@ -54,6 +56,7 @@ private:
     int uprightPause = 0;
     int slowTicks = 0;
     int backOffTicks = 0;
+    float backOffThrottle = -1.0f;
     float aimNoise = 0.0f;     // units sideways inside the goal
     float headingNoise = 0.0f; // rad
     int noiseTicks = 0;

@@ -95,5 +95,5 @@ struct BotLevelTuning {
     float headingNoise;     // rad: its steering aims off by up to this
     int noiseHoldTicks;     // ticks each new error holds
 };
-constexpr BotLevelTuning kEasyTuning{20, 14.0f, 0.25f, 45};
+constexpr BotLevelTuning kEasyTuning{24, 8.0f, 0.2f, 45};
 constexpr BotLevelTuning kNormalTuning{4, 2.0f, 0.03f, 60};
