@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/ComputerPlayers.h"
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
 #include "app/KeyControls.h"
@@ -122,6 +123,7 @@ int runGame()
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());
 
     LoopState loop = startMatch(*scene);
+    useComputerPlayers(settings, *scene, loop);
     while (loopShouldContinue(loop, *match))
         runFrame(*scene, *match, loop);
     if (!glfwWindowShouldClose(gameWindow))

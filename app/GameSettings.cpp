@@ -15,6 +15,12 @@ GameSettings readGameSettings(const SettingsReader& settings)
     s.fullscreen = settings.GetBoolean("window", "fullscreen", s.fullscreen);
     s.refreshRate = settings.GetInteger("window", "refresh rate", s.refreshRate);
     s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
+    // "none", "blue", "red" or "both"; anything else leaves both cars to the players.
+    const std::string computer = settings.Get("game", "computer", "none");
+    s.computerBlue = computer == "blue" || computer == "both";
+    s.computerRed = computer == "red" || computer == "both";
+    parseBotLevel(settings.Get("game", "level", "normal"), s.level);
+    s.singleView = settings.GetBoolean("game", "singleView", s.singleView);
     return s;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bot/BotLevel.h"
+
 #include <string>
 
 class SettingsReader;
@@ -17,6 +19,12 @@ struct GameSettings {
     bool fullscreen = false;
     int refreshRate = 60;        // Hz, a hint to the window system
     float brightness = 1.0f;     // ambient brightness of the scene
+    // The computer opponent (section game): the cars it drives, how well it plays, and
+    // whether a lone human gets the whole window.
+    bool computerBlue = false;
+    bool computerRed = false;
+    BotLevel level = BotLevel::Normal;
+    bool singleView = false;
 };
 
 // The largest window side the game asks for, in pixels: the smallest maximum viewport an

@@ -12,6 +12,7 @@ namespace {
 const glm::vec3 kScoreColor(0.0f, 0.0f, 0.0f);
 const glm::vec3 kCountdownColor(0.5f, 0.4f, 0.6f);
 const glm::vec3 kFpsColor(0.8f, 0.4f, 0.6f);
+constexpr float kScoreboardShare = 0.15f; // of the window's height, from the top: the overlay's scoreboard
 
 void useHudMode(Scene& scene)
 {
@@ -50,8 +51,16 @@ void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
     glViewport(0, 0, scene.width, scene.height);
 
     glDisable(GL_DEPTH_TEST);
-    if (keySwitches.overlayVisible)
+    if (keySwitches.overlayVisible) {
+        // A single view keeps only the overlay's scoreboard: its divider and player labels
+        // belong to the split window.
+        if (loop.soleView >= 0) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, static_cast<int>(h * (1.0f - kScoreboardShare)), scene.width, scene.height);
+        }
         scene.overlay->draw(glm::mat4(1.0f));
+        glDisable(GL_SCISSOR_TEST);
+    }
     glEnable(GL_DEPTH_TEST);
 
     TextRenderer& text = *scene.textRenderer;

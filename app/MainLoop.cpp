@@ -11,6 +11,7 @@
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,7 +23,10 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
 {
     const int viewportHeight = scene.height / 2;
     const int viewportY = view == 0 ? static_cast<int>(scene.height * 0.5) : 0;
-    glViewport(0, viewportY, scene.width, viewportHeight);
+    if (loop.soleView >= 0)
+        glViewport(0, 0, scene.width, scene.height);
+    else
+        glViewport(0, viewportY, scene.width, viewportHeight);
 
     Camera& camera = view == 0 ? *scene.camera1 : *scene.camera2;
     camera.update(match.ball().pose.p, match.car(view).pose);
@@ -58,7 +62,7 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
 
     // The foam lives while the kick-off runs; its end (a match event) clears it.
     if (match.state().kickoffActive) {
-        if (view == 0)
+        if (view == std::max(loop.soleView, 0)) // once a frame, in the first view drawn
             scene.particles->update(loop.deltaTime);
         scene.particles->draw(camera);
     }
@@ -142,8 +146,10 @@ void renderFrame(Scene& scene, Match& match, LoopState& loop)
     loop.ticksThisFrame = runTicks(scene, match, loop);
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawView(scene, match, loop, 0);
-    drawView(scene, match, loop, 1);
+    for (int view = 0; view < 2; ++view) {
+        if (loop.soleView < 0 || loop.soleView == view)
+            drawView(scene, match, loop, view);
+    }
 
     drawWindowHud(scene, loop, match);
 

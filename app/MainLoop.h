@@ -35,6 +35,7 @@ struct LoopState {
     int ticksThisFrame = 0;
     ControlSource controls = keyboardControls;
     std::vector<TickListener> tickListeners; // called after each tick, in order
+    int soleView = -1;              // the car whose view fills the window alone; -1: both, split
 };
 
 constexpr int kMaxTicksPerFrame = 15;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bot/BotLevel.h"
 #include "bot/BotTuning.h"
 #include "bot/MatchView.h"
 #include "bot/PitchView.h"
@@ -7,12 +8,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <string>
-
-enum class BotLevel { Easy, Normal };
-
-// "easy" or "normal"; false, leaving level as it was, for anything else.
-bool parseBotLevel(const std::string& text, BotLevel& level);
 
 // A computer player for one car. It sees what a player sees (bodies, boosts, bottles, clock and
 // score), later than it happens by its level's reaction time, and answers with the controls a

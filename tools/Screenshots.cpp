@@ -1,9 +1,11 @@
 // Renders the README's pictures from the real match: a scene in play after both players
-// drove off, the kick-off after a goal, and the kick-off's burst of foam. The clock and the keys
+// drove off, the kick-off after a goal, the kick-off's burst of foam, and a player against the
+// computer. The clock and the keys
 // are scripted, so every run shows the same moment.
 //
 //   ovu_screenshots <output folder>   (run from the repository root, with a display)
 
+#include "app/ComputerPlayers.h"
 #include "app/Game.h"
 #include "app/GameSettings.h"
 #include "app/KeyControls.h"
@@ -29,14 +31,14 @@ namespace {
 double now = 0.0;
 std::set<int> heldKeys;
 
-bool savePicture(const std::string& path, int width, int height)
+bool savePicture(const std::string& path, int width, int height, int quality = 90)
 {
     std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     stbi_flip_vertically_on_write(1);
-    return stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), 90) != 0;
+    return stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), quality) != 0;
 }
 
 void playUntil(Scene& scene, Match& match, LoopState& loop, double until, double step = 1.0 / 60.0)
@@ -48,11 +50,11 @@ void playUntil(Scene& scene, Match& match, LoopState& loop, double until, double
 }
 
 // One more frame, read back before it is presented.
-bool takePicture(Scene& scene, Match& match, LoopState& loop, const std::string& path)
+bool takePicture(Scene& scene, Match& match, LoopState& loop, const std::string& path, int quality = 90)
 {
     now += 1.0 / 60.0;
     renderFrame(scene, match, loop);
-    const bool saved = savePicture(path, scene.width, scene.height);
+    const bool saved = savePicture(path, scene.width, scene.height, quality);
     presentFrame();
     return saved;
 }
@@ -118,9 +120,28 @@ int main(int argc, char** argv)
         saved = takePicture(scene, match, loop, folder + "/foam.jpg") && saved;
         attachKeyCameras(nullptr, nullptr);
     }
+    {
+        // A human (blue, the keys) against the computer (red): both views, the bot's below.
+        GameSettings againstBot = settings;
+        againstBot.computerRed = true;
+        now = 0.0;
+        Match match;
+        Scene scene(againstBot);
+        attachKeyCameras(scene.camera1.get(), scene.camera2.get());
+        LoopState loop = startMatch(scene);
+        useComputerPlayers(againstBot, scene, loop);
+        playUntil(scene, match, loop, 5.5, 0.25);
+        heldKeys = {GLFW_KEY_W, GLFW_KEY_D};
+        playUntil(scene, match, loop, 6.4);
+        heldKeys = {GLFW_KEY_W};
+        playUntil(scene, match, loop, 7.4);
+        heldKeys.clear();
+        saved = takePicture(scene, match, loop, folder + "/bot.jpg", 75) && saved;
+        attachKeyCameras(nullptr, nullptr);
+    }
     destroyFramework();
     glfwTerminate();
     if (saved)
-        std::printf("wrote play.jpg, kickoff.jpg and foam.jpg in %s\n", folder.c_str());
+        std::printf("wrote play.jpg, kickoff.jpg, foam.jpg and bot.jpg in %s\n", folder.c_str());
     return saved ? 0 : 1;
 }
