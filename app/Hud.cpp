@@ -1,5 +1,7 @@
 #include "app/Hud.h"
 
+#include "app/HudLayout.h"
+#include "app/HudText.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/Scene.h"
@@ -9,8 +11,6 @@
 #include <cmath>
 
 namespace {
-const glm::vec3 kScoreColor(0.0f, 0.0f, 0.0f);
-const glm::vec3 kCountdownColor(0.5f, 0.4f, 0.6f);
 const glm::vec3 kFpsColor(0.8f, 0.4f, 0.6f);
 
 void useHudMode(Scene& scene)
@@ -39,7 +39,13 @@ void drawViewHud(Scene& scene, int view)
 {
     glDisable(GL_DEPTH_TEST);
     useHudMode(scene);
+    // The whole dial in the view's corner, its bar lit up to the car's boost (heads-up mode 2).
+    Shader& program = *scene.textureProgram;
+    program.setUniform("hudRendering", 2);
+    program.setUniform("gaugeLevel", gaugeLevel(gameState.boost[view]));
+    scene.gauges[view]->setTransformMatrix(gaugeMatrix(gaugeLayout(scene.width, scene.height), scene.height));
     scene.gauges[view]->draw(glm::mat4(1.0f));
+    program.setUniform("hudRendering", 1);
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -56,13 +62,12 @@ void drawWindowHud(Scene& scene, LoopState& loop)
 
     TextRenderer& text = *scene.textRenderer;
     Shader& program = *scene.textProgram;
-    text.renderText(program, std::to_string(gameState.blueScore), 0.42f * w, 0.93f * h, 1.0f, kScoreColor);
-    text.renderText(program, matchClockText(loop.remainingMatchTime), 0.475f * w, 0.94f * h, 0.8f, kScoreColor);
-    text.renderText(program, std::to_string(gameState.redScore), 0.56f * w, 0.93f * h, 1.0f, kScoreColor);
+    drawScoreboardTexts(text, program, gameState.blueScore, gameState.redScore, matchClockText(loop.remainingMatchTime),
+                        scene.width, scene.height);
 
     if (gameState.kickoffActive) {
         const int countdown = 5 - static_cast<int>(std::floor(loop.kickoffElapsed));
-        text.renderText(program, std::to_string(countdown), 0.5f * w, 0.5f * h, 3.0f, kCountdownColor);
+        drawCountdown(text, program, countdown, scene.width, scene.height);
     } else {
         loop.remainingMatchTime -= loop.deltaTime;
     }

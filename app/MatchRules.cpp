@@ -1,6 +1,7 @@
 #include "app/MatchRules.h"
 
 #include "app/Game.h"
+#include "app/HudText.h"
 #include "app/Scene.h"
 #include "effects/ParticleSystem.h"
 #include "framework/Clock.h"
@@ -90,15 +91,18 @@ void drawEndOfMatchFrame(Scene& scene)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const MatchResult result = matchResult(gameState.blueScore, gameState.redScore);
-    const float y = static_cast<float>(scene.height) * 0.5f;
-    scene.textRenderer->renderText(*scene.textProgram, result.text, static_cast<float>(scene.width) * result.xFraction,
-                                   y, result.scale, glm::vec3(0.0f));
+    drawResultTexts(*scene.textRenderer, *scene.textProgram, result.text, result.xFraction, result.scale,
+                    gameState.blueScore, gameState.redScore, scene.width, scene.height);
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);
 }
 
 void runEndOfMatchScreen(Scene& scene)
 {
-    while (!glfwWindowShouldClose(gameWindow))
+    // The picture never changes: redraw it when events come, or now and then, never in a spin.
+    constexpr double kResultRedrawSeconds = 0.5;
+    while (!glfwWindowShouldClose(gameWindow)) {
         drawEndOfMatchFrame(scene);
+        glfwWaitEventsTimeout(kResultRedrawSeconds);
+    }
 }

@@ -196,11 +196,16 @@ TextBox TextRenderer::measureText(const std::string& text, float scale) const
 void TextRenderer::renderOutlinedText(Shader& textShader, const std::string& text, float x, float y, float scale,
                                       const glm::vec3& color, const glm::vec3& outline, float thickness)
 {
-    // Eight copies around the text, then the text over them.
+    // Eight copies around the text, then the text over them. The copies leave the depth buffer
+    // alone: where depth testing is on, the text would fail against them at the same depth.
     constexpr int kDirections = 8;
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    glDepthMask(GL_FALSE);
     for (int k = 0; k < kDirections; ++k) {
         const float angle = 6.2831853f * static_cast<float>(k) / kDirections;
         renderText(textShader, text, x + thickness * std::cos(angle), y + thickness * std::sin(angle), scale, outline);
     }
+    glDepthMask(depthWrites);
     renderText(textShader, text, x, y, scale, color);
 }

@@ -1,7 +1,9 @@
 #version 430 core
-// The scene program's fragments, in three modes:
-// hudRendering 1: unlit, the texel as it is (the overlay, gauges, floor and goals), and
-//   fully transparent texels discarded;
+// The scene program's fragments, in these modes:
+// hudRendering 1: unlit, the texel as it is (the overlay, floor and goals), and fully
+//   transparent texels discarded;
+// hudRendering 2: the same for a boost gauge, whose texture runs along its bar (u 0 empty to
+//   1 full): beyond gaugeLevel the bar is shown dimmed, as its empty track;
 // noiseRendering 1: the ball, coloured from the noise texture on unit 0, lit;
 // otherwise: the diffuse texture, lit.
 // Software renderers run every branch for every fragment, so all modes share one texture
@@ -18,6 +20,7 @@ out vec4 color;
 uniform sampler2D diffuseTexture;
 uniform int noiseRendering;
 uniform int hudRendering;
+uniform float gaugeLevel;
 
 // Noise texture: R one octave of Perlin noise, G two, B three, A four, each byte centred
 // on 0.5. R swings about +-0.16 around it, the sums of more octaves a little more.
@@ -38,9 +41,11 @@ vec3 foamColor(vec4 noise)
 void main()
 {
     vec4 texel = texture(diffuseTexture, vert.uv);
-    if (hudRendering == 1 && texel.a == 0.0)
+    if (hudRendering != 0 && texel.a == 0.0)
         discard;
+    if (hudRendering == 2 && vert.uv.x > gaugeLevel)
+        texel = vec4(texel.rgb * 0.28, texel.a * 0.75);
     vec3 base = noiseRendering == 1 ? foamColor(texel) : texel.rgb;
     vec4 lit = vec4(base * vert.diffuseLight + vert.specularLight, 1.0);
-    color = hudRendering == 1 ? texel : lit;
+    color = hudRendering != 0 ? texel : lit;
 }

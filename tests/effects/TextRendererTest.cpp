@@ -123,6 +123,8 @@ TEST_F(TextRendererTest, OutlinedTextHasARimOfTheOutlineColour)
     installFont();
     TextRenderer renderer(textShader);
     const PixelBox plain = render(renderer, "I", 40.f, 40.f, 1.0f);
+    // The heads-up texts are drawn with depth testing on.
+    glEnable(GL_DEPTH_TEST);
     clearFrame();
     renderer.renderOutlinedText(*textShader, "I", 40.f, 40.f, 1.0f, glm::vec3(1.0f), glm::vec3(1.0f, 0.0f, 0.0f), 3.0f);
     const PixelBox outlined = litBox();
