@@ -7,10 +7,14 @@
 #include "framework/Texture.h"
 #include "framework/TextureMaterial.h"
 #include "tests/support/GlContext.h"
+#include "tests/support/TempDir.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -120,6 +124,7 @@ protected:
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, window.width, window.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        lastFrame = pixels;
         glDeleteRenderbuffers(1, &colour);
         glDeleteRenderbuffers(1, &depth);
         glDeleteFramebuffers(1, &framebuffer);
@@ -128,8 +133,38 @@ protected:
                        [](const uint8_t* p) { return p[0] <= 200 || p[1] <= 200 || p[2] <= 200; });
     }
 
+    // What OCR reads in the last frame renderInk drew, one line per text line, blanks dropped.
+    std::vector<std::string> readLastFrame(const Window& window)
+    {
+        TempDir dir;
+        const std::string image = dir.path() + "/frame.pgm";
+        {
+            std::ofstream out(image, std::ios::binary);
+            out << "P5\n" << window.width << " " << window.height << "\n255\n";
+            for (int y = window.height - 1; y >= 0; --y) // PGM rows run from the top
+                for (int x = 0; x < window.width; ++x)
+                    out.put(char(lastFrame[(size_t(y) * window.width + x) * 4 + 1]));
+        }
+        std::vector<std::string> lines;
+        FILE* ocr = popen(("tesseract '" + image + "' stdout --psm 6 2>/dev/null").c_str(), "r");
+        if (!ocr)
+            return lines;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, ocr)) {
+            std::string line;
+            for (const char* c = buffer; *c; ++c)
+                if (!std::isspace(static_cast<unsigned char>(*c)))
+                    line += *c;
+            if (!line.empty())
+                lines.push_back(line);
+        }
+        pclose(ocr);
+        return lines;
+    }
+
     std::shared_ptr<Shader> textProgram;
     std::unique_ptr<TextRenderer> text;
+    std::vector<uint8_t> lastFrame;
 };
 
 struct Result {
@@ -228,6 +263,27 @@ TEST_F(HudTextTest, ResultScreenShowsTheWholeMessageAndTheScore)
             ASSERT_EQ(bands.size(), 2u);
             EXPECT_GT(bands[0].first, window.height / 2);
             EXPECT_LT(bands[1].first, bands[0].second);
+        }
+    }
+}
+
+// Read as a player reads it (by OCR, tesseract-ocr): the whole message and the score, at the
+// narrowest, the default and the widest window.
+TEST_F(HudTextTest, ResultScreenReadsWhole)
+{
+    for (Window window : {Window{320, 680}, Window{720, 680}, Window{3840, 680}}) {
+        for (const Result& r : kResults) {
+            SCOPED_TRACE(std::to_string(window.width) + " " + r.message);
+            renderInk(window, [&] {
+                drawResultTexts(*text, *textProgram, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
+                                window.height);
+            });
+            std::string message;
+            for (const char* c = r.message; *c; ++c)
+                if (*c != ' ')
+                    message += *c;
+            const std::vector<std::string> expected = {message, std::to_string(r.blue) + ":" + std::to_string(r.red)};
+            EXPECT_EQ(readLastFrame(window), expected);
         }
     }
 }
