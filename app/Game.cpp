@@ -83,6 +83,10 @@ int runGame()
         return failStartup("Failed to load 'settings.ini'");
     GameSettings settings = readGameSettings(settingsReader);
 
+    // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
+    glfwSetErrorCallback([](int code, const char* description) {
+        std::cout << "GLFW error " << code << ": " << description << std::endl;
+    });
     if (!glfwInit())
         return failStartup("Failed to init GLFW");
 
