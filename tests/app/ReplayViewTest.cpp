@@ -150,8 +150,12 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
     EXPECT_EQ(differentBytes(watched, live), 0u) << "the replay's picture at tick " << kCompared;
     EXPECT_GT(differentBytes(early, live), 10000u) << "three ticks earlier the picture is another";
 
-    // At its end the replay holds its last picture, however long the window stays open.
-    framesUntil(recordedTicks, 15, watchFrame);
+    // A frame that owes more ticks than the replay has left runs only those; then the replay
+    // holds its last picture, however long the window stays open.
+    framesUntil(recordedTicks - 4, 15, watchFrame);
+    now = loop.lastTime + 10.5 * kTickSeconds;
+    watchFrame();
+    EXPECT_EQ(match->ticks(), recordedTicks);
     EXPECT_TRUE(player.isAtEnd());
     for (int i = 0; i < 3; ++i) {
         now += 0.5;
