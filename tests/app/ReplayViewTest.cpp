@@ -69,6 +69,17 @@ protected:
     TempDir dir;
 };
 
+// The loop's ticks without a view: its control source, the match, its listeners.
+void runTicksWithoutView(Match& match, LoopState& loop, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        const TickControls controls = loop.controls(match);
+        const std::vector<MatchEvent>& events = match.tick(controls.blue, controls.red);
+        for (const TickListener& listener : loop.tickListeners)
+            listener(match, controls, events);
+    }
+}
+
 size_t differentBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
     size_t n = 0;
@@ -207,12 +218,7 @@ TEST(ReplayRecorder, AFileThatCannotBeWrittenIsOneLine)
     LoopState loop;
     loop.controls = [](const Match&) { return TickControls{}; };
     recorder.attach(loop);
-    for (int i = 0; i < 5; ++i) {
-        const TickControls controls = loop.controls(match);
-        match.tick(controls.blue, controls.red);
-        for (const TickListener& listener : loop.tickListeners)
-            listener(match, controls, {});
-    }
+    runTicksWithoutView(match, loop, 5);
     EXPECT_EQ(recorder.replay().ticks(), 5);
     testing::internal::CaptureStdout();
     EXPECT_FALSE(recorder.write(match));
@@ -226,4 +232,33 @@ TEST(ReplayRecorder, AFileThatCannotBeWrittenIsOneLine)
     none.attach(other);
     EXPECT_TRUE(other.tickListeners.empty());
     EXPECT_TRUE(none.write(match));
+}
+
+TEST(ReplayPlayer, AReplayThatPlaysBackDifferentlyIsReportedOnce)
+{
+    // Recorded without a view, then one stored hash spoilt: the state after tick 120.
+    MatchSettings settings;
+    Match recorded(settings);
+    ReplayRecorder recorder(settings, "unused");
+    LoopState recording;
+    recording.controls = [](const Match&) { TickControls c; c.blue.throttle = 1.0f; return c; };
+    recorder.attach(recording);
+    runTicksWithoutView(recorded, recording, 200);
+    Replay replay = recorder.replay();
+    ASSERT_TRUE(replay.finish(recorded));
+    std::vector<uint64_t> hashes = replay.hashes();
+    hashes[1] ^= 1;
+    replay.assign(replay.ticks(), replay.runs(), hashes, replay.finalHash());
+
+    Match watched(replay.settings());
+    ReplayPlayer player(std::move(replay), "spoilt.ovureplay");
+    LoopState loop;
+    player.attach(loop);
+    testing::internal::CaptureStdout();
+    runTicksWithoutView(watched, loop, 200);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "The replay 'spoilt.ovureplay' differs from this game's match from tick 120 on: it was recorded by a "
+              "game that simulates differently\n");
+    EXPECT_TRUE(player.differs());
+    EXPECT_EQ(watched.stateHash(), recorded.stateHash()) << "the controls are the recorded ones all the same";
 }
