@@ -4,6 +4,7 @@
 #include "app/GameSettings.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
+#include "app/MatchFlow.h"
 #include "app/MatchRules.h"
 #include "app/Scene.h"
 #include "effects/SettingsReader.h"
@@ -36,6 +37,13 @@ void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile)
         std::cout << "Could not write the physics capture file '" << captureFile << "'" << std::endl;
     match.reset();
     std::cout << "SnippetHelloWorld done." << std::endl;
+}
+
+void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings, Scene& scene, LoopState& loop)
+{
+    match.reset(); // one world at a time
+    match = std::make_unique<Match>(settings);
+    readyViewForMatch(scene, loop, *match);
 }
 
 void tuneGraphicsDriver()
@@ -121,11 +129,25 @@ int runGame()
     auto scene = std::make_unique<Scene>(settings);
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());
 
+    MatchFlow flow;
+    attachMatchFlow(&flow);
     LoopState loop = startMatch(*scene);
-    while (loopShouldContinue(loop, *match))
-        runFrame(*scene, *match, loop);
-    if (!glfwWindowShouldClose(gameWindow))
-        runEndOfMatchScreen(*scene, *match);
+    // One match after another, each a new match with the same settings, until the player
+    // quits (Escape twice in a match, once on its result) or closes the window.
+    for (;;) {
+        flow.matchBegins();
+        while (loopShouldContinue(loop, *match))
+            runFrame(*scene, *match, loop);
+        if (glfwWindowShouldClose(gameWindow))
+            break;
+        flow.matchOver();
+        while (!glfwWindowShouldClose(gameWindow) && flow.state() == FlowState::Result)
+            drawEndOfMatchFrame(*scene, *match);
+        if (glfwWindowShouldClose(gameWindow))
+            break;
+        startNextMatch(match, matchSettings, *scene, loop);
+    }
+    attachMatchFlow(nullptr);
 
     attachKeyCameras(nullptr, nullptr);
     scene.reset();

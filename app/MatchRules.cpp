@@ -1,6 +1,8 @@
 #include "app/MatchRules.h"
 
+#include "app/FlowHud.h"
 #include "app/Game.h"
+#include "app/MatchFlow.h"
 #include "app/Scene.h"
 #include "sim/Match.h"
 
@@ -24,6 +26,9 @@ void drawEndOfMatchFrame(Scene& scene, const Match& match)
     const float y = static_cast<float>(scene.height) * 0.5f;
     scene.textRenderer->renderText(*scene.textProgram, result.text, static_cast<float>(scene.width) * result.xFraction,
                                    y, result.scale, glm::vec3(0.0f));
+    // Where a match flow listens, Enter plays again.
+    if (attachedMatchFlow())
+        drawResultKeys(scene);
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);
 }
