@@ -1,7 +1,7 @@
 #include "app/MainLoop.h"
 
-#include "app/Game.h"
 #include "app/FlowHud.h"
+#include "app/Game.h"
 #include "app/Hud.h"
 #include "app/KeyControls.h"
 #include "app/MatchFlow.h"
