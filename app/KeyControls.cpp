@@ -1,5 +1,6 @@
 #include "app/KeyControls.h"
 
+#include "app/MatchFlow.h"
 #include "framework/Camera.h"
 #include "framework/Keyboard.h"
 
@@ -71,12 +72,30 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
 {
     if (keyHook && keyHook(key, action))
         return;
+    MatchFlow* flow = attachedMatchFlow();
+    // Any key pressed ends the help shown for the first kick-off; F1 acts on its release.
+    if (flow && action == GLFW_PRESS && key != GLFW_KEY_F1)
+        flow->keyPressed();
     if (action != GLFW_RELEASE)
         return;
     KeySwitches& s = keySwitches;
     switch (key) {
     case GLFW_KEY_ESCAPE:
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
+        // With a match flow the first Escape of a match pauses and asks; see MatchFlow::escape.
+        if (!flow || flow->escape())
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
+        break;
+    case GLFW_KEY_P:
+        if (flow)
+            flow->togglePause();
+        break;
+    case GLFW_KEY_F1:
+        if (flow)
+            flow->toggleHelp();
+        break;
+    case GLFW_KEY_ENTER:
+        if (flow)
+            flow->playAgain();
         break;
     case GLFW_KEY_F2:
         s.fpsVisible = !s.fpsVisible;

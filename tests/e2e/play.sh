@@ -30,7 +30,7 @@ sleep 0.5
 shoot "$win" nooverlay
 check "$(difference nofps nooverlay 200x40+260+0)" gt 0.02 "score panel after F4"
 
-press "$win" Escape
+press "$win" Escape Escape # the first asks, the second quits
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape"
 [ "$(tail -n 1 "$WORK/out.txt")" = "SnippetHelloWorld done." ] || fail "last line: $(tail -n 1 "$WORK/out.txt")"
