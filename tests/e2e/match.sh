@@ -9,7 +9,7 @@ win=$(wait_for_window 60) || fail "no game window"
 # while to get there): wait for the result screen, white with the text across the middle.
 deadline=$((SECONDS + 90))
 while :; do
-  sleep 1
+  sleep 0.5
   shoot "$win" result
   top=$(brightness result 720x150+0+0)
   awk -v a="$top" 'BEGIN { exit !(a > 0.99) }' && break
