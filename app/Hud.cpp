@@ -1,5 +1,6 @@
 #include "app/Hud.h"
 
+#include "app/HudNumbers.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/Scene.h"
@@ -56,13 +57,17 @@ void drawWindowHud(Scene& scene, LoopState& loop)
 
     TextRenderer& text = *scene.textRenderer;
     Shader& program = *scene.textProgram;
-    text.renderText(program, std::to_string(gameState.blueScore), 0.42f * w, 0.93f * h, 1.0f, kScoreColor);
-    text.renderText(program, matchClockText(loop.remainingMatchTime), 0.475f * w, 0.94f * h, 0.8f, kScoreColor);
-    text.renderText(program, std::to_string(gameState.redScore), 0.56f * w, 0.93f * h, 1.0f, kScoreColor);
+    text.renderText(program, std::to_string(gameState.blueScore), kBlueScorePlace.x * w, kBlueScorePlace.y * h,
+                    kBlueScorePlace.scale, kScoreColor);
+    text.renderText(program, matchClockText(loop.remainingMatchTime), kMatchClockPlace.x * w, kMatchClockPlace.y * h,
+                    kMatchClockPlace.scale, kScoreColor);
+    text.renderText(program, std::to_string(gameState.redScore), kRedScorePlace.x * w, kRedScorePlace.y * h,
+                    kRedScorePlace.scale, kScoreColor);
 
     if (gameState.kickoffActive) {
         const int countdown = 5 - static_cast<int>(std::floor(loop.kickoffElapsed));
-        text.renderText(program, std::to_string(countdown), 0.5f * w, 0.5f * h, 3.0f, kCountdownColor);
+        text.renderText(program, std::to_string(countdown), kCountdownPlace.x * w, kCountdownPlace.y * h,
+                        kCountdownPlace.scale, kCountdownColor);
     } else {
         loop.remainingMatchTime -= loop.deltaTime;
     }
@@ -71,6 +76,7 @@ void drawWindowHud(Scene& scene, LoopState& loop)
     loop.frameCount += 1;
 
     if (keySwitches.fpsVisible)
-        text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), 0.05f * w, 0.93f * h, 0.4f,
+        text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), kFrameRatePlace.x * w,
+                        kFrameRatePlace.y * h, kFrameRatePlace.scale,
                         kFpsColor);
 }
