@@ -72,6 +72,7 @@ void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
     loop.frameCount += 1;
 
     if (keySwitches.fpsVisible)
-        text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), 0.05f * w, 0.93f * h, 0.4f,
+        text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), kFrameRatePlace.x * w,
+                        kFrameRatePlace.y * h, kFrameRatePlace.scale,
                         kFpsColor);
 }

@@ -47,7 +47,7 @@ play_case() {
   start_game
   win=$(wait_for_window 60) || fail "$case_name: no game window"
   for _ in $(seq 1 20); do
-    sleep 0.5
+    sleep 0.2
     shoot "$win" "$shot"
     spread=$(convert "$WORK/$shot.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
     awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && break
