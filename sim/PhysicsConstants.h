@@ -22,6 +22,11 @@ constexpr SurfaceMaterial kBallMaterial{0.7f, 0.8f};
 // Contacts approaching slower than this do not bounce, so a resting ball comes to rest.
 constexpr float kBounceThreshold = 2.0f; // units/s
 
+// Sweeps of the contact solver a step. The four corners of a box landing flat share the
+// impulse evenly only after enough of them: with Bullet's 10 a car dropped at its kick-off
+// spot rocks on landing and walks off it by a sixth of a unit.
+constexpr int kSolverIterations = 30;
+
 // Planes (nx, ny, nz, d): the free side is n.x + d > 0.
 constexpr glm::vec4 kArenaPlanes[5] = {
     {1.0f, 0.0f, 0.0f, 75.0f},   // side wall x = -75
@@ -78,3 +83,10 @@ constexpr float kBallMaxAngularVelocity = 7.0f; // rad/s
 // the floor box or the goal frames.
 constexpr float kCcdMotionFraction = 0.5f;
 constexpr float kCcdSweptSphereFraction = 0.9f;
+
+// Bounces happen at contact. Surfaces at most this far apart touch and bounce; contacts
+// further apart only stop a body at the surface, and it bounces in the next step.
+constexpr float kTouchingGap = 0.02f; // units
+// A body moving more than this in a step has its own shape swept along the step, to find
+// what it will reach: so it stops at the surface instead of sinking into it.
+constexpr float kSweepMotion = 0.05f; // units per step

@@ -43,7 +43,14 @@ PhysicsScene::PhysicsScene(SimulationEventCallback& receiver)
     world.getSimulationIslandManager()->setSplitIslands(false);
     world.setGravity(btVector3(0.0f, kGravity, 0.0f));
     world.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
+    world.getSolverInfo().m_numIterations = kSolverIterations;
     world.setInternalTickCallback(&PhysicsScene::beforeTick, this, true);
+    world.limitSpin = [this](btRigidBody& limited) {
+        for (const auto& body : bodies)
+            if (body->body.get() == &limited)
+                return body->limitAngularSpeed();
+        return false;
+    };
 
     // Walls and ceiling, each into the world as it is made.
     for (const glm::vec4& plane : kArenaPlanes)
