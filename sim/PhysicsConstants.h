@@ -78,15 +78,10 @@ constexpr float kBallLinearDamping = 0.0f;
 constexpr float kBallAngularDamping = 0.05f;   // 1/s
 constexpr float kBallMaxAngularVelocity = 7.0f; // rad/s
 
-// Continuous collision: a body that moves more than half its inscribed radius in one step is
-// swept with a sphere a little smaller than that radius, so a fast body cannot skip through
-// the floor box or the goal frames.
-constexpr float kCcdMotionFraction = 0.5f;
-constexpr float kCcdSweptSphereFraction = 0.9f;
-
-// Bounces happen at contact. Surfaces at most this far apart touch and bounce; contacts
-// further apart only stop a body at the surface, and it bounces in the next step.
-constexpr float kTouchingGap = 0.02f; // units
-// A body moving more than this in a step has its own shape swept along the step, to find
-// what it will reach: so it stops at the surface instead of sinking into it.
+// Continuous collision, and bounces at contact. A body moving more than kSweepMotion in a
+// step has its own shape swept along the step and stops where it first touches something,
+// so a fast body can neither skip through the floor box or the goal frames nor sink into
+// them. Surfaces at most kTouchingGap apart touch and bounce; contacts further apart change
+// no velocity, so nothing turns back before it arrives.
 constexpr float kSweepMotion = 0.05f; // units per step
+constexpr float kTouchingGap = 0.02f; // units
