@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KeyBindings.h"
+
 #include <string>
 
 class SettingsReader;
@@ -17,6 +19,7 @@ struct GameSettings {
     bool fullscreen = false;
     int refreshRate = 60;        // Hz, a hint to the window system
     float brightness = 1.0f;     // ambient brightness of the scene
+    KeyBindings keys = defaultKeyBindings(); // section `controls`
 };
 
 // The largest window side the game asks for, in pixels: the smallest maximum viewport an
