@@ -2,6 +2,7 @@
 
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
+#include "app/Gamepads.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/MatchRules.h"
@@ -107,7 +108,9 @@ int runGame()
     }
 
     setKeyboardWindow(gameWindow);
+    setKeyBindings(settings.keys);
     glfwSetKeyCallback(gameWindow, keyCallback);
+    Gamepads gamepads;
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
@@ -122,6 +125,7 @@ int runGame()
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());
 
     LoopState loop = startMatch(*scene);
+    gamepads.attach(loop);
     while (loopShouldContinue(loop, *match))
         runFrame(*scene, *match, loop);
     if (!glfwWindowShouldClose(gameWindow))

@@ -1,6 +1,7 @@
 #include "app/MainLoop.h"
 
 #include "app/Game.h"
+#include "app/Gamepads.h"
 #include "app/Hud.h"
 #include "app/KeyControls.h"
 #include "app/Scene.h"
@@ -156,7 +157,7 @@ void renderFrame(Scene& scene, Match& match, LoopState& loop)
 
 void presentFrame()
 {
-    glfwPollEvents();
+    pollInputEvents(PadScreen::Play);
     glfwSwapBuffers(gameWindow);
 }
 

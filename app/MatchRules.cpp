@@ -1,6 +1,7 @@
 #include "app/MatchRules.h"
 
 #include "app/Game.h"
+#include "app/Gamepads.h"
 #include "app/Scene.h"
 #include "sim/Match.h"
 
@@ -24,7 +25,7 @@ void drawEndOfMatchFrame(Scene& scene, const Match& match)
     const float y = static_cast<float>(scene.height) * 0.5f;
     scene.textRenderer->renderText(*scene.textProgram, result.text, static_cast<float>(scene.width) * result.xFraction,
                                    y, result.scale, glm::vec3(0.0f));
-    glfwPollEvents();
+    pollInputEvents(PadScreen::Result);
     glfwSwapBuffers(gameWindow);
 }
 
