@@ -23,13 +23,18 @@ const char* carName(int car)
     return car == 0 ? "blue" : "red";
 }
 
-// A tap of a key as GLFW would report it, for buttons that do what a key does.
+// A tap of a key as GLFW would report it, for buttons that do what a key does: to whatever
+// callback the window has (the game's, or a screen's own).
 void tapKey(int key)
 {
     if (!gameWindow)
         return;
-    keyCallback(gameWindow, key, 0, GLFW_PRESS, 0);
-    keyCallback(gameWindow, key, 0, GLFW_RELEASE, 0);
+    const GLFWkeyfun callback = glfwSetKeyCallback(gameWindow, nullptr);
+    glfwSetKeyCallback(gameWindow, callback);
+    if (!callback)
+        return;
+    callback(gameWindow, key, 0, GLFW_PRESS, 0);
+    callback(gameWindow, key, 0, GLFW_RELEASE, 0);
 }
 
 // The heavy motor at the strength given, the light one at half of it.
@@ -48,7 +53,7 @@ float padAxis(int16_t raw, float deadZone)
     const float magnitude = std::fabs(value);
     if (magnitude <= deadZone)
         return 0.0f;
-    const float scaled = std::min(1.0f, (magnitude - deadZone) / (1.0f - deadZone));
+    const float scaled = std::min(1.0f, (magnitude - deadZone) / (kFullDeflection - deadZone));
     return value < 0.0f ? -scaled : scaled;
 }
 
