@@ -176,8 +176,9 @@ KeyBindings readKeyBindings(const SettingsReader& settings)
             KeyList keys;
             std::string problem;
             if (parseKeyList(value, keys, problem)) {
+                // A default named as such (the shipped file names them all) stays a default.
+                choice.fromFile = keys != choice.keys;
                 choice.keys = keys;
-                choice.fromFile = true;
             } else {
                 warn(car, action, problem, choice.keys);
             }

@@ -68,6 +68,25 @@ TEST(ControlsSettings, DefaultsAreTodaysKeysAndRedNeedsNoKeypad)
     expectEveryKeyOnce(b, "defaults");
 }
 
+// The shipped file spells out every default: it reads as the defaults, without a warning.
+TEST(ControlsSettings, ShippedFileHoldsTheDefaults)
+{
+    SettingsReader settings("assets/settings.ini");
+    ASSERT_EQ(settings.ParseError(), 0);
+    testing::internal::CaptureStdout();
+    const KeyBindings shipped = readGameSettings(settings).keys;
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const KeyBindings defaults = defaultKeyBindings();
+    for (int car = 0; car < 2; ++car) {
+        for (int a = 0; a < kCarActionCount; ++a) {
+            const auto action = static_cast<CarAction>(a);
+            EXPECT_EQ(shipped.of(car, action), defaults.of(car, action)) << bindingSettingName(car, action);
+            EXPECT_NE(settings.Get("controls", bindingSettingName(car, action), ""), "")
+                << bindingSettingName(car, action) << " is not in the shipped file";
+        }
+    }
+}
+
 TEST(ControlsSettings, KeyNames)
 {
     // name          key code
@@ -121,6 +140,10 @@ TEST(ControlsSettings, ChosenKeysAndTheirFallbacks)
          {"WARNING: controls: blueBoost: names no key; using LEFT_SHIFT"}},
         // A named key yields to another action's default ...
         {"blueJump = UP\n",
+         {{"blueJump", {GLFW_KEY_H}}, {"redForward", {GLFW_KEY_UP}}},
+         {"WARNING: controls: blueJump: UP is already the key of redForward; using H"}},
+        // A default written out is still a default (the shipped file lists them all).
+        {"blueJump = UP\nredForward = UP\n",
          {{"blueJump", {GLFW_KEY_H}}, {"redForward", {GLFW_KEY_UP}}},
          {"WARNING: controls: blueJump: UP is already the key of redForward; using H"}},
         // ... and of two actions naming one key, the later one yields.
