@@ -17,8 +17,8 @@ enum class PadScreen { Play, Result };
 constexpr float kStickDeadZone = 0.24f;  // of full deflection; worn sticks rest within it
 constexpr float kTriggerDeadZone = 0.05f;
 constexpr float kFullDeflection = 0.98f; // and from here on a reading is full: many pads stop short
-constexpr float kHardTouchImpulse = 25.0f;  // ball touches from this push on (mass * units/s) rumble
-constexpr float kFullRumbleImpulse = 80.0f; // and this one rumbles at full strength
+constexpr float kHardTouchImpulse = 40.0f;  // ball touches from this push on (mass * units/s) rumble
+constexpr float kFullRumbleImpulse = 120.0f; // and this one (a boosted car head-on: about 110) at full
 
 // An SDL axis reading (-32768..32767) as -1..1 past a dead zone: inside it 0, just outside it
 // nearly 0, from kFullDeflection on exactly 1, linear between.
