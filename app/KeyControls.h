@@ -3,6 +3,8 @@
 #include "app/KeyBindings.h"
 #include "sim/Controls.h"
 
+#include <functional>
+
 struct GLFWwindow;
 class Camera;
 
@@ -40,6 +42,11 @@ CarControls takeKeyControls(int car);
 
 // Forgets commands and presses not yet taken, e.g. from keys released while no match was running.
 void clearKeyCommands();
+
+// A mode with keys of its own (watching a replay) sees every key event before the game's
+// keys do; it returns true for the keys it takes. An empty hook removes it.
+using KeyHook = std::function<bool(int key, int action)>;
+void setKeyHook(KeyHook hook);
 
 // What a car's upright and camera keys do, for other devices to do the same: the car goes
 // upright in the next tick; the car's view switches between ball and car view.

@@ -15,19 +15,21 @@ grep -qxF "$warning" "$WORK/out.txt" || fail "no warning for redJump"
 
 sleep 7 # the opening kick-off countdown takes 5.3 s
 shoot "$win" before
-# W is no longer the blue car's: its view stays as it was (but for the spinning bottles).
+# The upper view below the scoreboard and the frame rate (whose texts change by themselves).
+view=720x260+0+70
+# W is no longer the blue car's: its view stays as it was.
 hold "$win" w
 sleep 2
 release w
 shoot "$win" still
-still=$(difference before still 720x340+0+0)
+still=$(difference before still $view)
 check "$still" lt 0.03 "change of the upper view after holding W"
 
 hold "$win" i
 sleep 2
 release i
 shoot "$win" driven
-driven=$(difference still driven 720x340+0+0)
+driven=$(difference still driven $view)
 check "$driven" gt 0.05 "change of the upper view after holding I"
 
 press "$win" Escape
