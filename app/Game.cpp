@@ -2,6 +2,7 @@
 
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
+#include "app/Gamepads.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/MatchFlow.h"
@@ -127,7 +128,9 @@ int runGame(int argc, const char* const* argv)
     }
 
     setKeyboardWindow(gameWindow);
+    setKeyBindings(settings.keys);
     glfwSetKeyCallback(gameWindow, keyCallback);
+    Gamepads gamepads;
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
@@ -146,6 +149,7 @@ int runGame(int argc, const char* const* argv)
     MatchFlow flow;
     attachMatchFlow(&flow);
     LoopState loop = startMatch(*scene);
+    gamepads.attach(loop); // before the recorder, which records what the pads give
     // Replay: the replay drives the match being watched; every match played is recorded.
     ReplayRecorder recorder(matchSettings, player ? std::string() : writtenFilePath(paths, settings.replayFile));
     if (player) {

@@ -16,6 +16,7 @@ GameSettings readGameSettings(const SettingsReader& settings)
     s.refreshRate = settings.GetInteger("window", "refresh rate", s.refreshRate);
     s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
     s.replayFile = settings.Get("game", "replayFile", s.replayFile);
+    s.keys = readKeyBindings(settings);
     return s;
 }
 

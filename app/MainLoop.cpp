@@ -2,6 +2,7 @@
 
 #include "app/FlowHud.h"
 #include "app/Game.h"
+#include "app/Gamepads.h"
 #include "app/Hud.h"
 #include "app/KeyControls.h"
 #include "app/MatchFlow.h"
@@ -188,8 +189,7 @@ void presentFrame()
     const MatchFlow* flow = attachedMatchFlow();
     if (flow && flow->isPaused())
         glfwWaitEventsTimeout(kPausedFrameSeconds);
-    else
-        glfwPollEvents();
+    pollInputEvents(PadScreen::Play);
     glfwSwapBuffers(gameWindow);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/FlowHud.h"
 #include "app/Game.h"
+#include "app/Gamepads.h"
 #include "app/HudText.h"
 #include "app/MatchFlow.h"
 #include "app/Scene.h"
@@ -29,7 +30,7 @@ void drawEndOfMatchFrame(Scene& scene, const Match& match)
     // Where a match flow listens, Enter plays again.
     if (attachedMatchFlow())
         drawResultKeys(scene);
-    glfwPollEvents();
+    pollInputEvents(PadScreen::Result);
     glfwSwapBuffers(gameWindow);
 }
 
