@@ -3,9 +3,13 @@
 #include "app/ComputerPlayers.h"
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
+#include "app/Gamepads.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
+#include "app/MatchFlow.h"
 #include "app/MatchRules.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/Scene.h"
 #include "effects/SettingsReader.h"
 #include "framework/FatalError.h"
@@ -39,6 +43,13 @@ void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile)
     std::cout << "SnippetHelloWorld done." << std::endl;
 }
 
+void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings, Scene& scene, LoopState& loop)
+{
+    match.reset(); // one world at a time
+    match = std::make_unique<Match>(settings);
+    readyViewForMatch(scene, loop, *match);
+}
+
 void tuneGraphicsDriver()
 {
     // The GL driver allocates and frees large buffers every frame; with glibc's default
@@ -68,7 +79,7 @@ GLFWwindow* createGameWindow(const GameSettings& settings)
     return glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
 }
 
-int runGame()
+int runGame(int argc, const char* const* argv)
 {
     tuneGraphicsDriver();
 
@@ -84,6 +95,16 @@ int runGame()
         return failStartup("Failed to load 'settings.ini'");
     GameSettings settings = readGameSettings(settingsReader);
 
+    // Replay: one to watch is read before any window opens, so a bad file ends the game here.
+    std::unique_ptr<ReplayPlayer> player;
+    if (const int status = openReplayFromArguments(argc, argv, paths, player); status >= 0)
+        return status;
+    // End replay.
+
+    // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
+    glfwSetErrorCallback([](int code, const char* description) {
+        std::cout << "GLFW error " << code << ": " << description << std::endl;
+    });
     if (!glfwInit())
         return failStartup("Failed to init GLFW");
 
@@ -108,13 +129,17 @@ int runGame()
     }
 
     setKeyboardWindow(gameWindow);
+    setKeyBindings(settings.keys);
     glfwSetKeyCallback(gameWindow, keyCallback);
+    Gamepads gamepads;
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
 
     MatchSettings matchSettings;
     matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    if (player) // replay
+        matchSettings = player->matchSettings();
     auto match = std::make_unique<Match>(matchSettings);
     const std::string captureFile =
         writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
@@ -122,12 +147,46 @@ int runGame()
     auto scene = std::make_unique<Scene>(settings);
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());
 
+    MatchFlow flow;
+    attachMatchFlow(&flow);
     LoopState loop = startMatch(*scene);
-    useComputerPlayers(settings, *scene, loop);
-    while (loopShouldContinue(loop, *match))
-        runFrame(*scene, *match, loop);
-    if (!glfwWindowShouldClose(gameWindow))
-        runEndOfMatchScreen(*scene, *match);
+    gamepads.attach(loop); // before the recorder, which records what the pads give
+    // The computer drives its cars before the recorder too; a replay drives both itself.
+    if (!player)
+        useComputerPlayers(settings, *scene, loop);
+    // Replay: the replay drives the match being watched; every match played is recorded.
+    ReplayRecorder recorder(matchSettings, player ? std::string() : writtenFilePath(paths, settings.replayFile));
+    if (player) {
+        player->attach(loop);
+        flow.escapeQuitsAtOnce = true;
+    } else {
+        recorder.attach(loop);
+    }
+    // End replay.
+
+    // One match after another, each a new match with the same settings, until the player
+    // quits (Escape twice in a match, once on its result) or closes the window. A replay is
+    // watched once; its result stays until Escape.
+    for (;;) {
+        flow.matchBegins();
+        while (loopShouldContinue(loop, *match)) {
+            if (player)
+                player->frame(*scene, *match, loop);
+            else
+                runFrame(*scene, *match, loop);
+        }
+        if (!player)
+            recorder.write(*match);
+        if (glfwWindowShouldClose(gameWindow))
+            break;
+        flow.matchOver();
+        runEndOfMatchScreen(*scene, *match, [&] { return player || flow.state() == FlowState::Result; });
+        if (glfwWindowShouldClose(gameWindow))
+            break;
+        startNextMatch(match, matchSettings, *scene, loop);
+        recorder.restart(matchSettings);
+    }
+    attachMatchFlow(nullptr);
 
     attachKeyCameras(nullptr, nullptr);
     scene.reset();

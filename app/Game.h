@@ -4,15 +4,20 @@
 #include <string>
 
 class Match;
+class Scene;
 struct GLFWwindow;
+struct LoopState;
+struct MatchSettings;
 struct GameSettings;
 
 // The game window, valid from its creation until shutdown.
 extern GLFWwindow* gameWindow;
 
 // The whole run: settings, window, framework, physics, scene, play, end screen, shutdown.
-// Returns the process exit status: 0 after a normal end, 1 after a fatal start-up failure.
-int runGame();
+// The arguments are main's: `--replay FILE` watches a recorded match. Returns the process
+// exit status: 0 after a normal end, 1 after a fatal start-up failure or a replay that
+// cannot be played, 2 for a bad command line.
+int runGame(int argc, const char* const* argv);
 
 // Tunes the process for the GL driver: glibc's mmap and trim thresholds, and the software
 // renderer's texture filtering shortcuts. Call once, before the window system starts.
@@ -20,6 +25,10 @@ void tuneGraphicsDriver();
 
 // The game window with its OpenGL 4.3 core context, as the settings ask; null on failure.
 GLFWwindow* createGameWindow(const GameSettings& settings);
+
+// A new match with the given settings in place of the last one (whose world is released
+// first, silently), the view readied for its first kick-off (readyViewForMatch).
+void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings, Scene& scene, LoopState& loop);
 
 // Ends a match's physics: writes its capture file (unless the path is empty; a file that
 // cannot be written is reported on one line), releases the world and prints the release line.

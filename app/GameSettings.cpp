@@ -15,6 +15,8 @@ GameSettings readGameSettings(const SettingsReader& settings)
     s.fullscreen = settings.GetBoolean("window", "fullscreen", s.fullscreen);
     s.refreshRate = settings.GetInteger("window", "refresh rate", s.refreshRate);
     s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
+    s.replayFile = settings.Get("game", "replayFile", s.replayFile);
+    s.keys = readKeyBindings(settings);
     // "none", "blue", "red" or "both"; anything else leaves both cars to the players.
     const std::string computer = settings.Get("game", "computer", "none");
     s.computerBlue = computer == "blue" || computer == "both";

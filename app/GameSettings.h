@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/KeyBindings.h"
 #include "bot/BotLevel.h"
 
 #include <string>
@@ -19,6 +20,10 @@ struct GameSettings {
     bool fullscreen = false;
     int refreshRate = 60;        // Hz, a hint to the window system
     float brightness = 1.0f;     // ambient brightness of the scene
+    // Where each match is recorded (a relative name goes below the state folder; empty
+    // records nothing).
+    std::string replayFile = "last-match.ovureplay";
+    KeyBindings keys = defaultKeyBindings(); // section `controls`
     // The computer opponent (section game): the cars it drives, how well it plays, and
     // whether a lone human gets the whole window.
     bool computerBlue = false;

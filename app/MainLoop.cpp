@@ -1,8 +1,11 @@
 #include "app/MainLoop.h"
 
+#include "app/FlowHud.h"
 #include "app/Game.h"
+#include "app/Gamepads.h"
 #include "app/Hud.h"
 #include "app/KeyControls.h"
+#include "app/MatchFlow.h"
 #include "app/Scene.h"
 #include "framework/Clock.h"
 #include "framework/PerFrameUniforms.h"
@@ -16,8 +19,6 @@
 
 namespace {
 constexpr float kBottleSpinPerTick = 0.06981317f; // 4 degrees
-constexpr float kDegree = 0.017453292f;
-constexpr float kQuarterTurn = 1.5707964f;
 
 void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
 {
@@ -62,12 +63,12 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
 
     // The foam lives while the kick-off runs; its end (a match event) clears it.
     if (match.state().kickoffActive) {
-        if (view == std::max(loop.soleView, 0)) // once a frame, in the first view drawn
+        if (view == std::max(loop.soleView, 0) && !loop.paused) // once a frame, in the first view drawn
             scene.particles->update(loop.deltaTime);
         scene.particles->draw(camera);
     }
 
-    drawViewHud(scene, view);
+    drawViewHud(scene, view, match);
 }
 }
 
@@ -82,6 +83,26 @@ LoopState startMatch(const Scene& scene)
     loop.lastTime = scene.startTime;
     loop.fpsBase = scene.startTime;
     return loop;
+}
+
+void readyViewForMatch(Scene& scene, LoopState& loop, const Match& match)
+{
+    // Foam as a new system has it: none, and its spawning point at the centre spot.
+    scene.particles->reset();
+    scene.particles->startingPoint = glm::vec3(0.0f);
+    scene.particles->spawnAccumulator = 0.0;
+    clearKeyCommands();
+    updateGameObjects(scene, match);
+    loop.lastTime = clockNow();
+    loop.now = loop.lastTime;
+    loop.deltaTime = 0.0;
+    loop.tickAccumulator = 0.0;
+    loop.ticksThisFrame = 0;
+    loop.paused = false;
+    // The result screen ran no frames of the loop: measure the frame rate afresh from here,
+    // showing the last value until then.
+    loop.fpsBase = loop.lastTime;
+    loop.frameCount = 0;
 }
 
 bool loopShouldContinue(const LoopState&, const Match& match)
@@ -139,11 +160,18 @@ void runFrame(Scene& scene, Match& match, LoopState& loop)
 
 void renderFrame(Scene& scene, Match& match, LoopState& loop)
 {
+    MatchFlow* flow = attachedMatchFlow();
+    const bool wasPaused = loop.paused;
+    loop.paused = flow && flow->isPaused();
     loop.now = clockNow();
-    loop.deltaTime = loop.now - loop.lastTime;
+    // Paused time is owed to nobody: the frame that resumes starts counting afresh, so the
+    // match does not catch up in a burst of ticks.
+    loop.deltaTime = loop.paused || wasPaused ? 0.0 : loop.now - loop.lastTime;
     loop.tickAccumulator += loop.deltaTime / kTickSeconds;
 
-    loop.ticksThisFrame = runTicks(scene, match, loop);
+    loop.ticksThisFrame = loop.paused ? 0 : runTicks(scene, match, loop);
+    if (flow && !match.state().kickoffActive)
+        flow->kickoffOver();
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int view = 0; view < 2; ++view) {
@@ -152,6 +180,8 @@ void renderFrame(Scene& scene, Match& match, LoopState& loop)
     }
 
     drawWindowHud(scene, loop, match);
+    if (flow)
+        drawFlowHud(scene, *flow);
 
     if (clockNow() - loop.fpsBase > 1.0) {
         loop.framesPerSecond = loop.frameCount;
@@ -162,7 +192,10 @@ void renderFrame(Scene& scene, Match& match, LoopState& loop)
 
 void presentFrame()
 {
-    glfwPollEvents();
+    const MatchFlow* flow = attachedMatchFlow();
+    if (flow && flow->isPaused())
+        glfwWaitEventsTimeout(kPausedFrameSeconds);
+    pollInputEvents(PadScreen::Play);
     glfwSwapBuffers(gameWindow);
 }
 
@@ -179,13 +212,4 @@ void updateGameObjects(Scene& scene, const Match& match)
     scene.ball->setTransformMatrix(glm::translate(glm::mat4(1.0f), ballPose.p) * glm::mat4_cast(ballPose.q));
     scene.ballMarker->setTransformMatrix(
         glm::translate(glm::mat4(1.0f), glm::vec3(ballPose.p.x, 0.05f, ballPose.p.z)));
-
-    // The gauge turns from 260 degrees (empty) to 180 (full); its visible quarter shows the level.
-    const glm::mat4 corner = glm::translate(glm::mat4(1.0f),
-                                            glm::vec3(-static_cast<float>(scene.width), static_cast<float>(scene.height), 0.0f));
-    const glm::mat4 flat = glm::rotate(glm::mat4(1.0f), kQuarterTurn, glm::vec3(1.0f, 0.0f, 0.0f));
-    for (int k = 0; k < 2; ++k) {
-        const float angle = (260.0f - 0.8f * match.state().boost[k]) * kDegree;
-        scene.gauges[k]->setTransformMatrix(corner * glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) * flat);
-    }
 }

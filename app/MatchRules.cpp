@@ -1,6 +1,10 @@
 #include "app/MatchRules.h"
 
+#include "app/FlowHud.h"
 #include "app/Game.h"
+#include "app/Gamepads.h"
+#include "app/HudText.h"
+#include "app/MatchFlow.h"
 #include "app/Scene.h"
 #include "sim/Match.h"
 
@@ -21,15 +25,21 @@ void drawEndOfMatchFrame(Scene& scene, const Match& match)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const MatchResult result = matchResult(match.state().blueScore, match.state().redScore);
-    const float y = static_cast<float>(scene.height) * 0.5f;
-    scene.textRenderer->renderText(*scene.textProgram, result.text, static_cast<float>(scene.width) * result.xFraction,
-                                   y, result.scale, glm::vec3(0.0f));
-    glfwPollEvents();
+    drawResultTexts(*scene.textRenderer, *scene.textProgram, result.text, result.xFraction, result.scale,
+                    match.state().blueScore, match.state().redScore, scene.width, scene.height);
+    // Where a match flow listens, Enter plays again.
+    if (attachedMatchFlow())
+        drawResultKeys(scene);
+    pollInputEvents(PadScreen::Result);
     glfwSwapBuffers(gameWindow);
 }
 
-void runEndOfMatchScreen(Scene& scene, const Match& match)
+void runEndOfMatchScreen(Scene& scene, const Match& match, const std::function<bool()>& stillShown)
 {
-    while (!glfwWindowShouldClose(gameWindow))
+    // The picture never changes: redraw it when events come, or now and then, never in a spin.
+    constexpr double kResultRedrawSeconds = 0.5;
+    while (!glfwWindowShouldClose(gameWindow) && stillShown()) {
         drawEndOfMatchFrame(scene, match);
+        glfwWaitEventsTimeout(kResultRedrawSeconds);
+    }
 }

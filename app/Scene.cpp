@@ -1,5 +1,8 @@
 #include "app/Scene.h"
 
+#include "app/HudNumbers.h"
+
+#include "app/HudLayout.h"
 #include "framework/Clock.h"
 #include "framework/NoiseTexture.h"
 #include "framework/Shapes.h"
@@ -106,10 +109,12 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     endWallBlueLeft = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
     lintelBlue = plane(24.0f, 133.0f, 0.23f, 0.83f, wallMaterial);
     overlay = plane(static_cast<float>(width), static_cast<float>(height), 1.0f, 1.0f, overlayMaterial);
-    const float gaugeRadius = static_cast<float>(width / 10);
-    const float gaugeWidth = static_cast<float>(width / 50);
+    // Each boost gauge a dial sized for the window, its texture running along the bar.
+    const GaugeLayout dial = gaugeLayout(width, height);
     for (auto& gauge : gauges)
-        gauge = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, gaugeRadius, gaugeWidth), gaugeMaterial);
+        gauge = std::make_unique<Geometry>(
+            glm::mat4(1.0f), createArcGeometry(64, dial.outerRadius, dial.ringWidth, kGaugeStart, kGaugeSweep),
+            gaugeMaterial);
     floor->isHudElement = true;
     done("materials, arena and heads-up geometry");
 
@@ -143,8 +148,7 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     endWallBlueRight->transform(translate(43.5f, 75.0f, -125.0f) * rotateX(kQuarterTurn));
     endWallBlueLeft->transform(translate(-43.5f, 75.0f, -125.0f) * rotateX(kQuarterTurn));
     lintelBlue->transform(translate(0.0f, 83.5f, -125.0f) * rotateX(kQuarterTurn));
-    overlay->transform(translate(static_cast<float>(-(width / 2)), static_cast<float>(height / 2), 0.0f) *
-                       rotateZ(kHalfTurn) * rotateX(kQuarterTurn));
+    overlay->transform(overlayTransform(width, height));
     const glm::vec3 bottleSpots[4] = {{60.0f, 0.0f, 100.0f}, {60.0f, 0.0f, -100.0f}, {-60.0f, 0.0f, 100.0f},
                                       {-60.0f, 0.0f, -100.0f}};
     for (size_t k = 0; k < bottles.size(); ++k)

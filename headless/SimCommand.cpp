@@ -2,6 +2,7 @@
 
 #include "headless/HeadlessMatch.h"
 #include "sim/Match.h"
+#include "sim/ReplayFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,10 +117,41 @@ void printSummary(const std::vector<MatchOutcome>& outcomes, std::ostream& out)
         << stuck[1] << std::defaultfloat << "\n";
 }
 
+// --verify-replay FILE: re-simulates the replay and compares every hash it stored.
+int verifyReplayFile(const std::string& path, std::ostream& out, std::ostream& err)
+{
+    Replay replay;
+    std::string error;
+    if (!readReplayFile(path, replay, error)) {
+        err << error << "\n";
+        return 1;
+    }
+    const ReplayCheck check = verifyReplay(replay);
+    if (check.ok) {
+        out << "replay ok ticks " << check.ticks << " hash " << hashText(check.hash) << "\n";
+        return 0;
+    }
+    if (check.endedEarly)
+        out << "replay differs at tick " << check.badTick << ": the match was over after tick " << check.ticks
+            << ", the replay goes on to tick " << replay.ticks() << "\n";
+    else
+        out << "replay differs at tick " << check.badTick << ": hash " << hashText(check.hash) << ", recorded "
+            << hashText(check.recorded) << "\n";
+    return 1;
+}
+
 }
 
 int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--verify-replay") {
+        if (argc != 3) {
+            err << "usage: ovu-sim --verify-replay FILE\n";
+            return 2;
+        }
+        return verifyReplayFile(argv[2], out, err);
+    }
+
     Options options;
     if (!parseOptions(argc, argv, options)) {
         err << kUsage << "\n";
