@@ -56,6 +56,9 @@ constexpr float kConverge = 2.0f;           // units behind the ball per unit of
 constexpr float kLinedUp = 2.0f;            // units off the line of the shot that still count as lined up ...
 constexpr float kInLineCone = 0.1f;         // ... growing by this per unit behind the ball
 constexpr float kLinedUpLeeway = 1.8f;      // ... and by this factor for a car already lined up
+constexpr float kOpenShotMargin = 1.5f;     // units inside the post a shot off the line must cross the goal line
+constexpr float kOpenShotMinForward = 0.3f; // ... and it must go this much towards the goal
+constexpr float kKeeperClearance = 7.0f;    // units the other car must stand off such a shot's way
 constexpr float kThroughBall = 6.0f;        // units past the ball centre a shot aims the car at
 constexpr float kTurnRoom = 16.0f;          // units behind the ball: closer, the car hits it as it comes
 constexpr float kTurnThrust = 40.0f;        // units/s^2 the car can turn its velocity with, from behind the ball
@@ -95,5 +98,5 @@ struct BotLevelTuning {
     float headingNoise;     // rad: its steering aims off by up to this
     int noiseHoldTicks;     // ticks each new error holds
 };
-constexpr BotLevelTuning kEasyTuning{24, 8.0f, 0.2f, 45};
+constexpr BotLevelTuning kEasyTuning{24, 10.0f, 0.25f, 45};
 constexpr BotLevelTuning kNormalTuning{4, 2.0f, 0.03f, 60};

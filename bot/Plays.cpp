@@ -2,6 +2,7 @@
 
 #include "bot/BallPath.h"
 #include "bot/BotTuning.h"
+#include "sim/PhysicsConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,20 @@ glm::vec2 clearOfBall(const glm::vec2& from, const glm::vec2& to, const glm::vec
     return ball - across * side * kPassBySide;
 }
 
+// Whether a ball sent from a point along a direction crosses the goal line inside the goal
+// mouth, clear of the other car.
+bool intoGoal(const glm::vec2& from, const glm::vec2& direction, const glm::vec2& opponent)
+{
+    if (direction.y < kOpenShotMinForward)
+        return false;
+    const float x = from.x + direction.x / direction.y * (kGoalLineZ - from.y);
+    if (std::fabs(x) > kGoalMouthHalfWidth - kBallRadius - kOpenShotMargin)
+        return false;
+    bool between = false;
+    const float clearance = distanceFromSegment(opponent, from, glm::vec2(x, kGoalLineZ), between);
+    return !between || clearance > kKeeperClearance;
+}
+
 // The fastest the car may go and still swing its velocity onto a heading within a distance,
 // with its thrust alone; 0 (no limit) when it is on that heading already or hardly moving.
 float speedToTurnWithin(const glm::vec2& velocity, const glm::vec2& heading, float distance)
@@ -59,6 +74,16 @@ float speedToTurnWithin(const glm::vec2& velocity, const glm::vec2& heading, flo
     if (halfTurnSine < 0.05f)
         return 0.0f;
     return std::max(kCreepSpeed, std::sqrt(kTurnThrust * std::max(0.0f, distance) / (2.0f * halfTurnSine)));
+}
+
+// The fastest the car may go on its way to the ball by a target and still come round onto the
+// line of the shot before it meets the ball. Measured against the ball's own motion: a ball
+// rolling away is caught, not waited for.
+float turningSpeed(const PitchView& pitch, const glm::vec2& target, const glm::vec2& ball, const glm::vec2& shot)
+{
+    const float way = glm::length(target - pitch.me.pos) + std::max(0.0f, glm::dot(ball - target, shot));
+    const float relative = speedToTurnWithin(pitch.me.vel - pitch.ball.vel, shot, way - kContactDistance);
+    return relative > 0.0f ? relative + std::max(0.0f, glm::dot(pitch.ball.vel, shot)) : 0.0f;
 }
 
 // The lower of two speed limits, where 0 means none.
@@ -101,19 +126,22 @@ Plan attack(const PitchView& pitch, const glm::vec2& ball, const PlayStyle& styl
     const float aside = glm::length(fromBall - along * shot);
 
     Plan chosen;
-    // From further behind, slow enough to come round onto the line of the shot before the ball.
-    // Measured against the ball's own motion: a ball rolling away is caught, not waited for.
-    if (along < -kTurnRoom) {
-        const float relative = speedToTurnWithin(pitch.me.vel - pitch.ball.vel, shot, -along - kContactDistance);
-        if (relative > 0.0f)
-            chosen.wantedSpeed = relative + std::max(0.0f, glm::dot(pitch.ball.vel, shot));
-    }
     // Once lined up, a little more leeway, so that the car does not waver between plans.
     const float leeway = style.linedUp ? kLinedUpLeeway : 1.0f;
     if (along < -kContactDistance * 0.5f && aside < leeway * (kLinedUp - kInLineCone * along)) {
         // Lined up behind the ball: through it.
         chosen.target = ball + shot * kThroughBall;
         chosen.shooting = true;
+        if (along < -kTurnRoom)
+            chosen.wantedSpeed = turningSpeed(pitch, ball, ball, shot);
+        return chosen;
+    }
+    // Not on the line, but straight at the ball the car would send it into the goal anyway.
+    const glm::vec2 straight = unitOr(ball - pitch.me.pos, shot);
+    if (along < -kContactDistance * 0.5f && intoGoal(ball, straight, pitch.opponent.pos)) {
+        chosen.target = ball + straight * kThroughBall;
+        chosen.shooting = true;
+        chosen.wantedSpeed = 0.0f;
         return chosen;
     }
     if (along < -kApproachMin && aside < kBehindCone * -along) {
@@ -122,6 +150,7 @@ Plan attack(const PitchView& pitch, const glm::vec2& ball, const PlayStyle& styl
         const float lookAhead = kLineLookAhead + aside;
         const float stayBack = kConverge * aside + kContactDistance;
         chosen.target = clampToPitch(ball + shot * std::min(along + lookAhead, -stayBack));
+        chosen.wantedSpeed = turningSpeed(pitch, chosen.target, ball, shot);
         return chosen;
     }
     glm::vec2 waypoint = ball - shot * std::clamp(kApproachFactor * glm::length(fromBall), kApproachMin, kApproachMax);

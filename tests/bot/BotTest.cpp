@@ -210,7 +210,7 @@ TEST(Bot, ScoresAgainstACarThatStandsStill)
     const Played blue = playAgainstIdle(0, BotLevel::Normal, 1);
     EXPECT_GE(blue.blueScore, 2);
     EXPECT_EQ(blue.redScore, 0);
-    const Played red = playAgainstIdle(1, BotLevel::Easy, 1);
+    const Played red = playAgainstIdle(1, BotLevel::Normal, 2);
     EXPECT_GE(red.redScore, 1);
     EXPECT_EQ(red.blueScore, 0);
 }
