@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/Audio.h"
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
 #include "app/KeyControls.h"
@@ -121,12 +122,21 @@ int runGame()
     auto scene = std::make_unique<Scene>(settings);
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());
 
+    // Sound follows the match's ticks; without a device the game plays on silently.
+    auto audio = std::make_unique<Audio>(settings.volume, settings.muted);
+    attachKeyAudio(audio.get());
+
     LoopState loop = startMatch(*scene);
-    while (loopShouldContinue(loop, *match))
+    loop.tickListeners.push_back(audio->tickListener());
+    while (loopShouldContinue(loop, *match)) {
         runFrame(*scene, *match, loop);
+        audio->onFrame();
+    }
     if (!glfwWindowShouldClose(gameWindow))
         runEndOfMatchScreen(*scene, *match);
 
+    attachKeyAudio(nullptr);
+    audio.reset();
     attachKeyCameras(nullptr, nullptr);
     scene.reset();
     destroyFramework();

@@ -17,6 +17,8 @@ struct GameSettings {
     bool fullscreen = false;
     int refreshRate = 60;        // Hz, a hint to the window system
     float brightness = 1.0f;     // ambient brightness of the scene
+    float volume = 0.8f;         // of all sound, 0 silent .. 1 full
+    bool muted = false;          // start without sound (M toggles it during play)
 };
 
 // The largest window side the game asks for, in pixels: the smallest maximum viewport an

@@ -1,5 +1,6 @@
 #include "app/KeyControls.h"
 
+#include "app/Audio.h"
 #include "framework/Camera.h"
 #include "framework/Keyboard.h"
 
@@ -117,6 +118,9 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
         break;
     case GLFW_KEY_KP_ENTER:
         uprightPending[1] = true;
+        break;
+    case GLFW_KEY_M:
+        toggleKeyAudioMute();
         break;
     default:
         break;
