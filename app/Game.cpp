@@ -6,6 +6,8 @@
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/MatchRules.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 #include "app/Scene.h"
 #include "effects/SettingsReader.h"
 #include "framework/FatalError.h"
@@ -68,7 +70,7 @@ GLFWwindow* createGameWindow(const GameSettings& settings)
     return glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
 }
 
-int runGame()
+int runGame(int argc, const char* const* argv)
 {
     tuneGraphicsDriver();
 
@@ -84,6 +86,16 @@ int runGame()
         return failStartup("Failed to load 'settings.ini'");
     GameSettings settings = readGameSettings(settingsReader);
 
+    // Replay: one to watch is read before any window opens, so a bad file ends the game here.
+    std::unique_ptr<ReplayPlayer> player;
+    if (const int status = openReplayFromArguments(argc, argv, paths, player); status >= 0)
+        return status;
+    // End replay.
+
+    // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
+    glfwSetErrorCallback([](int code, const char* description) {
+        std::cout << "GLFW error " << code << ": " << description << std::endl;
+    });
     if (!glfwInit())
         return failStartup("Failed to init GLFW");
 
@@ -115,6 +127,8 @@ int runGame()
 
     MatchSettings matchSettings;
     matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    if (player) // replay
+        matchSettings = player->matchSettings();
     auto match = std::make_unique<Match>(matchSettings);
     const std::string captureFile =
         writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
@@ -127,11 +141,22 @@ int runGame()
     attachKeyAudio(audio.get());
 
     LoopState loop = startMatch(*scene);
+    // Replay: the replay drives the match being watched; a match played is recorded.
+    ReplayRecorder recorder(matchSettings, player ? std::string() : writtenFilePath(paths, settings.replayFile));
+    if (player)
+        player->attach(loop);
+    else
+        recorder.attach(loop);
     loop.tickListeners.push_back(audio->tickListener());
     while (loopShouldContinue(loop, *match)) {
-        runFrame(*scene, *match, loop);
+        if (player)
+            player->frame(*scene, *match, loop);
+        else
+            runFrame(*scene, *match, loop);
         audio->onFrame();
     }
+    recorder.write(*match);
+    // End replay.
     if (!glfwWindowShouldClose(gameWindow))
         runEndOfMatchScreen(*scene, *match);
 

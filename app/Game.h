@@ -11,8 +11,10 @@ struct GameSettings;
 extern GLFWwindow* gameWindow;
 
 // The whole run: settings, window, framework, physics, scene, play, end screen, shutdown.
-// Returns the process exit status: 0 after a normal end, 1 after a fatal start-up failure.
-int runGame();
+// The arguments are main's: `--replay FILE` watches a recorded match. Returns the process
+// exit status: 0 after a normal end, 1 after a fatal start-up failure or a replay that
+// cannot be played, 2 for a bad command line.
+int runGame(int argc, const char* const* argv);
 
 // Tunes the process for the GL driver: glibc's mmap and trim thresholds, and the software
 // renderer's texture filtering shortcuts. Call once, before the window system starts.

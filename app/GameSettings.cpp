@@ -18,6 +18,7 @@ GameSettings readGameSettings(const SettingsReader& settings)
     s.fullscreen = settings.GetBoolean("window", "fullscreen", s.fullscreen);
     s.refreshRate = settings.GetInteger("window", "refresh rate", s.refreshRate);
     s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
+    s.replayFile = settings.Get("game", "replayFile", s.replayFile);
     const double volume = settings.GetReal("audio", "volume", s.volume);
     if (!std::isnan(volume))
         s.volume = static_cast<float>(std::clamp(volume, 0.0, 1.0));

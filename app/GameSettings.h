@@ -17,6 +17,9 @@ struct GameSettings {
     bool fullscreen = false;
     int refreshRate = 60;        // Hz, a hint to the window system
     float brightness = 1.0f;     // ambient brightness of the scene
+    // Where each match is recorded (a relative name goes below the state folder; empty
+    // records nothing).
+    std::string replayFile = "last-match.ovureplay";
     float volume = 0.8f;         // of all sound, 0 silent .. 1 full
     bool muted = false;          // start without sound (M toggles it during play)
 };

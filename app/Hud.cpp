@@ -1,5 +1,7 @@
 #include "app/Hud.h"
 
+#include "app/HudLayout.h"
+#include "app/HudText.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/Scene.h"
@@ -9,8 +11,6 @@
 #include <cmath>
 
 namespace {
-const glm::vec3 kScoreColor(0.0f, 0.0f, 0.0f);
-const glm::vec3 kCountdownColor(0.5f, 0.4f, 0.6f);
 const glm::vec3 kFpsColor(0.8f, 0.4f, 0.6f);
 
 void useHudMode(Scene& scene)
@@ -35,11 +35,17 @@ std::string matchClockText(double remainingSeconds)
     return std::to_string(minutes) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
 }
 
-void drawViewHud(Scene& scene, int view)
+void drawViewHud(Scene& scene, int view, const Match& match)
 {
     glDisable(GL_DEPTH_TEST);
     useHudMode(scene);
+    // The whole dial in the view's corner, its bar lit up to the car's boost (heads-up mode 2).
+    Shader& program = *scene.textureProgram;
+    program.setUniform("hudRendering", 2);
+    program.setUniform("gaugeLevel", gaugeLevel(match.state().boost[view]));
+    scene.gauges[view]->setTransformMatrix(gaugeMatrix(gaugeLayout(scene.width, scene.height), scene.height));
     scene.gauges[view]->draw(glm::mat4(1.0f));
+    program.setUniform("hudRendering", 1);
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -56,12 +62,11 @@ void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
 
     TextRenderer& text = *scene.textRenderer;
     Shader& program = *scene.textProgram;
-    text.renderText(program, std::to_string(match.state().blueScore), 0.42f * w, 0.93f * h, 1.0f, kScoreColor);
-    text.renderText(program, matchClockText(match.remainingSeconds()), 0.475f * w, 0.94f * h, 0.8f, kScoreColor);
-    text.renderText(program, std::to_string(match.state().redScore), 0.56f * w, 0.93f * h, 1.0f, kScoreColor);
+    drawScoreboardTexts(text, program, match.state().blueScore, match.state().redScore,
+                        matchClockText(match.remainingSeconds()), scene.width, scene.height);
 
     if (match.countdown() >= 0)
-        text.renderText(program, std::to_string(match.countdown()), 0.5f * w, 0.5f * h, 3.0f, kCountdownColor);
+        drawCountdown(text, program, match.countdown(), scene.width, scene.height);
 
     loop.lastTime = loop.now;
     loop.frameCount += 1;

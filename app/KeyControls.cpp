@@ -13,6 +13,8 @@ namespace {
 Camera* keyCamera1 = nullptr;
 Camera* keyCamera2 = nullptr;
 
+KeyHook keyHook;
+
 // One-shot commands waiting for the next tick.
 bool uprightPending[2] = {false, false};
 BallCommand ballPending = BallCommand::None;
@@ -61,8 +63,15 @@ void attachKeyCameras(Camera* camera1, Camera* camera2)
     keyCamera2 = camera2;
 }
 
+void setKeyHook(KeyHook hook)
+{
+    keyHook = std::move(hook);
+}
+
 void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
 {
+    if (keyHook && keyHook(key, action))
+        return;
     if (action != GLFW_RELEASE)
         return;
     KeySwitches& s = keySwitches;

@@ -2,6 +2,8 @@
 
 #include "sim/Controls.h"
 
+#include <functional>
+
 struct GLFWwindow;
 class Camera;
 
@@ -33,3 +35,8 @@ CarControls takeKeyControls(int car);
 
 // Forgets commands not yet taken, e.g. from keys released while no match was running.
 void clearKeyCommands();
+
+// A mode with keys of its own (watching a replay) sees every key event before the game's
+// keys do; it returns true for the keys it takes. An empty hook removes it.
+using KeyHook = std::function<bool(int key, int action)>;
+void setKeyHook(KeyHook hook);

@@ -15,8 +15,6 @@
 
 namespace {
 constexpr float kBottleSpinPerTick = 0.06981317f; // 4 degrees
-constexpr float kDegree = 0.017453292f;
-constexpr float kQuarterTurn = 1.5707964f;
 
 void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
 {
@@ -63,7 +61,7 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
         scene.particles->draw(camera);
     }
 
-    drawViewHud(scene, view);
+    drawViewHud(scene, view, match);
 }
 }
 
@@ -173,13 +171,4 @@ void updateGameObjects(Scene& scene, const Match& match)
     scene.ball->setTransformMatrix(glm::translate(glm::mat4(1.0f), ballPose.p) * glm::mat4_cast(ballPose.q));
     scene.ballMarker->setTransformMatrix(
         glm::translate(glm::mat4(1.0f), glm::vec3(ballPose.p.x, 0.05f, ballPose.p.z)));
-
-    // The gauge turns from 260 degrees (empty) to 180 (full); its visible quarter shows the level.
-    const glm::mat4 corner = glm::translate(glm::mat4(1.0f),
-                                            glm::vec3(-static_cast<float>(scene.width), static_cast<float>(scene.height), 0.0f));
-    const glm::mat4 flat = glm::rotate(glm::mat4(1.0f), kQuarterTurn, glm::vec3(1.0f, 0.0f, 0.0f));
-    for (int k = 0; k < 2; ++k) {
-        const float angle = (260.0f - 0.8f * match.state().boost[k]) * kDegree;
-        scene.gauges[k]->setTransformMatrix(corner * glm::rotate(glm::mat4(1.0f), angle, glm::vec3(0.0f, 0.0f, 1.0f)) * flat);
-    }
 }

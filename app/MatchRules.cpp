@@ -1,6 +1,7 @@
 #include "app/MatchRules.h"
 
 #include "app/Game.h"
+#include "app/HudText.h"
 #include "app/Scene.h"
 #include "sim/Match.h"
 
@@ -21,15 +22,18 @@ void drawEndOfMatchFrame(Scene& scene, const Match& match)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const MatchResult result = matchResult(match.state().blueScore, match.state().redScore);
-    const float y = static_cast<float>(scene.height) * 0.5f;
-    scene.textRenderer->renderText(*scene.textProgram, result.text, static_cast<float>(scene.width) * result.xFraction,
-                                   y, result.scale, glm::vec3(0.0f));
+    drawResultTexts(*scene.textRenderer, *scene.textProgram, result.text, result.xFraction, result.scale,
+                    match.state().blueScore, match.state().redScore, scene.width, scene.height);
     glfwPollEvents();
     glfwSwapBuffers(gameWindow);
 }
 
 void runEndOfMatchScreen(Scene& scene, const Match& match)
 {
-    while (!glfwWindowShouldClose(gameWindow))
+    // The picture never changes: redraw it when events come, or now and then, never in a spin.
+    constexpr double kResultRedrawSeconds = 0.5;
+    while (!glfwWindowShouldClose(gameWindow)) {
         drawEndOfMatchFrame(scene, match);
+        glfwWaitEventsTimeout(kResultRedrawSeconds);
+    }
 }

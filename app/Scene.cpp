@@ -1,5 +1,6 @@
 #include "app/Scene.h"
 
+#include "app/HudLayout.h"
 #include "framework/Clock.h"
 #include "framework/NoiseTexture.h"
 #include "framework/Shapes.h"
@@ -106,10 +107,12 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     endWallBlueLeft = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
     lintelBlue = plane(24.0f, 133.0f, 0.23f, 0.83f, wallMaterial);
     overlay = plane(static_cast<float>(width), static_cast<float>(height), 1.0f, 1.0f, overlayMaterial);
-    const float gaugeRadius = static_cast<float>(width / 10);
-    const float gaugeWidth = static_cast<float>(width / 50);
+    // Each boost gauge a dial sized for the window, its texture running along the bar.
+    const GaugeLayout dial = gaugeLayout(width, height);
     for (auto& gauge : gauges)
-        gauge = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, gaugeRadius, gaugeWidth), gaugeMaterial);
+        gauge = std::make_unique<Geometry>(
+            glm::mat4(1.0f), createArcGeometry(64, dial.outerRadius, dial.ringWidth, kGaugeStart, kGaugeSweep),
+            gaugeMaterial);
     floor->isHudElement = true;
     done("materials, arena and heads-up geometry");
 

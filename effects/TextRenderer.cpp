@@ -3,6 +3,8 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <utility>
 #include <vector>
@@ -165,4 +167,45 @@ void TextRenderer::renderText(Shader& textShader, const std::string& text, float
 
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+TextBox TextRenderer::measureText(const std::string& text, float scale) const
+{
+    TextBox box;
+    box.left = box.bottom = 1e30f;
+    box.right = box.top = -1e30f;
+    float x = 0.0f;
+    for (char c : text) {
+        const auto found = glyphs.find(c);
+        if (found == glyphs.end())
+            continue; // drawn as an empty glyph that keeps the pen
+        const Glyph& glyph = found->second;
+        if (glyph.size.x > 0 && glyph.size.y > 0) {
+            const float xpos = x + glyph.bearing.x * scale;
+            const float ypos = -(glyph.size.y - glyph.bearing.y) * scale;
+            box.left = std::min(box.left, xpos);
+            box.right = std::max(box.right, xpos + glyph.size.x * scale);
+            box.bottom = std::min(box.bottom, ypos);
+            box.top = std::max(box.top, ypos + glyph.size.y * scale);
+        }
+        x += static_cast<float>(glyph.advance >> 6) * scale;
+    }
+    return box.right < box.left ? TextBox{} : box;
+}
+
+void TextRenderer::renderOutlinedText(Shader& textShader, const std::string& text, float x, float y, float scale,
+                                      const glm::vec3& color, const glm::vec3& outline, float thickness)
+{
+    // Eight copies around the text, then the text over them. The copies leave the depth buffer
+    // alone: where depth testing is on, the text would fail against them at the same depth.
+    constexpr int kDirections = 8;
+    GLboolean depthWrites = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    glDepthMask(GL_FALSE);
+    for (int k = 0; k < kDirections; ++k) {
+        const float angle = 6.2831853f * static_cast<float>(k) / kDirections;
+        renderText(textShader, text, x + thickness * std::cos(angle), y + thickness * std::sin(angle), scale, outline);
+    }
+    glDepthMask(depthWrites);
+    renderText(textShader, text, x, y, scale, color);
 }

@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 struct FrustumPlane {
     glm::vec3 normal{0.0f}; // unit length, pointing into the view volume
     glm::vec3 point{0.0f};
@@ -11,6 +13,26 @@ struct FrustumPlane {
 };
 
 enum class FrustumTest { Outside = 0, Intersect = 1, Inside = 2 };
+
+// An axis-aligned box of world space, corners inclusive.
+struct RoomBox {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+
+    bool contains(const glm::vec3& p) const;
+};
+
+// Where a follow camera's eye may be: the stadium (x -75..75, y 0..150, z -125..125) and the two
+// goals behind its end walls (|x| < 12, y < 16, |z| 125..137), each shrunk by `margin` so that
+// the near plane never reaches a wall, the floor or the roof. Outside them a wall would be seen
+// from behind, and back-face culling would hide it.
+std::vector<RoomBox> stadiumRoom(float margin);
+
+// The eye moved along its line towards `pivot` until it is inside the room (the union of the
+// boxes), never leaving the room on the way: the part of the segment pivot -> eye that is
+// reachable from the pivot inside the room. A pivot outside the room is first moved to the
+// nearest point of the first box.
+glm::vec3 keepInsideRoom(const std::vector<RoomBox>& room, const glm::vec3& pivot, const glm::vec3& eye);
 
 // A player's follow camera: behind and above the car, looking past it at the ball
 // (ball view) or straight along it (car view), with a frustum for sphere culling.
@@ -20,11 +42,13 @@ public:
 
     static constexpr float kEyeHeight = 3.0f;     // units added to the eye's y
     static constexpr float kLookAhead = 200.0f;   // look point distance factor
+    static constexpr float kWallMargin = 1.0f;    // units the eye keeps from walls, floor and roof
 
     explicit Camera(glm::mat4 projection);
 
     void setFrustumInternals(float fovYRadians, float aspectRatio, float nearDistance, float farDistance);
-    // Only the ball's x and z matter: the camera never tilts up after a bouncing ball.
+    // Only the ball's x and z matter: the camera never tilts up after a bouncing ball. An eye
+    // that would leave `room` is pulled in along its line towards the car.
     void update(const glm::vec3& ballPosition, const Pose& carPose);
     void updateFrustum(const glm::vec3& eye, const glm::vec3& lookPoint, const glm::vec3& up);
     FrustumTest sphereInFrustum(const glm::vec3& center, float radius) const;
@@ -36,6 +60,7 @@ public:
     glm::vec3 position{0.0f};
     float distance = 12.0f;
     bool cullingEnabled = false;
+    std::vector<RoomBox> room = stadiumRoom(kWallMargin); // empty: the eye goes anywhere
     FrustumPlane planes[6];
     float nearDistance = 0.0f;
     float farDistance = 0.0f;

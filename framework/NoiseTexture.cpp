@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int kNoiseSize = 256;              // pixels along each side
+constexpr int kNoiseLevels = 9;              // 256 down to 1
 constexpr float kBaseFrequency = 143.0f;     // noise cells across the image, first octave
 constexpr float kOctaveWeightDivisor = 3.12f; // each octave weighs 1/3.12 of the one before
 
@@ -89,6 +90,26 @@ std::vector<uint8_t> noiseImage()
     }
     return pixels;
 }
+
+// The next smaller mip level: each texel the rounded mean of a 2x2 block. Worked out here, not
+// by the driver, so that every level is the same on every machine.
+std::vector<uint8_t> halve(const std::vector<uint8_t>& level, int size)
+{
+    const int half = size / 2;
+    std::vector<uint8_t> smaller(size_t(half) * half * 4);
+    for (int row = 0; row < half; ++row) {
+        for (int column = 0; column < half; ++column) {
+            for (int channel = 0; channel < 4; ++channel) {
+                int sum = 0;
+                for (int dy = 0; dy < 2; ++dy)
+                    for (int dx = 0; dx < 2; ++dx)
+                        sum += level[((size_t(2 * row + dy) * size) + size_t(2 * column + dx)) * 4 + channel];
+                smaller[(size_t(row) * half + column) * 4 + channel] = uint8_t((sum + 2) / 4);
+            }
+        }
+    }
+    return smaller;
+}
 }
 
 GLuint createNoiseTexture()
@@ -97,7 +118,18 @@ GLuint createNoiseTexture()
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kNoiseSize, kNoiseSize);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kNoiseSize, kNoiseSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexStorage2D(GL_TEXTURE_2D, kNoiseLevels, GL_RGBA8, kNoiseSize, kNoiseSize);
+    int size = kNoiseSize;
+    for (int level = 0; level < kNoiseLevels; ++level) {
+        glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        if (size > 1) {
+            pixels = halve(pixels, size);
+            size /= 2;
+        }
+    }
+    // A distant ball is a few pixels across: without the smaller levels each pixel would pick a
+    // single texel, a speckle that changes whenever the ball rolls.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     return texture;
 }

@@ -125,3 +125,35 @@ GeometryData createRingGeometry(unsigned segments, float outerRadius, float ring
     data.boundingRadius = outerRadius;
     return data;
 }
+
+GeometryData createArcGeometry(unsigned segments, float outerRadius, float ringWidth, float startRadians,
+                               float sweepRadians)
+{
+    const uint32_t n = std::max(segments, 1u);
+    const float innerRadius = outerRadius - ringWidth;
+
+    GeometryData data;
+    for (uint32_t i = 0; i <= n; ++i) {
+        const float along = float(i) / float(n);
+        const float phi = startRadians + sweepRadians * along;
+        for (float q : {outerRadius, innerRadius}) {
+            data.positions.emplace_back(q * std::cos(phi), 0.0f, q * std::sin(phi));
+            data.normals.emplace_back(0, 1, 0);
+            data.uvs.emplace_back(along, q == outerRadius ? 0.0f : 1.0f);
+        }
+    }
+    // Vertex 2i is outside, 2i + 1 inside; the winding follows the sweep's direction.
+    const bool counterClockwise = sweepRadians >= 0.0f;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t outer = 2 * i, inner = 2 * i + 1, nextOuter = 2 * i + 2, nextInner = 2 * i + 3;
+        if (counterClockwise) {
+            addTriangle(data, outer, nextInner, nextOuter);
+            addTriangle(data, outer, inner, nextInner);
+        } else {
+            addTriangle(data, outer, nextOuter, nextInner);
+            addTriangle(data, outer, nextInner, inner);
+        }
+    }
+    data.boundingRadius = outerRadius;
+    return data;
+}

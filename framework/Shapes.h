@@ -20,3 +20,9 @@ GeometryData createSphereGeometry(float radius, unsigned longitudeSegments, unsi
 // A flat annulus in the plane y = 0 facing +y, between outerRadius and
 // outerRadius - ringWidth; both circles map onto the texture's inscribed circle.
 GeometryData createRingGeometry(unsigned segments, float outerRadius, float ringWidth);
+
+// A flat arc of a ring in the plane y = 0 facing +y, between outerRadius and outerRadius -
+// ringWidth, from angle startRadians (from +x towards +z) through sweepRadians (either way).
+// The texture runs along it: u from 0 at the start to 1 at the end, v from 0 outside to 1 inside.
+GeometryData createArcGeometry(unsigned segments, float outerRadius, float ringWidth, float startRadians,
+                               float sweepRadians);

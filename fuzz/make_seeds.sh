@@ -29,3 +29,19 @@ dds dxt5-16x4.dds DXT5 16 4 64 64
 dds dxt5-mips.dds DXT5 8 8 64 96     # stored mip levels after level 0
 dds dxt1-short.dds DXT1 8 8 32 16    # data shorter than the header says
 dds rgba.dds 'RGBA' 4 4 64 64        # uncompressed: rejected
+
+# Replays: header ("OVUR", version 1, a checksum the fuzz target seals, 3.0 minutes, the tick
+# count), the state hashes, then the control runs.
+mkdir -p "$out/replay"
+replay() { # replay FILE TICKS HASHES CONTROLS (hashes and controls as printf escapes)
+  { printf 'OVUR'; le32 1; le32 0; le32 0; printf '\x00\x00\x00\x00\x00\x00\x08\x40'; le32 "$2"; le32 0
+    printf "$3$4"; } > "$out/replay/$1"
+}
+hash='\x11\x22\x33\x44\x55\x66\x77\x88'
+replay empty.ovureplay 0 "$hash" ''
+# 40 ticks of blue throttle, then 60 more with the red car steering left.
+replay two-runs.ovureplay 100 "$hash$hash" '\x28\x01\x7f\x3c\x10\x81'
+# 130 ticks (a two-byte length) with every field set, jump and upright, both throttles, a
+# ball command.
+replay all-fields.ovureplay 200 "$hash$hash$hash$hash" \
+  '\x82\x01\x3f\x7f\x81\x01\x40\xc0\x18\x1e\x04\x06\x14\x09\x00\x7f\x14\x20\x08'

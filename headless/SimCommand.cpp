@@ -2,6 +2,7 @@
 
 #include "headless/RandomPlayer.h"
 #include "sim/Match.h"
+#include "sim/ReplayFile.h"
 
 #include <chrono>
 #include <cstdint>
@@ -78,10 +79,41 @@ MatchOutcome playRandomMatch(uint64_t seed, long long ticks)
     return {match.stateHash(), match.state().blueScore, match.state().redScore};
 }
 
+// --verify-replay FILE: re-simulates the replay and compares every hash it stored.
+int verifyReplayFile(const std::string& path, std::ostream& out, std::ostream& err)
+{
+    Replay replay;
+    std::string error;
+    if (!readReplayFile(path, replay, error)) {
+        err << error << "\n";
+        return 1;
+    }
+    const ReplayCheck check = verifyReplay(replay);
+    if (check.ok) {
+        out << "replay ok ticks " << check.ticks << " hash " << hashText(check.hash) << "\n";
+        return 0;
+    }
+    if (check.endedEarly)
+        out << "replay differs at tick " << check.badTick << ": the match was over after tick " << check.ticks
+            << ", the replay goes on to tick " << replay.ticks() << "\n";
+    else
+        out << "replay differs at tick " << check.badTick << ": hash " << hashText(check.hash) << ", recorded "
+            << hashText(check.recorded) << "\n";
+    return 1;
+}
+
 }
 
 int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
+    if (argc >= 2 && std::string(argv[1]) == "--verify-replay") {
+        if (argc != 3) {
+            err << "usage: ovu-sim --verify-replay FILE\n";
+            return 2;
+        }
+        return verifyReplayFile(argv[2], out, err);
+    }
+
     Options options;
     if (!parseOptions(argc, argv, options)) {
         err << kUsage << "\n";

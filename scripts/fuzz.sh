@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-all_targets=(fuzz_settings fuzz_dds fuzz_model fuzz_mesh fuzz_text)
+all_targets=(fuzz_settings fuzz_dds fuzz_model fuzz_mesh fuzz_text fuzz_replay)
 targets=("${@:-${all_targets[@]}}")
 build_dir=$PWD/build-fuzz
 # Longest input per target: a settings line of 10000 characters fits; HUD texts are short.

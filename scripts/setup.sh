@@ -10,7 +10,7 @@ packages=(
   libglfw3-dev libglew-dev libgl-dev libgl1-mesa-dri libglm-dev
   libbullet-dev libassimp-dev libfreetype-dev libstb-dev libsquish-dev libinih-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils tesseract-ocr
   fonts-liberation
   libsdl2-dev libopenal-dev libopenal1 libsndfile1-dev desktop-file-utils
   file groff-base  # cpack's library dependencies; the man-page check

@@ -65,12 +65,17 @@ private:
 };
 
 // FNV-1a, 64 bits.
-inline uint64_t hashBytes(const std::vector<unsigned char>& bytes)
+inline uint64_t hashBytes(const unsigned char* data, size_t size)
 {
     uint64_t hash = 14695981039346656037ull;
-    for (unsigned char byte : bytes) {
-        hash ^= byte;
+    for (size_t i = 0; i < size; ++i) {
+        hash ^= data[i];
         hash *= 1099511628211ull;
     }
     return hash;
+}
+
+inline uint64_t hashBytes(const std::vector<unsigned char>& bytes)
+{
+    return hashBytes(bytes.data(), bytes.size());
 }

@@ -1,3 +1,4 @@
+#include "app/ScoreboardLayout.h"
 #include "tools/AssetGenerators.h"
 #include "tools/ImageFiles.h"
 #include "tools/Paint.h"
@@ -9,26 +10,24 @@ namespace {
 
 // Overlay (hud.dds): the plane T(-w/2, h/2, 0) Rz(180) Rx(90) of size w x h lands in heads-up space
 // with texture coordinate (0, 0) at the window's top-left corner, s growing to the right and t
-// downwards: texel (s, t) covers the pixel at s * width, t * height from the top-left.
-constexpr float kScorePanelBottom = 0.088f;  // t, from the top of the window
-constexpr float kScorePanelCentre = 0.505f;
-constexpr float kScorePanelHalfTop = 0.13f, kScorePanelHalfBottom = 0.118f;
-constexpr float kClockLeft = 0.466f, kClockRight = 0.554f;           // blue left of it, red right
-constexpr float kDividerHalf = 0.0025f;                              // t about 0.5, between the views
+// downwards: texel (s, t) covers the pixel at s * width, t * height from the top-left. The score
+// panel's fields are where the heads-up layout fits the scores and the clock.
+using scoreboard::kPanelBottom, scoreboard::kPanelCentre, scoreboard::kPanelHalfTop, scoreboard::kPanelHalfBottom,
+    scoreboard::kClockLeft, scoreboard::kClockRight, scoreboard::kLine, scoreboard::kBorder, scoreboard::kDivider;
+constexpr float kDividerHalf = 0.0025f;  // t about 0.5, between the views
 
-// Gauge (boost.dds) on the ring turned by a = 260 - 0.8 * boost degrees: texture angle phi (from
-// atan2(t - 0.5, s - 0.5)) shows at screen angle phi - a, and only phi - a in 0..90 is on screen.
-// Angles below kGaugeFillEnd are the filled bar, so the bar covers (kGaugeFillEnd - a) of the
-// visible 90 degrees: 4 at empty, 84 at full.
-constexpr float kGaugeFillStart = 170.0f, kGaugeFillEnd = 264.0f, kGaugeTrackEnd = 352.0f;  // degrees
+// Gauge (boost.dds) along the dial's bar: s from the empty end (0) to the full end (1), t across it
+// from the outer edge (0) to the inner one (1). The game lights it up to the boost and dims the
+// rest; thirds are parted by wider gaps, so empty, a third, two thirds and full read at a glance.
+constexpr int kGaugeLength = 512, kGaugeThickness = 64;
+constexpr int kGaugeSegmentsPerThird = 8;
+constexpr float kGaugeRim = 0.14f;  // of the thickness, dark, on both edges
 
 // A little smaller than the default 720 x 680 window: the overlay is then magnified over the
 // whole window, and a software renderer samples one mip level for it instead of two (the
 // overlay covers every pixel of every frame).
 constexpr int kHudSize = 640;
-constexpr int kGaugeSize = 256;
 constexpr float kPixel = 1.0f / kHudSize;  // edges are smoothed over one texel
-constexpr float kLine = 1.0f / 1024.0f;    // the unit of line widths and insets
 
 const glm::vec3 kBlue = rgb(30, 90, 230), kRed = rgb(225, 35, 30), kInk = rgb(16, 20, 32);
 
@@ -44,29 +43,29 @@ glm::vec4 blend(glm::vec4 under, glm::vec3 colour, float alpha)
 // light enough for the black score texts drawn over it.
 glm::vec4 scorePanel(glm::vec2 st, glm::vec4 c)
 {
-    const float along = glm::clamp(st.y / kScorePanelBottom, 0.0f, 1.0f);
-    const float half = glm::mix(kScorePanelHalfTop, kScorePanelHalfBottom, along);
-    const float d = std::max(std::abs(st.x - kScorePanelCentre) - half, st.y - kScorePanelBottom);
+    const float along = glm::clamp(st.y / kPanelBottom, 0.0f, 1.0f);
+    const float half = glm::mix(kPanelHalfTop, kPanelHalfBottom, along);
+    const float d = std::max(std::abs(st.x - kPanelCentre) - half, st.y - kPanelBottom);
     if (d > 4.0f * kLine)
         return c;
     glm::vec3 field = st.x < kClockLeft ? rgb(160, 200, 255) : (st.x > kClockRight ? rgb(255, 170, 160) : rgb(245, 245, 238));
     field *= 1.0f - 0.12f * along;  // a little shade towards the bottom edge
     c = blend(c, kInk, coverage(d, kPixel));
-    c = blend(c, field, 0.94f * coverage(d + 3.0f * kLine, kPixel));
+    c = blend(c, field, 0.94f * coverage(d + kBorder, kPixel));
     // Dividing lines between the fields and team-coloured underlines.
     for (float x : {kClockLeft, kClockRight})
-        c = blend(c, kInk * 1.5f, 0.8f * coverage(std::abs(st.x - x) - 1.0f * kLine, kPixel) * coverage(d + 8.0f * kLine, kPixel));
-    const float underline = std::abs(st.y - (kScorePanelBottom - 6.0f * kLine)) - 2.0f * kLine;
+        c = blend(c, kInk * 1.5f, 0.8f * coverage(std::abs(st.x - x) - kDivider, kPixel) * coverage(d + 8.0f * kLine, kPixel));
+    const float underline = std::abs(st.y - (kPanelBottom - 6.0f * kLine)) - 2.0f * kLine;
     if (st.x < kClockLeft || st.x > kClockRight)
-        c = blend(c, st.x < kClockLeft ? kBlue : kRed, coverage(std::max(underline, d + 3.0f * kLine), kPixel));
+        c = blend(c, st.x < kClockLeft ? kBlue : kRed, coverage(std::max(underline, d + kBorder), kPixel));
     return c;
 }
 
 // Team-coloured wings along the top edge, fading out towards the corners.
 glm::vec4 wings(glm::vec2 st, glm::vec4 c)
 {
-    const bool left = st.x < kScorePanelCentre;
-    const float fromPanel = std::abs(st.x - kScorePanelCentre) - kScorePanelHalfTop;
+    const bool left = st.x < kPanelCentre;
+    const float fromPanel = std::abs(st.x - kPanelCentre) - kPanelHalfTop;
     if (fromPanel < -0.01f)
         return c;
     const float thickness = glm::mix(0.022f, 0.004f, glm::clamp(fromPanel / 0.3f, 0.0f, 1.0f));
@@ -104,31 +103,31 @@ glm::vec4 hudTexel(glm::vec2 st, const TextMask& p1, const TextMask& p2)
     return c;
 }
 
-float angleCoverage(float degrees, float from, float to)
-{
-    const float edge = 0.6f;  // degrees, about a texel on the visible circle
-    return coverage(std::max(from - degrees, degrees - to), edge);
-}
-
-// The gauge bar: a segmented band from kGaugeFillStart to kGaugeFillEnd, hot at its tip, over a
-// dim track up to kGaugeTrackEnd. Painted by angle only, as the ring's texture coordinates
-// depend on nothing else.
+// The bar: three groups of segments from the empty end to the full end, warming from amber to a
+// hot yellow, between two dark rims. Gaps are transparent.
 glm::vec4 gaugeTexel(glm::vec2 st)
 {
-    const glm::vec2 q = st - 0.5f;
-    float phi = std::atan2(q.y, q.x) * 57.29578f;
-    if (phi < 0.0f)
-        phi += 360.0f;
-    const float fill = angleCoverage(phi, kGaugeFillStart, kGaugeFillEnd);
-    const float track = angleCoverage(phi, kGaugeFillEnd, kGaugeTrackEnd) * (1.0f - fill);
-    const float fromTip = kGaugeFillEnd - phi;
-    const float gap = std::fmod(std::abs(fromTip) + 7.0f, 7.0f) < 1.2f ? 1.0f : 0.0f;
+    const float length = float(kGaugeLength), thickness = float(kGaugeThickness);
+    const glm::vec2 px(st.x * length, st.y * thickness);  // texels
+    const float third = length / 3.0f;
+    const float segment = third / float(kGaugeSegmentsPerThird);
+    // Distance to the nearest gap: narrow ones between segments, wide ones between thirds.
+    const float inThird = std::fmod(px.x, third);
+    const float toThirdEdge = std::min(inThird, third - inThird);
+    const float inSegment = std::fmod(px.x, segment);
+    const float toSegmentEdge = std::min(inSegment, segment - inSegment);
+    const float gap = std::max(0.5f * 5.0f - toThirdEdge, 0.5f * 2.0f - toSegmentEdge);  // > 0 inside a gap
+    const float segmentCoverage = coverage(gap, 1.0f);
 
-    glm::vec3 hot = glm::mix(rgb(255, 235, 70), rgb(255, 100, 15), glm::clamp((phi - 180.0f) / 80.0f, 0.0f, 1.0f));
-    hot = glm::mix(hot, rgb(255, 250, 220), glm::smoothstep(255.0f, 263.0f, phi) * fill);
-    const glm::vec4 bar(hot, fill * (gap > 0.0f ? 0.35f : 1.0f));
-    const glm::vec4 dim(rgb(24, 30, 46), track * (gap > 0.0f ? 0.3f : 0.65f));
-    return fill > 0.0f ? blend(dim, glm::vec3(bar), bar.a) : dim;
+    const float rimWidth = kGaugeRim * thickness;
+    const float fromEdge = std::min(px.y, thickness - px.y);
+    const float rim = coverage(fromEdge - rimWidth, 1.0f);
+
+    glm::vec3 hot = glm::mix(rgb(255, 120, 20), rgb(255, 225, 60), glm::smoothstep(0.0f, 1.0f, st.x));
+    hot = glm::mix(hot, rgb(255, 250, 225), 0.35f * (1.0f - std::abs(st.y - 0.5f) * 2.0f));  // a sheen along it
+    const glm::vec4 bar(hot, segmentCoverage);
+    const glm::vec4 edge(rgb(20, 24, 36), 0.9f);
+    return glm::mix(bar, edge, rim);
 }
 
 } // namespace
@@ -140,7 +139,7 @@ bool generateHudTextures(const std::string& root)
     hud.paint([&](glm::vec2 st) { return hudTexel(st, p1, p2); });
     bool ok = writeDds(root + "/textures/hud.dds", hud, DdsFormat::Dxt5);
 
-    Canvas gauge(kGaugeSize, kGaugeSize);
+    Canvas gauge(kGaugeLength, kGaugeThickness);
     gauge.paint(gaugeTexel);
     return writeDds(root + "/textures/boost.dds", gauge, DdsFormat::Dxt5) && ok;
 }

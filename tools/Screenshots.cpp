@@ -101,21 +101,18 @@ int main(int argc, char** argv)
         heldKeys.clear();
         saved = takePicture(scene, match, loop, folder + "/play.jpg") && saved;
 
-        // The ball rolls into the red goal: a goal for blue, and the kick-off foam.
+        // The ball rolls into the red goal: a goal for blue. Its foam rises in the goal and
+        // around the kick-off spot, where both players look; then the countdown runs.
         Pose inFront;
         inFront.p = glm::vec3(4.0f, 5.0f, 118.0f);
         match.ballBody().setGlobalPose(inFront);
         match.ballBody().setLinearVelocity(glm::vec3(0.0f, 0.0f, 40.0f));
         while (match.state().blueScore == 0 && now < 20.0)
             playUntil(scene, match, loop, now + 1.0 / 60.0);
-        playUntil(scene, match, loop, now + 1.4);
-        saved = takePicture(scene, match, loop, folder + "/kickoff.jpg") && saved;
-
-        // A goal's burst rises in the goal itself, behind both cameras; to show the effect,
-        // the same burst once more where both players look: at the ball on the centre spot.
-        scene.particles->spawnBurst(match.ball().pose);
         playUntil(scene, match, loop, now + 0.9);
         saved = takePicture(scene, match, loop, folder + "/foam.jpg") && saved;
+        playUntil(scene, match, loop, now + 0.5);
+        saved = takePicture(scene, match, loop, folder + "/kickoff.jpg") && saved;
         attachKeyCameras(nullptr, nullptr);
     }
     destroyFramework();

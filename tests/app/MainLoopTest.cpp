@@ -82,14 +82,6 @@ TEST_F(MatchTest, LayoutForTheDefaultWindow)
 {
     EXPECT_FLOAT_EQ(scene->camera1->aspect, 720.0f / 340.0f);
     EXPECT_FLOAT_EQ(scene->camera2->aspect, 720.0f / 340.0f);
-    EXPECT_FLOAT_EQ(scene->gauges[0]->boundingRadius, 72.0f);
-
-    // The gauge ring's inner circle: outer radius 72 less the width 14.
-    std::vector<float> positions(128 * 3);
-    glBindBuffer(GL_ARRAY_BUFFER, scene->gauges[1]->positionBuffer);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(positions.size() * sizeof(float)), positions.data());
-    EXPECT_FLOAT_EQ(positions[0], 72.0f);
-    EXPECT_FLOAT_EQ(positions[64 * 3], 58.0f);
 
     // The overlay covers the window: 720 x 680 units.
     std::vector<float> corners(4 * 3);
@@ -131,23 +123,6 @@ TEST_F(MatchTest, ObjectsFollowThePhysics)
         EXPECT_NEAR(spin[0][2], -std::sin(angle), 2e-3);
         EXPECT_NEAR(spin[1][1], 1.0f, 1e-5);
     }
-}
-
-TEST_F(MatchTest, GaugesTurnWithTheBoost)
-{
-    frameAt(1.0 / 60.0);
-    auto gaugeAngle = [&](int k) {
-        const glm::mat4& m = scene->gauges[k]->transformMatrix;
-        // The ring's local x axis after Rz(a) * Rx(90): (cos a, sin a, 0).
-        return glm::degrees(std::atan2(m[0][1], m[0][0]));
-    };
-    EXPECT_NEAR(gaugeAngle(0), 233.6f - 360.0f, 1e-3); // boost 33
-    match->mutableState().boost[1] = 100.0f;
-    frameAt(now + 1.0 / 60.0);
-    EXPECT_NEAR(std::abs(gaugeAngle(1)), 180.0f, 1e-3);
-    const glm::vec4 centre = scene->gauges[1]->transformMatrix * glm::vec4(0, 0, 0, 1);
-    EXPECT_FLOAT_EQ(centre.x, -720.0f);
-    EXPECT_FLOAT_EQ(centre.y, 680.0f);
 }
 
 } // namespace

@@ -175,5 +175,6 @@ start_game
 wait_for_exit 30
 unset MESA_GL_VERSION_OVERRIDE MESA_GLSL_VERSION_OVERRIDE
 [ "$GAME_STATUS" -eq 1 ] || fail "$case_name: status $GAME_STATUS, expected 1"
-expect_output "ERROR: Failed to create window"
+# GLFW's reason first, then the game's own line.
+expect_output "GLFW error [0-9]+: .+" "ERROR: Failed to create window"
 echo "$case_name: ok"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up and shutdown of the real binary: the configured window, Escape ends with 0,
-# and a missing settings file is fatal without waiting when no terminal is attached.
+# and a missing settings file or display is fatal without waiting when no terminal is attached.
 source "$(dirname "$0")/lib.sh"
 
 # 1. No settings file: warning, error line, status 1, no window, no wait.
@@ -23,4 +23,11 @@ echo "$geometry" | grep -q "Geometry: 640x480" || fail "window geometry: $geomet
 xdotool windowfocus --sync "$win"; xdotool key Escape
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape, expected 0"
+# 3. No display: GLFW's reason, then the error line, status 1.
+(cd "$WORK" && exec env -u DISPLAY "$OVU_BIN" < /dev/null > "$WORK/out.txt" 2>&1) &
+GAME_PID=$!
+wait_for_exit 20
+[ "$GAME_STATUS" -eq 1 ] || fail "status $GAME_STATUS without a display, expected 1"
+grep -q "^GLFW error [0-9]*: .*DISPLAY" "$WORK/out.txt" || fail "no reason from GLFW"
+grep -qx "ERROR: Failed to init GLFW" "$WORK/out.txt" || fail "no error line"
 echo "startup: ok"

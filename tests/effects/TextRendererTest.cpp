@@ -14,27 +14,15 @@ namespace {
 
 const char* const kFontSource = "/usr/share/fonts/truetype/liberation/LiberationSansNarrow-Bold.ttf";
 
-// Where the pen arithmetic puts a string's glyph quads, as a pixel box.
-PixelBox expectedQuads(const TextRenderer& renderer, const std::string& text, float x, float y, float scale)
+// The pixels measureText says the string covers when drawn from (x, y).
+PixelBox measuredPixels(const TextRenderer& renderer, const std::string& text, float x, float y, float scale)
 {
-    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
-    for (char c : text) {
-        const Glyph& glyph = renderer.glyphs.at(c);
-        if (glyph.size.x > 0 && glyph.size.y > 0) {
-            const float xpos = x + glyph.bearing.x * scale;
-            const float ypos = y - (glyph.size.y - glyph.bearing.y) * scale;
-            minX = std::min(minX, xpos);
-            maxX = std::max(maxX, xpos + glyph.size.x * scale);
-            minY = std::min(minY, ypos);
-            maxY = std::max(maxY, ypos + glyph.size.y * scale);
-        }
-        x += (glyph.advance >> 6) * scale;
-    }
-    if (minX > maxX)
+    const TextBox box = renderer.measureText(text, scale);
+    if (box.empty())
         return PixelBox{};
     // Pixel columns whose centres lie inside the quads.
-    return PixelBox{false, static_cast<int>(std::lround(minX)), static_cast<int>(std::lround(minY)),
-                    static_cast<int>(std::lround(maxX)) - 1, static_cast<int>(std::lround(maxY)) - 1};
+    return PixelBox{false, static_cast<int>(std::lround(x + box.left)), static_cast<int>(std::lround(y + box.bottom)),
+                    static_cast<int>(std::lround(x + box.right)) - 1, static_cast<int>(std::lround(y + box.top)) - 1};
 }
 
 void expectBoxNear(const PixelBox& got, const PixelBox& want, int tolerance)
@@ -103,7 +91,7 @@ TEST_F(TextRendererTest, LoadsTheAsciiGlyphsAndLeavesTightUnpacking)
     EXPECT_EQ(textShader.use_count(), 2);
 }
 
-TEST_F(TextRendererTest, GlyphsLandWhereThePenArithmeticPutsThem)
+TEST_F(TextRendererTest, GlyphsLandWhereMeasureTextSays)
 {
     installFont();
     TextRenderer renderer(textShader);
@@ -118,15 +106,41 @@ TEST_F(TextRendererTest, GlyphsLandWhereThePenArithmeticPutsThem)
         {"Hg",     10.f,  40.f,  0.5f,  1},  // quads and advance both halved
         {"A  gW",  4.f,   30.f,  0.75f, 1},  // spaces move the pen only
         {"Ovu",    200.f, 60.f,  1.0f,  1},
+        {"\xC3H g", 10.f,  30.f,  2.5f,  1},  // a byte without a glyph keeps the pen; large scale
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        expectBoxNear(render(renderer, c.text, c.x, c.y, c.scale), expectedQuads(renderer, c.text, c.x, c.y, c.scale),
+        expectBoxNear(render(renderer, c.text, c.x, c.y, c.scale), measuredPixels(renderer, c.text, c.x, c.y, c.scale),
                       c.tolerance);
     }
     // The descender of g lies (size.y - bearing.y) pixels below the baseline at scale 1.
     const Glyph& g = renderer.glyphs.at('g');
     EXPECT_NEAR(render(renderer, "g", 10.f, 40.f, 1.0f).minY, 40 - (g.size.y - g.bearing.y), 1);
+}
+
+TEST_F(TextRendererTest, OutlinedTextHasARimOfTheOutlineColour)
+{
+    installFont();
+    TextRenderer renderer(textShader);
+    const PixelBox plain = render(renderer, "I", 40.f, 40.f, 1.0f);
+    // The heads-up texts are drawn with depth testing on.
+    glEnable(GL_DEPTH_TEST);
+    clearFrame();
+    renderer.renderOutlinedText(*textShader, "I", 40.f, 40.f, 1.0f, glm::vec3(1.0f), glm::vec3(1.0f, 0.0f, 0.0f), 3.0f);
+    const PixelBox outlined = litBox();
+    ASSERT_FALSE(outlined.empty);
+    // The rim widens the text by the thickness on every side.
+    EXPECT_NEAR(outlined.minX, plain.minX - 3, 1);
+    EXPECT_NEAR(outlined.maxX, plain.maxX + 3, 1);
+    EXPECT_NEAR(outlined.minY, plain.minY - 3, 1);
+    EXPECT_NEAR(outlined.maxY, plain.maxY + 3, 1);
+    // The stem keeps the text colour, two pixels beside it is the rim's.
+    const int middle = (plain.minY + plain.maxY) / 2;
+    const Rgba stem = pixelAt((plain.minX + plain.maxX) / 2, middle);
+    EXPECT_EQ(stem.g, 255);
+    const Rgba rim = pixelAt(plain.maxX + 2, middle);
+    EXPECT_EQ(rim.r, 255);
+    EXPECT_EQ(rim.g, 0);
 }
 
 TEST_F(TextRendererTest, DrawsInTheGivenColourWithCoverageAsAlpha)

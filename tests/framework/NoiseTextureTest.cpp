@@ -1,6 +1,7 @@
 #include "framework/NoiseTexture.h"
 #include "tests/support/GlContext.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -27,7 +28,7 @@ uint64_t fnv1a(const std::vector<uint8_t>& bytes)
     return hash;
 }
 
-TEST_F(NoiseTextureTest, IsAnImmutableSingleLevelRgba8Image)
+TEST_F(NoiseTextureTest, IsAnImmutableRgba8ImageWithAFullMipChain)
 {
     GLuint texture = createNoiseTexture();
     GLint bound = 0, immutable = 0, levels = 0, format = 0, w = 0, h = 0;
@@ -39,11 +40,37 @@ TEST_F(NoiseTextureTest, IsAnImmutableSingleLevelRgba8Image)
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     EXPECT_EQ(immutable, GL_TRUE);
-    EXPECT_EQ(levels, 1);
+    EXPECT_EQ(levels, 9); // 256 down to 1
+    GLint minFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR);
     EXPECT_EQ(format, GL_RGBA8);
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 256);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    glDeleteTextures(1, &texture);
+}
+
+// Each smaller level holds the rounded means of 2x2 blocks of the one above, down to one texel.
+TEST_F(NoiseTextureTest, SmallerLevelsAreMeansOfTheLargerOnes)
+{
+    GLuint texture = createNoiseTexture();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<uint8_t> above = readBack(texture);
+    for (int level = 1, size = 128; level < 9; ++level, size /= 2) {
+        SCOPED_TRACE(level);
+        std::vector<uint8_t> pixels(size_t(size) * size * 4);
+        glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        for (int row = 0; row < size; row += std::max(1, size / 16))
+            for (int column = 0; column < size; column += std::max(1, size / 16))
+                for (int c = 0; c < 4; ++c) {
+                    auto at = [&](int r, int k) { return int(above[(size_t(r) * 2 * size + k) * 4 + c]); };
+                    const int sum = at(2 * row, 2 * column) + at(2 * row, 2 * column + 1) + at(2 * row + 1, 2 * column) +
+                                    at(2 * row + 1, 2 * column + 1);
+                    ASSERT_EQ(pixels[(size_t(row) * size + column) * 4 + c], (sum + 2) / 4) << row << ", " << column;
+                }
+        above = pixels;
+    }
     glDeleteTextures(1, &texture);
 }
 

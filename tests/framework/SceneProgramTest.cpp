@@ -120,3 +120,78 @@ TEST_F(SceneProgramTest, NoiseBallIsPatternedAndIgnoresItsMaterialTexture)
 }
 
 } // namespace
+
+// A ball far away keeps the colour of a near one and shows no speckle of single texels: the
+// noise has its mip chain, and the marbling gives way to its average where texels get smaller
+// than pixels.
+class DistantBallTest : public SceneTest {
+protected:
+    void SetUp() override
+    {
+        width = height = 96;
+        SceneTest::SetUp();
+        if (!HasFatalFailure())
+            noise = createNoiseTexture();
+    }
+
+    // Luminance of the pixels within 60 % of the ball's radius on screen (seen head-on, lit from the eye).
+    std::vector<float> centreOfBallAt(float distance, float turn)
+    {
+        sun = DirectionalLight(glm::vec3(1.0f), kTowardsScreen);
+        placeCamera(glm::vec3(0.0f, 0.0f, distance));
+        Geometry ball(glm::mat4(1.0f), createSphereGeometry(4.5f, 64, 32), material(solidTexture(0), {0.25f, 0.9f, 0.3f}));
+        ball.useNoiseTexture = true;
+        ball.noiseTexture = noise;
+        ball.setTransformMatrix(glm::rotate(glm::mat4(1.0f), turn, glm::vec3(0.3f, 1.0f, 0.2f)));
+        clear();
+        beginView();
+        ball.draw(glm::mat4(1.0f));
+        const float radiusPixels = 4.5f / distance / std::tan(0.3926991f) * 0.5f * float(width);
+        std::vector<float> luminance;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const float dx = float(x) + 0.5f - 0.5f * float(width), dy = float(y) + 0.5f - 0.5f * float(height);
+                if (dx * dx + dy * dy > 0.36f * radiusPixels * radiusPixels)
+                    continue;
+                const Rgba c = pixelAt(x, y);
+                luminance.push_back((0.3f * c.r + 0.59f * c.g + 0.11f * c.b) / 255.0f);
+            }
+        return luminance;
+    }
+
+    void TearDown() override
+    {
+        glDeleteTextures(1, &noise);
+        SceneTest::TearDown();
+    }
+
+    GLuint noise = 0;
+};
+
+float mean(const std::vector<float>& values)
+{
+    float sum = 0.0f;
+    for (float v : values)
+        sum += v;
+    return values.empty() ? 0.0f : sum / float(values.size());
+}
+
+TEST_F(DistantBallTest, KeepsItsColourWithoutSpeckle)
+{
+    const float near = mean(centreOfBallAt(12.0f, 0.0f)); // the ball fills most of the frame
+    int pixels = 0, dark = 0;
+    for (float distance : {60.0f, 75.0f, 90.0f}) { // 10 to 17 pixels across: texels smaller than pixels
+        for (float turn : {0.0f, 0.7f, 1.9f}) {     // as it rolls
+            SCOPED_TRACE(distance);
+            const std::vector<float> far = centreOfBallAt(distance, turn);
+            ASSERT_GE(far.size(), 8u);
+            const float farMean = mean(far);
+            EXPECT_NEAR(farMean, near, 0.1f * near);
+            for (float l : far)
+                dark += l < 0.8f * farMean;
+            pixels += int(far.size());
+        }
+    }
+    // Single texels made dark specks on one pixel in ten.
+    EXPECT_LT(dark, pixels / 30) << dark << " of " << pixels << " pixels";
+}

@@ -170,3 +170,28 @@ TEST(ShapesTest, DiscRingKeepsFiniteTextureCoordinates)
 }
 
 } // namespace
+
+TEST(ShapesTest, ArcRunsItsTextureAlongTheSweepEitherWay)
+{
+    const float quarter = 1.5707964f;
+    for (const float sweep : {3.0f * quarter, -3.0f * quarter}) {
+        SCOPED_TRACE(sweep);
+        GeometryData arc = createArcGeometry(48, 10.0f, 2.0f, 2.5f * quarter, sweep);
+        EXPECT_EQ(arc.positions.size(), 98u); // an outer and an inner vertex at 49 angles
+        EXPECT_EQ(arc.indices.size(), 48u * 6u);
+        EXPECT_FLOAT_EQ(arc.boundingRadius, 10.0f);
+        expectConsistentArrays(arc);
+        expectFacingUp(arc);
+
+        // First and last angle, outside and inside, with u along and v across.
+        const float end = 2.5f * quarter + sweep;
+        EXPECT_NEAR(arc.positions[0].x, 10.0f * std::cos(2.5f * quarter), 1e-4f);
+        EXPECT_NEAR(arc.positions[0].z, 10.0f * std::sin(2.5f * quarter), 1e-4f);
+        EXPECT_NEAR(arc.positions[97].x, 8.0f * std::cos(end), 1e-4f);
+        EXPECT_NEAR(arc.positions[97].z, 8.0f * std::sin(end), 1e-4f);
+        EXPECT_EQ(arc.uvs[0], glm::vec2(0.0f, 0.0f));
+        EXPECT_EQ(arc.uvs[1], glm::vec2(0.0f, 1.0f));
+        EXPECT_EQ(arc.uvs[96], glm::vec2(1.0f, 0.0f));
+        EXPECT_NEAR(arc.uvs[48].x, 0.5f, 1e-6f);
+    }
+}

@@ -87,7 +87,7 @@ const DdsCase kTextures[] = {
     {"cratesmartRed.dds", 1024,  1024, "DXT1"},
     {"ring.dds",          128,   128,  "DXT5"},
     {"hud.dds",           640,   640,  "DXT5"},
-    {"boost.dds",         256,   256,  "DXT5"},
+    {"boost.dds",         512,   64,   "DXT5"},  // along and across the gauge bar
     {"Flasche3.dds",      256,   256,  "DXT5"},
     {"wheels.dds",        512,   512,  "DXT1"},
 };

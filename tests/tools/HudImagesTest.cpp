@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 // The overlay and the boost gauge are drawn in heads-up space: hudProjection (orthographic, left 0,
 // right width, bottom height, top 0) times hudView (eye (0, 0, -1) looking at (0, 0, 1), up +y).
@@ -12,8 +14,6 @@
 // where on the screen.
 
 namespace {
-
-constexpr float kDegree = 0.017453292f;
 
 struct Window {
     float width, height;
@@ -115,48 +115,48 @@ TEST(HudOverlay, ScorePanelBacksTheScoresAndTheViewsStayClear)
     }
 }
 
-// The gauge ring (createRingGeometry(64, width/10, width/50)) is turned by a = 260 - 0.8 boost
-// degrees and centred on the view's lower-right corner, so only a quarter of it is on screen.
-// Whatever the boost, that quarter shows the bar (bright) or its track (dark), and the bar's share
-// of it grows with the boost.
-TEST(BoostGauge, VisibleQuarterFillsWithTheBoost)
+// The gauge image runs along the dial's bar (s from empty to full, t across it); the game lights
+// it up to the boost. Three parts of equal segments, parted by wider gaps, between dark rims.
+TEST(BoostGauge, BarRunsAlongTheImageInThreeParts)
 {
     const DecodedImage gauge = DecodedImage::fromDds("assets/textures/boost.dds");
     ASSERT_FALSE(gauge.empty());
-    const Window w{720, 680};
-    const float outer = float(int(w.width) / 10), width = float(int(w.width) / 50);
-    const float radius = outer - width * 0.5f;
-    float previousShare = -1.0f;
-    for (float boost : {0.0f, 33.0f, 66.0f, 100.0f}) {
-        SCOPED_TRACE(boost);
-        const glm::mat4 transform = glm::translate(glm::mat4(1.0f), {-w.width, w.height, 0.0f}) *
-                                    glm::rotate(glm::mat4(1.0f), (260.0f - 0.8f * boost) * kDegree, {0, 0, 1}) *
-                                    glm::rotate(glm::mat4(1.0f), 90.0f * kDegree, {1, 0, 0});
-        int visible = 0, bar = 0, undrawn = 0;
-        float bottomRow = -1.0f;
-        bool barAtBottom = false;
-        for (float phi = 0.0f; phi < 360.0f; phi += 0.25f) {
-            const glm::vec3 ringPoint(radius * std::cos(phi * kDegree), 0.0f, radius * std::sin(phi * kDegree));
-            const glm::vec2 pixel = toPixel(w, glm::vec3(transform * glm::vec4(ringPoint, 1.0f)));
-            if (pixel.x < 0.0f || pixel.x > w.width || pixel.y < 0.0f || pixel.y > w.height)
-                continue;
-            ++visible;
-            const glm::vec2 uv(std::cos(phi * kDegree) * 0.5f + 0.5f, std::sin(phi * kDegree) * 0.5f + 0.5f);
-            const glm::vec4 c = gauge.at(uv);
-            const bool isBar = c.a > 0.25f && c.r > 0.7f;
-            bar += isBar;
-            undrawn += c.a < 0.2f;
-            if (pixel.y > bottomRow) {
-                bottomRow = pixel.y;
-                barAtBottom = isBar;
-            }
+    // Runs of drawn texels along the middle of the bar.
+    std::vector<std::pair<float, float>> segments;
+    bool inSegment = false;
+    const int steps = 2048;
+    for (int i = 0; i < steps; ++i) {
+        const float s = (float(i) + 0.5f) / steps;
+        const glm::vec4 c = gauge.at({s, 0.5f});
+        const bool drawn = c.a > 0.5f;
+        if (drawn && !inSegment)
+            segments.push_back({s, s});
+        if (drawn)
+            segments.back().second = s;
+        inSegment = drawn;
+        if (drawn) {
+            EXPECT_GT(c.r, 0.8f) << s;  // a hot, warm bar
+            EXPECT_LT(c.b, 0.7f) << s;
         }
-        EXPECT_NEAR(visible, 360, 4);  // a quarter turn
-        EXPECT_EQ(undrawn, 0);
-        const float share = float(bar) / float(visible);
-        EXPECT_NEAR(share, (4.0f + 0.8f * boost) / 90.0f, 0.03f);
-        EXPECT_GT(share, previousShare);
-        EXPECT_TRUE(barAtBottom);  // the bar grows from the view's bottom edge
-        previousShare = share;
     }
+    ASSERT_EQ(segments.size(), 24u);
+    std::vector<float> gaps;
+    for (size_t k = 1; k < segments.size(); ++k)
+        gaps.push_back(segments[k].first - segments[k - 1].second);
+    // The gaps after the 8th and the 16th segment, at a third and two thirds, are the wide ones.
+    for (size_t k = 0; k < gaps.size(); ++k) {
+        if (k == 7 || k == 15)
+            EXPECT_GT(gaps[k], 2.0f * gaps[0]) << k;
+        else
+            EXPECT_NEAR(gaps[k], gaps[0], 0.002f) << k;
+    }
+    EXPECT_NEAR(segments[7].second + 0.5f * gaps[7], 1.0f / 3.0f, 0.005f);
+    EXPECT_NEAR(segments[15].second + 0.5f * gaps[15], 2.0f / 3.0f, 0.005f);
+    // Both edges are dark rims along the whole bar.
+    for (float s : {0.1f, 0.5f, 0.9f})
+        for (float t : {0.04f, 0.96f}) {
+            const glm::vec4 rim = gauge.at({s, t});
+            EXPECT_GT(rim.a, 0.8f);
+            EXPECT_LT(luminance(rim), 0.2f);
+        }
 }

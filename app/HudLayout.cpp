@@ -1,0 +1,147 @@
+#include "app/HudLayout.h"
+
+#include "app/ScoreboardLayout.h"
+
+#include <algorithm>
+
+namespace {
+// Described anchors and scales, fractions of the window size.
+constexpr float kBlueScoreX = 0.42f, kClockX = 0.475f, kRedScoreX = 0.56f;
+constexpr float kScoreY = 0.93f, kClockY = 0.94f;
+constexpr float kScoreScale = 1.0f, kClockScale = 0.8f;
+constexpr float kCountdownScale = 3.0f;
+constexpr float kResultY = 0.5f;
+
+constexpr float kFieldPadding = 0.003f;   // of the width (at least kMinPadding): space inside each field
+constexpr float kMinPadding = 1.5f;       // pixels
+constexpr float kResultMargin = 0.05f;    // of the width, on each side
+constexpr float kFinalScoreScale = 0.7f;  // of the message's scale
+constexpr float kFinalScoreGap = 0.35f;   // of the message's height above its baseline
+constexpr float kCountdownOutline = 1.0f; // rim width in pixels per unit of scale
+
+constexpr float kGaugeRadiusOfWidth = 0.1f;       // the described width / 10
+constexpr float kGaugeRadiusOfViewHeight = 0.24f; // a smaller dial in a flat view
+constexpr float kGaugeRingOfRadius = 0.2f;        // ring width / outer radius (width / 50 at width / 10)
+constexpr float kGaugeMarginOfRadius = 0.25f;     // from the view's edges
+constexpr float kFullBoost = 100.0f;
+
+float limit(float scale, float room, float extent)
+{
+    // A text part that reaches `extent` per unit of scale must stay within `room` of the anchor.
+    return extent > 0.0f ? std::min(scale, room / extent) : scale;
+}
+}
+
+TextPlacement fitAtAnchor(const TextBox& text, float x, float y, float scale, const ScreenBox& box)
+{
+    if (text.empty())
+        return {x, y, scale};
+    float s = scale;
+    s = limit(s, box.right - x, text.right);
+    s = limit(s, x - box.left, -text.left);
+    s = limit(s, box.top - y, text.top);
+    s = limit(s, y - box.bottom, -text.bottom);
+    return {x, y, std::max(s, 0.0f)};
+}
+
+ScoreboardBoxes scoreboardBoxes(int width, int height)
+{
+    using namespace scoreboard;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float pad = std::max(kMinPadding, kFieldPadding * w);
+    // The panel is narrowest at its lower edge: the fields are taken that wide all the way up.
+    // The scores' baselines sit just above that edge, so below them only its rim is kept clear.
+    const float bottom = (1.0f - kPanelBottom + kBorder) * h;
+    const float top = h - std::max(kMinPadding, kFieldPadding * h);
+    const float panelLeft = (kPanelCentre - kPanelHalfBottom + kBorder) * w + pad;
+    const float panelRight = (kPanelCentre + kPanelHalfBottom - kBorder) * w - pad;
+    ScoreboardBoxes boxes;
+    boxes.blue = {panelLeft, bottom, (kClockLeft - kDivider) * w - pad, top};
+    boxes.clock = {(kClockLeft + kDivider) * w + pad, bottom, (kClockRight - kDivider) * w - pad, top};
+    boxes.red = {(kClockRight + kDivider) * w + pad, bottom, panelRight, top};
+    return boxes;
+}
+
+ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock, const TextBox& redScore, int width,
+                                  int height)
+{
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const ScoreboardBoxes boxes = scoreboardBoxes(width, height);
+    return {fitAtAnchor(blueScore, kBlueScoreX * w, kScoreY * h, kScoreScale, boxes.blue),
+            fitAtAnchor(clock, kClockX * w, kClockY * h, kClockScale, boxes.clock),
+            fitAtAnchor(redScore, kRedScoreX * w, kScoreY * h, kScoreScale, boxes.red)};
+}
+
+CountdownLayout layoutCountdown(const TextBox& digit, int width, int height)
+{
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    // Room for the rim at the largest scale, inside the window.
+    const float rim = kCountdownOutline * kCountdownScale;
+    const TextPlacement placed = fitAtAnchor(digit, 0.5f * w, 0.5f * h, kCountdownScale, {rim, rim, w - rim, h - rim});
+    return {placed, kCountdownOutline * placed.scale};
+}
+
+ResultLayout layoutResultScreen(const TextBox& message, float xFraction, float scale, const TextBox& score, int width,
+                                int height)
+{
+    const float w = static_cast<float>(width);
+    const float y = kResultY * static_cast<float>(height);
+    const float margin = kResultMargin * w;
+
+    // Centred at the largest scale up to `maxScale` that keeps the margins.
+    auto centred = [&](const TextBox& text, float centreX, float baseline, float maxScale) {
+        const float s = text.empty() ? maxScale : std::min(maxScale, (w - 2.0f * margin) / text.width());
+        return TextPlacement{centreX - 0.5f * (text.left + text.right) * s, baseline, s};
+    };
+
+    ResultLayout layout;
+    const float x = xFraction * w;
+    const bool fits = message.empty() || (x + message.left * scale >= margin && x + message.right * scale <= w - margin);
+    layout.message = fits ? TextPlacement{x, y, scale} : centred(message, 0.5f * w, y, scale);
+
+    const float s = layout.message.scale;
+    const float messageCentre = layout.message.x + 0.5f * (message.left + message.right) * s;
+    const float scoreScale = kFinalScoreScale * s;
+    const float scoreTop = y + message.bottom * s - kFinalScoreGap * message.top * s;
+    // Centred under the message and narrower than it, the score keeps the margins too.
+    layout.score = centred(score, messageCentre, scoreTop - score.top * scoreScale, scoreScale);
+    return layout;
+}
+
+std::string finalScoreText(int blueScore, int redScore)
+{
+    return std::to_string(blueScore) + " : " + std::to_string(redScore);
+}
+
+GaugeLayout gaugeLayout(int width, int height)
+{
+    const float viewHeight = static_cast<float>(height / 2);
+    const float radius = std::min(kGaugeRadiusOfWidth * static_cast<float>(width), kGaugeRadiusOfViewHeight * viewHeight);
+    const float margin = kGaugeMarginOfRadius * radius;
+    // The dial's lowest points are the ends of its bar, 45 degrees below the centre.
+    const float lowest = radius * 0.70710677f;
+    return {radius, kGaugeRingOfRadius * radius,
+            glm::vec2(static_cast<float>(width) - margin - radius, margin + lowest)};
+}
+
+glm::mat4 gaugeMatrix(const GaugeLayout& gauge, int height)
+{
+    // Heads-up space shows (X, Y) at pixel column -X and, in a half-height view, at pixel row
+    // Y / 2 from the view's top. The dial's (x, z) goes to column centre.x + x and to the row
+    // (viewHeight - centre.y + z); model y, always 0, is kept as depth so the matrix inverts.
+    const float viewHeight = static_cast<float>(height / 2);
+    glm::mat4 m(0.0f);
+    m[0] = glm::vec4(-1.0f, 0.0f, 0.0f, 0.0f);
+    m[1] = glm::vec4(0.0f, 0.0f, 1.0f, 0.0f);
+    m[2] = glm::vec4(0.0f, 2.0f, 0.0f, 0.0f);
+    m[3] = glm::vec4(-gauge.centre.x, 2.0f * (viewHeight - gauge.centre.y), 0.0f, 1.0f);
+    return m;
+}
+
+float gaugeLevel(float boost)
+{
+    return std::clamp(boost / kFullBoost, 0.0f, 1.0f);
+}

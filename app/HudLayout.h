@@ -1,0 +1,82 @@
+#pragma once
+
+#include "effects/TextRenderer.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+// Where the heads-up texts and the boost gauges go in a window of any size. Pure functions:
+// texts come in measured at scale 1 (TextRenderer::measureText; boxes grow linearly with the
+// scale), placements go out in text space, window pixels from the lower-left corner.
+
+// A rectangle in text space.
+struct ScreenBox {
+    float left, bottom, right, top;
+};
+
+// Pen start (baseline) and scale for TextRenderer::renderText.
+struct TextPlacement {
+    float x, y, scale;
+};
+
+// The largest scale, up to `scale`, at which the text drawn from (x, y) stays inside `box`;
+// the anchor never moves. 0 when no scale fits.
+TextPlacement fitAtAnchor(const TextBox& text, float x, float y, float scale, const ScreenBox& box);
+
+// The three fields of the score panel, each less a padding, so that texts inside them keep
+// visible space from each other and from the panel's lines.
+struct ScoreboardBoxes {
+    ScreenBox blue, clock, red;
+};
+ScoreboardBoxes scoreboardBoxes(int width, int height);
+
+// Scores and clock at their anchors (blue 0.42, clock 0.475, red 0.56 of the width), each at its
+// own scale (1.0, 0.8, 1.0) or smaller where that is what keeps it inside its field.
+struct ScoreboardLayout {
+    TextPlacement blueScore, clock, redScore;
+};
+ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock, const TextBox& redScore, int width,
+                                  int height);
+
+// The kick-off countdown in the middle of the window at scale 3, smaller only where the window
+// is too small for it; with the width of its dark rim.
+struct CountdownLayout {
+    TextPlacement digit;
+    float outline;
+};
+CountdownLayout layoutCountdown(const TextBox& digit, int width, int height);
+
+// The result screen: the message at the given x (a fraction of the width) and scale when it fits
+// with a margin of 5 % of the width on each side; otherwise the largest scale that fits so,
+// centred. Either way at half the height. The final score below it, smaller, centred under it.
+struct ResultLayout {
+    TextPlacement message, score;
+};
+ResultLayout layoutResultScreen(const TextBox& message, float xFraction, float scale, const TextBox& score, int width,
+                                int height);
+
+// "2 : 1": blue's goals, then red's.
+std::string finalScoreText(int blueScore, int redScore);
+
+// The boost gauge of a player view: a dial of kGaugeSweep radians in the view's lower-right
+// corner, its bar running clockwise from the lower left (empty) over the top to the lower right
+// (full). Sizes in window pixels.
+struct GaugeLayout {
+    float outerRadius;
+    float ringWidth;
+    glm::vec2 centre; // from the view's lower-left corner, y up
+};
+// For createArcGeometry, whose angles run from +x towards +z: z points down the screen, so
+// these are the lower left (135 degrees) and 270 degrees clockwise as a player sees it.
+constexpr float kGaugeStart = 2.3561945f;
+constexpr float kGaugeSweep = 4.712389f;
+GaugeLayout gaugeLayout(int width, int height);
+
+// Heads-up space transform of the gauge geometry (createArcGeometry in the x-z plane, seen from
+// +y: x to the right and z down the screen, so it stays front-facing) for a half-height view of a window `height` pixels high: heads-up
+// space squashes it to half its height there, so the matrix stretches it back to a round dial.
+glm::mat4 gaugeMatrix(const GaugeLayout& gauge, int height);
+
+// How much of the gauge's bar is lit: 0 for an empty boost store, 1 for a full one.
+float gaugeLevel(float boost);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/MainLoop.h"
+#include "sim/Replay.h"
+
+#include <memory>
+#include <string>
+
+class Scene;
+struct DataPaths;
+
+// Watching a recorded match: the game's own main loop, views, heads-up display and effects,
+// with the replay as the control source. Space pauses and resumes, Right arrow steps 5 s
+// ahead, Escape quits; no key drives a car.
+class ReplayPlayer {
+public:
+    static constexpr int64_t kStepTicks = 5 * kTicksPerSecond;
+
+    ReplayPlayer(Replay replay, std::string path);
+    ~ReplayPlayer();
+    ReplayPlayer(const ReplayPlayer&) = delete;
+    ReplayPlayer& operator=(const ReplayPlayer&) = delete;
+
+    // The match to watch is made from these.
+    const MatchSettings& matchSettings() const { return replay.settings(); }
+
+    // Makes the loop take the replay's controls and check its stored hashes as the match
+    // goes, and takes the viewer's keys. The player must outlive the loop's ticks.
+    void attach(LoopState& loop);
+
+    // runFrame for a replay: no ticks while paused or once the replay is at its end (its
+    // last picture stays), then the picture is presented and a requested step is run.
+    void frame(Scene& scene, Match& match, LoopState& loop);
+    // The picture alone, in the back buffer (for tests).
+    void render(Scene& scene, Match& match, LoopState& loop);
+    // Runs the next kStepTicks ticks (fewer at the replay's end) at once, without drawing.
+    void stepAhead(Scene& scene, Match& match, LoopState& loop);
+
+    bool isPaused() const { return paused; }
+    bool isAtEnd() const { return cursor.done(); }
+    // A stored hash did not match the match's state: this game does not replay it exactly.
+    bool differs() const { return mismatchReported; }
+
+private:
+    bool onKey(int key, int action);
+    void checkHash(const Match& match);
+
+    Replay replay;
+    std::string path;
+    ReplayCursor cursor;
+    bool paused = false;
+    bool stepRequested = false;
+    bool mismatchReported = false;
+};
+
+// `ovu [--replay FILE]`: any other argument is ignored. Returns -1 for the game to go on,
+// with `player` set when a replay is to be watched; or the exit status after one line: 2
+// for "--replay" without a file (the usage line), 1 for a file that cannot be played.
+int openReplayFromArguments(int argc, const char* const* argv, const DataPaths& paths,
+                            std::unique_ptr<ReplayPlayer>& player);

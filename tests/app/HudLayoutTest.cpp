@@ -1,0 +1,493 @@
+#include "app/HudLayout.h"
+#include "app/HudText.h"
+#include "effects/TextRenderer.h"
+#include "framework/Geometry.h"
+#include "framework/Shader.h"
+#include "framework/Shapes.h"
+#include "framework/Texture.h"
+#include "framework/TextureMaterial.h"
+#include "tests/support/GlContext.h"
+#include "tests/support/TempDir.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The heads-up texts with the game's real font and shaders, in windows from 320 to 3840 pixels
+// wide: measured extents for every width and text, and real frames read back for a few.
+
+namespace {
+
+struct Window {
+    int width, height;
+};
+
+// The box a text covers when drawn at a placement.
+ScreenBox drawnBox(const TextBox& text, const TextPlacement& at)
+{
+    const TextBox s = text.scaled(at.scale);
+    return {at.x + s.left, at.y + s.bottom, at.x + s.right, at.y + s.top};
+}
+
+bool inside(const ScreenBox& inner, const ScreenBox& outer, float tolerance = 1e-3f)
+{
+    return inner.left >= outer.left - tolerance && inner.right <= outer.right + tolerance &&
+           inner.bottom >= outer.bottom - tolerance && inner.top <= outer.top + tolerance;
+}
+
+// Ink of a frame cleared to white: the pixels that are not white, inclusive, y up.
+struct Ink {
+    bool empty = true;
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::vector<bool> columns, rows;
+};
+
+// The pixels of an RGBA frame (bottom row first) for which `inked` holds.
+Ink scanInk(const std::vector<uint8_t>& pixels, int width, int height, const std::function<bool(const uint8_t*)>& inked)
+{
+    Ink ink;
+    ink.columns.assign(width, false);
+    ink.rows.assign(height, false);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!inked(&pixels[(size_t(y) * width + x) * 4]))
+                continue;
+            ink.columns[x] = ink.rows[y] = true;
+            if (ink.empty) {
+                ink.empty = false;
+                ink.minX = ink.maxX = x;
+                ink.minY = ink.maxY = y;
+            }
+            ink.minX = std::min(ink.minX, x);
+            ink.maxX = std::max(ink.maxX, x);
+            ink.minY = std::min(ink.minY, y);
+            ink.maxY = std::max(ink.maxY, y);
+        }
+    }
+    return ink;
+}
+
+class HudTextTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        GlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        textProgram = std::make_shared<Shader>("text.vert", "text.frag");
+        text = std::make_unique<TextRenderer>(textProgram);
+        ASSERT_EQ(text->glyphs.size(), 128u) << "the game's font assets/fonts/impact.ttf is missing";
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    void TearDown() override
+    {
+        text.reset();
+        textProgram.reset();
+        GlTest::TearDown();
+    }
+
+    // Draws into an off-screen frame of the window's size, cleared to white, with the game's text
+    // projection, and returns its ink.
+    Ink renderInk(const Window& window, const std::function<void()>& draw)
+    {
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, window.width, window.height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, window.width, window.height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+
+        glViewport(0, 0, window.width, window.height);
+        glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glUseProgram(textProgram->handle);
+        textProgram->setUniform("projection",
+                                glm::ortho(0.0f, float(window.width), 0.0f, float(window.height)));
+        draw();
+
+        std::vector<uint8_t> pixels(size_t(window.width) * window.height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, window.width, window.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        lastFrame = pixels;
+        glDeleteRenderbuffers(1, &colour);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteFramebuffers(1, &framebuffer);
+
+        return scanInk(pixels, window.width, window.height,
+                       [](const uint8_t* p) { return p[0] <= 200 || p[1] <= 200 || p[2] <= 200; });
+    }
+
+    // What OCR reads in the last frame renderInk drew, one line per text line, blanks dropped.
+    std::vector<std::string> readLastFrame(const Window& window)
+    {
+        TempDir dir;
+        const std::string image = dir.path() + "/frame.pgm";
+        {
+            std::ofstream out(image, std::ios::binary);
+            out << "P5\n" << window.width << " " << window.height << "\n255\n";
+            for (int y = window.height - 1; y >= 0; --y) // PGM rows run from the top
+                for (int x = 0; x < window.width; ++x)
+                    out.put(char(lastFrame[(size_t(y) * window.width + x) * 4 + 1]));
+        }
+        std::vector<std::string> lines;
+        FILE* ocr = popen(("tesseract '" + image + "' stdout --psm 6 2>/dev/null").c_str(), "r");
+        if (!ocr)
+            return lines;
+        char buffer[512];
+        while (fgets(buffer, sizeof buffer, ocr)) {
+            std::string line;
+            for (const char* c = buffer; *c; ++c)
+                if (!std::isspace(static_cast<unsigned char>(*c)))
+                    line += *c;
+            if (!line.empty())
+                lines.push_back(line);
+        }
+        pclose(ocr);
+        return lines;
+    }
+
+    std::shared_ptr<Shader> textProgram;
+    std::unique_ptr<TextRenderer> text;
+    std::vector<uint8_t> lastFrame;
+};
+
+struct Result {
+    const char* message;
+    float xFraction, scale;
+    int blue, red;
+};
+// message                     x     scale  final score
+const Result kResults[] = {
+    {"Team Blau hat gewonnen!", 0.1f, 2.0f,  3, 1},
+    {"Team Rot hat gewonnen!",  0.1f, 2.0f,  0, 12},
+    {"Unentschieden!",          0.2f, 3.0f,  2, 2},
+};
+
+// Runs of inked rows from the top: the message's and then the score's band.
+std::vector<std::pair<int, int>> inkBands(const std::vector<bool>& rows)
+{
+    std::vector<std::pair<int, int>> bands;
+    for (int y = int(rows.size()) - 1; y >= 0; --y) {
+        if (!rows[y])
+            continue;
+        if (bands.empty() || bands.back().second != y + 1)
+            bands.push_back({y, y});
+        else
+            bands.back().second = y;
+    }
+    return bands;
+}
+
+TEST_F(HudTextTest, ResultFitsEveryWidthWithTheFinalScoreBelowIt)
+{
+    for (const Result& r : kResults) {
+        SCOPED_TRACE(r.message);
+        const TextBox message = text->measureText(r.message);
+        const TextBox score = text->measureText(finalScoreText(r.blue, r.red));
+        for (int height : {240, 680, 2160}) {
+            for (int width = 320; width <= 3840; width += 4) {
+                SCOPED_TRACE(width);
+                const float w = float(width);
+                const ResultLayout layout = layoutResultScreen(message, r.xFraction, r.scale, score, width, height);
+                const ScreenBox margins{0.05f * w, 0.0f, 0.95f * w, float(height)};
+                const ScreenBox drawn = drawnBox(message, layout.message);
+                ASSERT_TRUE(inside(drawn, margins)) << drawn.left << ".." << drawn.right;
+                EXPECT_FLOAT_EQ(layout.message.y, 0.5f * float(height));
+                const bool describedFits = r.xFraction * w + message.left * r.scale >= 0.05f * w &&
+                                           r.xFraction * w + message.right * r.scale <= 0.95f * w;
+                if (describedFits) {
+                    EXPECT_FLOAT_EQ(layout.message.x, r.xFraction * w);
+                    EXPECT_FLOAT_EQ(layout.message.scale, r.scale);
+                } else {
+                    // As large as the margins allow (up to the described scale), centred.
+                    EXPECT_LE(layout.message.scale, r.scale);
+                    EXPECT_TRUE(layout.message.scale == r.scale ||
+                                std::abs(drawn.right - drawn.left - 0.9f * w) < 0.01f * w);
+                    EXPECT_NEAR(drawn.left + drawn.right, w, 0.5f);
+                }
+                const ScreenBox below = drawnBox(score, layout.score);
+                ASSERT_TRUE(inside(below, margins));
+                EXPECT_LT(below.top, drawn.bottom);                       // under the message
+                EXPECT_LT(layout.score.scale, layout.message.scale);      // smaller
+                EXPECT_NEAR(below.left + below.right, drawn.left + drawn.right, 1.0f); // centred under it
+            }
+        }
+    }
+    // The default window cuts every message at its described size; 1280 x 720 fits them all.
+    for (const Result& r : kResults) {
+        const TextBox message = text->measureText(r.message);
+        const TextBox score = text->measureText(finalScoreText(r.blue, r.red));
+        EXPECT_LT(layoutResultScreen(message, r.xFraction, r.scale, score, 720, 680).message.scale, r.scale);
+        EXPECT_FLOAT_EQ(layoutResultScreen(message, r.xFraction, r.scale, score, 1280, 720).message.scale, r.scale);
+    }
+}
+
+// Real frames: the whole message and the score are on screen, inside the margins, one below the other.
+TEST_F(HudTextTest, ResultScreenShowsTheWholeMessageAndTheScore)
+{
+    for (Window window : {Window{320, 680}, Window{720, 680}, Window{1280, 720}, Window{3840, 680}}) {
+        for (const Result& r : kResults) {
+            SCOPED_TRACE(std::to_string(window.width) + " " + r.message);
+            const Ink ink = renderInk(window, [&] {
+                drawResultTexts(*text, *textProgram, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
+                                window.height);
+            });
+            ASSERT_FALSE(ink.empty);
+            const float w = float(window.width);
+            EXPECT_GE(ink.minX, 0.05f * w - 1.0f);
+            EXPECT_LE(ink.maxX, 0.95f * w + 1.0f);
+            // Nothing cut: the ink is as wide as the measured message.
+            const TextBox message = text->measureText(r.message);
+            const ResultLayout layout = layoutResultScreen(message, r.xFraction, r.scale,
+                                                           text->measureText(finalScoreText(r.blue, r.red)),
+                                                           window.width, window.height);
+            EXPECT_NEAR(ink.maxX - ink.minX + 1, message.width() * layout.message.scale, 3.0f);
+            // Two bands of ink, the message's around the middle of the window and the score's below.
+            const auto bands = inkBands(ink.rows);
+            ASSERT_EQ(bands.size(), 2u);
+            EXPECT_GT(bands[0].first, window.height / 2);
+            EXPECT_LT(bands[1].first, bands[0].second);
+        }
+    }
+}
+
+// Read as a player reads it (by OCR, tesseract-ocr): the whole message and the score, at the
+// narrowest, the default and the widest window.
+TEST_F(HudTextTest, ResultScreenReadsWhole)
+{
+    for (Window window : {Window{320, 680}, Window{720, 680}, Window{3840, 680}}) {
+        for (const Result& r : kResults) {
+            SCOPED_TRACE(std::to_string(window.width) + " " + r.message);
+            renderInk(window, [&] {
+                drawResultTexts(*text, *textProgram, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
+                                window.height);
+            });
+            std::string message;
+            for (const char* c = r.message; *c; ++c)
+                if (*c != ' ')
+                    message += *c;
+            const std::vector<std::string> expected = {message, std::to_string(r.blue) + ":" + std::to_string(r.red)};
+            EXPECT_EQ(readLastFrame(window), expected);
+        }
+    }
+}
+
+// Every clock from "0:00" to "99:59" and every score up to 99 stays in its field of the panel,
+// with space between the fields, at every width (and height) the game may be given.
+TEST_F(HudTextTest, ScoresAndClockStayInTheirFields)
+{
+    std::vector<TextBox> clocks;
+    for (int minutes = 0; minutes <= 99; ++minutes)
+        for (int seconds = 0; seconds < 60; ++seconds)
+            clocks.push_back(text->measureText(std::to_string(minutes) + (seconds < 10 ? ":0" : ":") +
+                                               std::to_string(seconds)));
+    std::vector<TextBox> scores;
+    for (int goals = 0; goals <= 99; ++goals)
+        scores.push_back(text->measureText(std::to_string(goals)));
+
+    for (int height : {240, 480, 680, 720, 1080, 2160}) {
+        for (int width = 320; width <= 3840; width += 8) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            const ScoreboardBoxes fields = scoreboardBoxes(width, height);
+            ASSERT_GT(fields.clock.left - fields.blue.right, 2.0f);
+            ASSERT_GT(fields.red.left - fields.clock.right, 2.0f);
+            for (size_t k = 0; k < clocks.size(); k += width % 64 == 0 ? 1 : 97) {
+                const TextBox& blue = scores[k % scores.size()];
+                const TextBox& red = scores[(k / 7) % scores.size()];
+                const ScoreboardLayout layout = layoutScoreboard(blue, clocks[k], red, width, height);
+                ASSERT_TRUE(inside(drawnBox(blue, layout.blueScore), fields.blue)) << k;
+                ASSERT_TRUE(inside(drawnBox(clocks[k], layout.clock), fields.clock)) << k;
+                ASSERT_TRUE(inside(drawnBox(red, layout.redScore), fields.red)) << k;
+                ASSERT_GT(layout.blueScore.scale, 0.0f);
+                ASSERT_GT(layout.clock.scale, 0.0f);
+                ASSERT_GT(layout.redScore.scale, 0.0f);
+            }
+        }
+    }
+
+    // Where the described places and sizes fit, they stay: 1280 x 720, the default 3-minute clock.
+    const ScoreboardLayout wide = layoutScoreboard(scores[0], text->measureText("3:00"), scores[0], 1280, 720);
+    EXPECT_FLOAT_EQ(wide.blueScore.x, 537.6f);
+    EXPECT_FLOAT_EQ(wide.redScore.x, 716.8f);
+    EXPECT_FLOAT_EQ(wide.blueScore.y, 669.6f);
+    EXPECT_FLOAT_EQ(wide.clock.x, 608.0f);
+    EXPECT_FLOAT_EQ(wide.clock.y, 676.8f);
+    EXPECT_FLOAT_EQ(wide.blueScore.scale, 1.0f);
+    EXPECT_FLOAT_EQ(wide.clock.scale, 0.8f);
+    EXPECT_FLOAT_EQ(wide.redScore.scale, 1.0f);
+}
+
+// At the default window "2:58" next to a red "0" read as "2:580": drawn for real, blank columns
+// must part the clock from each score.
+TEST_F(HudTextTest, ClockAndScoresAreDrawnApart)
+{
+    for (Window window : {Window{320, 240}, Window{720, 680}, Window{1280, 720}, Window{3840, 680}}) {
+        for (const char* clock : {"2:58", "3:00", "10:00", "99:59"}) {
+            SCOPED_TRACE(std::to_string(window.width) + " " + clock);
+            const Ink ink = renderInk(window, [&] {
+                drawScoreboardTexts(*text, *textProgram, 8, 10, clock, window.width, window.height);
+            });
+            ASSERT_FALSE(ink.empty);
+            // Inked column runs from the left: blue's 8, the clock's characters, red's 1 and 0.
+            std::vector<std::pair<int, int>> runs;
+            for (int x = 0; x < window.width; ++x) {
+                if (!ink.columns[x])
+                    continue;
+                if (runs.empty() || runs.back().second != x - 1)
+                    runs.push_back({x, x});
+                else
+                    runs.back().second = x;
+            }
+            const float w = float(window.width);
+            const auto clockStart = std::find_if(runs.begin(), runs.end(), [&](auto r) { return r.first > 0.466f * w; });
+            const auto redStart = std::find_if(runs.begin(), runs.end(), [&](auto r) { return r.first > 0.554f * w; });
+            ASSERT_NE(clockStart, runs.begin());
+            ASSERT_NE(redStart, runs.end());
+            ASSERT_NE(clockStart, redStart);
+            EXPECT_GE(clockStart->first - (clockStart - 1)->second, 3) << "blue score touches the clock";
+            EXPECT_GE(redStart->first - (redStart - 1)->second, 3) << "clock touches the red score";
+        }
+    }
+}
+
+TEST_F(HudTextTest, CountdownFitsTheWindowWithItsRim)
+{
+    const TextBox digit = text->measureText("5");
+    for (Window window : {Window{320, 240}, Window{720, 680}, Window{3840, 2160}, Window{320, 120}}) {
+        SCOPED_TRACE(window.width);
+        const CountdownLayout layout = layoutCountdown(digit, window.width, window.height);
+        const ScreenBox drawn = drawnBox(digit, layout.digit);
+        const float rim = layout.outline;
+        EXPECT_TRUE(inside({drawn.left - rim, drawn.bottom - rim, drawn.right + rim, drawn.top + rim},
+                           {0.0f, 0.0f, float(window.width), float(window.height)}));
+        EXPECT_FLOAT_EQ(layout.digit.x, 0.5f * float(window.width));
+        EXPECT_GT(rim, 0.0f);
+    }
+    EXPECT_FLOAT_EQ(layoutCountdown(digit, 720, 680).digit.scale, 3.0f);
+}
+
+// The boost gauge, drawn with the game's scene program, texture and geometry into the lower view.
+class GaugeTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        width = 720;
+        height = 680;
+        GlTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        program = std::make_shared<Shader>("texture.vert", "texture.frag");
+        auto texture = std::make_shared<Texture>("boost.dds");
+        ASSERT_TRUE(texture->loaded) << "the game's assets/textures/boost.dds is missing";
+        material = std::make_shared<TextureMaterial>(program, glm::vec3(0.7f, 0.6f, 0.0f), 8.0f, texture);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_CULL_FACE);
+    }
+
+    // Share of the dial's drawn pixels that are lit (bright and warm), and the drawn box.
+    struct Dial {
+        Ink drawn;   // anything but the blue background
+        int lit = 0; // bright, warm pixels
+    };
+    Dial drawGauge(float boost)
+    {
+        const GaugeLayout layout = gaugeLayout(width, height);
+        Geometry gauge(glm::mat4(1.0f),
+                       createArcGeometry(64, layout.outerRadius, layout.ringWidth, kGaugeStart, kGaugeSweep),
+                       material);
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f); // blue: neither lit nor track
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glViewport(0, 0, width, height / 2); // the lower player view
+        glUseProgram(program->handle);
+        const glm::mat4 hudProjection = glm::ortho(0.0f, float(width), float(height), 0.0f, 0.1f, 200.0f);
+        const glm::mat4 hudView = glm::lookAt(glm::vec3(0, 0, -1), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
+        program->setUniform("viewProjMatrix", hudProjection * hudView);
+        program->setUniform("noiseRendering", 0);
+        program->setUniform("hudRendering", 2);
+        program->setUniform("gaugeLevel", gaugeLevel(boost));
+        gauge.setTransformMatrix(gaugeMatrix(layout, height));
+        gauge.draw(glm::mat4(1.0f));
+
+        const std::vector<uint8_t> pixels = readPixels();
+        Dial dial;
+        dial.drawn = scanInk(pixels, width, height, [](const uint8_t* p) { return p[2] < 250 || p[0] > 5 || p[1] > 5; });
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            dial.lit += pixels[i] > 200 && pixels[i + 1] > 90 && pixels[i + 2] < 160;
+        return dial;
+    }
+
+    std::shared_ptr<Shader> program;
+    std::shared_ptr<TextureMaterial> material;
+};
+
+TEST_F(GaugeTest, WholeDialInItsViewLitInProportionToTheBoost)
+{
+    const GaugeLayout layout = gaugeLayout(width, height);
+    int lastLit = -1;
+    int fullLit = 0;
+    for (float boost : {0.0f, 33.0f, 66.0f, 100.0f}) {
+        SCOPED_TRACE(boost);
+        const Dial dial = drawGauge(boost);
+        // Round and whole, inside the lower view's corner with a margin.
+        const Ink& drawn = dial.drawn;
+        ASSERT_FALSE(drawn.empty);
+        EXPECT_GT(drawn.minX, width / 2);
+        EXPECT_LT(drawn.maxX, width - 4);
+        EXPECT_GT(drawn.minY, 4);
+        EXPECT_LT(drawn.maxY, height / 2 - 4);
+        EXPECT_NEAR(drawn.maxX - drawn.minX, 2.0f * layout.outerRadius, 3.0f);
+        EXPECT_NEAR(drawn.maxY - drawn.minY, (1.0f + 0.70710677f) * layout.outerRadius, 3.0f);
+        EXPECT_GT(dial.lit, lastLit);
+        lastLit = dial.lit;
+        if (boost == 100.0f)
+            fullLit = dial.lit;
+        if (boost == 0.0f) {
+            EXPECT_EQ(dial.lit, 0);
+        }
+    }
+    // A third of a store lights a third of the bar.
+    EXPECT_NEAR(float(drawGauge(33.0f).lit) / float(fullLit), 0.33f, 0.05f);
+}
+
+TEST(GaugeLayout, DialFitsTheViewCornerOfEveryWindow)
+{
+    for (int height : {120, 240, 680, 720, 2160}) {
+        for (int width = 320; width <= 3840; width += 160) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+            const GaugeLayout g = gaugeLayout(width, height);
+            const float viewHeight = float(height / 2);
+            EXPECT_GT(g.outerRadius, 0.0f);
+            EXPECT_LE(g.outerRadius, 0.1f * float(width));
+            EXPECT_GT(g.centre.x - g.outerRadius, 0.5f * float(width));
+            EXPECT_LT(g.centre.x + g.outerRadius, float(width));
+            EXPECT_GT(g.centre.y - 0.70710677f * g.outerRadius, 0.0f); // the bar's ends
+            EXPECT_LT(g.centre.y + g.outerRadius, viewHeight);
+        }
+    }
+    // The default window keeps the described size: radius width / 10, ring width / 50.
+    EXPECT_FLOAT_EQ(gaugeLayout(720, 680).outerRadius, 72.0f);
+    EXPECT_FLOAT_EQ(gaugeLayout(720, 680).ringWidth, 14.4f);
+    EXPECT_FLOAT_EQ(gaugeLevel(-5.0f), 0.0f);
+    EXPECT_FLOAT_EQ(gaugeLevel(33.0f), 0.33f);
+    EXPECT_FLOAT_EQ(gaugeLevel(150.0f), 1.0f);
+}
+
+} // namespace

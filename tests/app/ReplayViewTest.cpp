@@ -1,0 +1,264 @@
+#include "app/DataPaths.h"
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
+#include "framework/Keyboard.h"
+#include "sim/ReplayFile.h"
+#include "tests/app/MatchFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int64_t kPlay = kKickoffTicks;   // the first tick of play
+constexpr int64_t kCompared = kPlay + 162; // the tick whose pictures are compared
+
+// A short match played with keys through the game's own loop and recorded, then watched.
+// Frames are timed half a tick off the tick boundaries, so each runs exactly the ticks asked.
+class ReplayViewTest : public MatchTest {
+protected:
+    ReplayViewTest() { settings.gameTimeMinutes = 0.2; }
+
+    // Frames of `perFrame` ticks (at most 15) until the match is at `tick`; `frame` runs one.
+    template <typename Frame>
+    void framesUntil(int64_t tick, int perFrame, Frame&& frame)
+    {
+        while (match->ticks() < tick) {
+            const int64_t n = std::min<int64_t>(perFrame, tick - match->ticks());
+            const double fraction = loop.tickAccumulator - std::floor(loop.tickAccumulator);
+            now = loop.lastTime + (static_cast<double>(n) + 0.5 - fraction) * kTickSeconds;
+            const int64_t before = match->ticks();
+            frame();
+            ASSERT_EQ(match->ticks(), before + n);
+        }
+    }
+    void playToTick(int64_t tick, int perFrame)
+    {
+        framesUntil(tick, perFrame, [&] { runFrame(*scene, *match, loop); });
+    }
+
+    // The finished picture of one more frame (no tick) before it is presented.
+    std::vector<uint8_t> picture(const std::function<void()>& render)
+    {
+        render();
+        std::vector<uint8_t> pixels(static_cast<size_t>(settings.width) * settings.height * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, settings.width, settings.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        presentFrame();
+        return pixels;
+    }
+
+    void release(int key) { keyCallback(window, key, 0, GLFW_RELEASE, 0); }
+
+    // A new match, scene and loop, as the game makes them for watching a replay.
+    void startOver(const MatchSettings& matchSettings)
+    {
+        attachKeyCameras(nullptr, nullptr);
+        scene.reset();
+        match = std::make_unique<Match>(matchSettings);
+        scene = std::make_unique<Scene>(settings);
+        attachKeyCameras(scene->camera1.get(), scene->camera2.get());
+        loop = startMatch(*scene);
+    }
+
+    TempDir dir;
+};
+
+// The loop's ticks without a view: its control source, the match, its listeners.
+void runTicksWithoutView(Match& match, LoopState& loop, int ticks)
+{
+    for (int i = 0; i < ticks; ++i) {
+        const TickControls controls = loop.controls(match);
+        const std::vector<MatchEvent>& events = match.tick(controls.blue, controls.red);
+        for (const TickListener& listener : loop.tickListeners)
+            listener(match, controls, events);
+    }
+}
+
+size_t differentBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+} // namespace
+
+TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
+{
+    // The frame rate is counted in wall-clock frames, which differ between the two runs.
+    keySwitches.fpsVisible = false;
+    const std::string path = dir.path() + "/last-match.ovureplay";
+    MatchSettings matchSettings;
+    matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    ReplayRecorder recorder(matchSettings, path);
+    recorder.attach(loop);
+
+    // Live: the kick-off in big frames, then both players drive in frames of 1 to 7 ticks,
+    // with boost, a jump and the command keys.
+    playToTick(kPlay, 15);
+    heldKeys = {GLFW_KEY_W, GLFW_KEY_D, GLFW_KEY_UP};
+    playToTick(kPlay + 12, 1);
+    release(GLFW_KEY_J);
+    heldKeys.insert(GLFW_KEY_LEFT_SHIFT);
+    playToTick(kPlay + 60, 7);
+    heldKeys.insert(GLFW_KEY_H);
+    heldKeys.erase(GLFW_KEY_LEFT_SHIFT);
+    playToTick(kPlay + 66, 2);
+    heldKeys = {GLFW_KEY_S, GLFW_KEY_A, GLFW_KEY_UP, GLFW_KEY_RIGHT, GLFW_KEY_RIGHT_CONTROL};
+    release(GLFW_KEY_KP_ENTER);
+    playToTick(kCompared, 5);
+    ASSERT_FALSE(match->state().kickoffActive) << "the picture compared has no foam, which follows frame times";
+    const std::vector<uint8_t> live = picture([&] { renderFrame(*scene, *match, loop); });
+    const uint64_t liveHash = match->stateHash();
+    playToTick(kCompared + 60, 4);
+    ASSERT_TRUE(recorder.write(*match));
+    const int64_t recordedTicks = match->ticks();
+
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(readReplayFile(path, replay, error)) << error;
+    EXPECT_EQ(replay.ticks(), recordedTicks);
+    EXPECT_TRUE(verifyReplay(replay).ok);
+
+    // Watched: held keys drive nothing; Space pauses (the picture, foam and all, stands
+    // still), Right steps 5 s ahead, Space resumes; the frames are other sizes than live.
+    startOver(replay.settings());
+    ReplayPlayer player(std::move(replay), path);
+    player.attach(loop);
+    heldKeys = {GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_LEFT_SHIFT};
+    auto watchFrame = [&] { player.frame(*scene, *match, loop); };
+    framesUntil(150, 4, watchFrame);
+    release(GLFW_KEY_SPACE);
+    EXPECT_TRUE(player.isPaused());
+    EXPECT_TRUE(keySwitches.camera1Mode) << "Space switched the camera while watching";
+    const std::vector<uint8_t> paused = picture([&] { player.render(*scene, *match, loop); });
+    now += 1.0;
+    EXPECT_EQ(differentBytes(picture([&] { player.render(*scene, *match, loop); }), paused), 0u);
+    EXPECT_EQ(match->ticks(), 150);
+
+    release(GLFW_KEY_RIGHT);
+    now += 0.5;
+    watchFrame();
+    EXPECT_EQ(match->ticks(), 150 + ReplayPlayer::kStepTicks);
+    now += 0.5;
+    watchFrame();
+    EXPECT_EQ(match->ticks(), 150 + ReplayPlayer::kStepTicks) << "still paused after the step";
+
+    release(GLFW_KEY_SPACE);
+    EXPECT_FALSE(player.isPaused());
+    framesUntil(kCompared - 3, 3, watchFrame);
+    const std::vector<uint8_t> early = picture([&] { player.render(*scene, *match, loop); });
+    framesUntil(kCompared, 3, watchFrame);
+    const std::vector<uint8_t> watched = picture([&] { player.render(*scene, *match, loop); });
+    EXPECT_EQ(match->stateHash(), liveHash);
+    EXPECT_EQ(differentBytes(watched, live), 0u) << "the replay's picture at tick " << kCompared;
+    EXPECT_GT(differentBytes(early, live), 10000u) << "three ticks earlier the picture is another";
+
+    // A frame that owes more ticks than the replay has left runs only those; then the replay
+    // holds its last picture, however long the window stays open.
+    framesUntil(recordedTicks - 4, 15, watchFrame);
+    now = loop.lastTime + 10.5 * kTickSeconds;
+    watchFrame();
+    EXPECT_EQ(match->ticks(), recordedTicks);
+    EXPECT_TRUE(player.isAtEnd());
+    for (int i = 0; i < 3; ++i) {
+        now += 0.5;
+        watchFrame();
+    }
+    EXPECT_EQ(match->ticks(), recordedTicks);
+    EXPECT_FALSE(player.differs());
+}
+
+TEST(ReplayCommandLine, ABadReplayIsOneLineAndNoGame)
+{
+    TempDir dir;
+    DataPaths paths;
+    paths.startDirectory = dir.path();
+    dir.write("short.ovureplay", std::string("OVUR\x01\x00\x00\x00", 8));
+    struct Case {
+        std::vector<const char*> argv;
+        int status;
+        std::string line;
+    };
+    const Case cases[] = {
+        // command line                         status  line printed
+        {{"ovu"}, -1, ""},                                   // play
+        {{"ovu", "--fullscreen"}, -1, ""},                   // other arguments are ignored
+        {{"ovu", "--replay"}, 2, "usage: ovu [--replay FILE]\n"},
+        {{"ovu", "--replay", ""}, 2, "usage: ovu [--replay FILE]\n"},
+        {{"ovu", "--replay", "gone.ovureplay"}, 1, // relative to where the game was started
+         "Cannot read the replay '" + dir.path() + "/gone.ovureplay': the file does not exist\n"},
+        {{"ovu", "--replay", "short.ovureplay"}, 1,
+         "Cannot read the replay '" + dir.path() + "/short.ovureplay': truncated: the header needs 32 bytes, the file has 8\n"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ReplayPlayer> player;
+        testing::internal::CaptureStdout();
+        const int status = openReplayFromArguments(static_cast<int>(c.argv.size()), c.argv.data(), paths, player);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+        EXPECT_EQ(status, c.status) << c.line;
+        EXPECT_EQ(player, nullptr);
+    }
+}
+
+TEST(ReplayRecorder, AFileThatCannotBeWrittenIsOneLine)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/missing-folder/last.ovureplay";
+    MatchSettings settings;
+    Match match(settings);
+    ReplayRecorder recorder(settings, path);
+    LoopState loop;
+    loop.controls = [](const Match&) { return TickControls{}; };
+    recorder.attach(loop);
+    runTicksWithoutView(match, loop, 5);
+    EXPECT_EQ(recorder.replay().ticks(), 5);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(recorder.write(match));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Could not write the replay file '" + path + "' (No such file or directory)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() + "/missing-folder"));
+
+    // An empty path records nothing and writes nothing.
+    ReplayRecorder none(settings, "");
+    LoopState other;
+    none.attach(other);
+    EXPECT_TRUE(other.tickListeners.empty());
+    EXPECT_TRUE(none.write(match));
+}
+
+TEST(ReplayPlayer, AReplayThatPlaysBackDifferentlyIsReportedOnce)
+{
+    // Recorded without a view, then one stored hash spoilt: the state after tick 120.
+    MatchSettings settings;
+    Match recorded(settings);
+    ReplayRecorder recorder(settings, "unused");
+    LoopState recording;
+    recording.controls = [](const Match&) { TickControls c; c.blue.throttle = 1.0f; return c; };
+    recorder.attach(recording);
+    runTicksWithoutView(recorded, recording, 200);
+    Replay replay = recorder.replay();
+    ASSERT_TRUE(replay.finish(recorded));
+    std::vector<uint64_t> hashes = replay.hashes();
+    hashes[1] ^= 1;
+    replay.assign(replay.ticks(), replay.runs(), hashes, replay.finalHash());
+
+    Match watched(replay.settings());
+    ReplayPlayer player(std::move(replay), "spoilt.ovureplay");
+    LoopState loop;
+    player.attach(loop);
+    testing::internal::CaptureStdout();
+    runTicksWithoutView(watched, loop, 200);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "The replay 'spoilt.ovureplay' differs from this game's match from tick 120 on: it was recorded by a "
+              "game that simulates differently\n");
+    EXPECT_TRUE(player.differs());
+    EXPECT_EQ(watched.stateHash(), recorded.stateHash()) << "the controls are the recorded ones all the same";
+}
