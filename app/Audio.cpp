@@ -111,10 +111,19 @@ void Audio::onTick(const Match& match, const TickControls& controls, const std::
     if (!context)
         return;
     ticking = true;
-    lastTick = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now();
+    lastTick = now;
+    // More ticks at once than a frame may run (a replay skipping ahead): only the first
+    // frame's worth is heard, not every horn and beep of the skipped stretch at once.
+    if (now - burstStart > std::chrono::duration<double>(kBurstSeconds)) {
+        burstStart = now;
+        burstTicks = 0;
+    }
+    const bool heard = ++burstTicks <= kMaxTicksPerFrame;
 
     auto cue = [&](SoundId id, float gain, float pitch = 1.0f) {
-        voices->play(bank->buffer(id), bank->seconds(id), gain, pitch, VoiceKind::Cue);
+        if (heard)
+            voices->play(bank->buffer(id), bank->seconds(id), gain, pitch, VoiceKind::Cue);
     };
     const bool goal = std::any_of(events.begin(), events.end(), [](const MatchEvent& e) { return e.type == EventType::Goal; });
     PendingHit ballHit, wallHit;
@@ -169,10 +178,10 @@ void Audio::onTick(const Match& match, const TickControls& controls, const std::
     duckTicksLeft = std::max(0, duckTicksLeft - 1);
 
     const float spread = pitchSpread(match.ticks());
-    if (ballHit.loudness > 0.0f)
+    if (heard && ballHit.loudness > 0.0f)
         voices->play(bank->buffer(SoundId::BallHit), bank->seconds(SoundId::BallHit),
                      duck * kBallHitGain * ballHit.loudness, ballHit.pitch * spread, VoiceKind::Hit);
-    if (wallHit.loudness > 0.0f)
+    if (heard && wallHit.loudness > 0.0f)
         voices->play(bank->buffer(SoundId::WallHit), bank->seconds(SoundId::WallHit),
                      duck * kWallHitGain * wallHit.loudness, wallHit.pitch * spread, VoiceKind::Hit);
 
@@ -189,6 +198,7 @@ void Audio::onTick(const Match& match, const TickControls& controls, const std::
 
 void Audio::onFrame()
 {
+    burstTicks = 0; // each frame's ticks are a batch of their own
     if (!context || !ticking)
         return;
     const std::chrono::duration<double> quiet = std::chrono::steady_clock::now() - lastTick;

@@ -56,6 +56,8 @@ private:
     bool ticking = false;
     int duckTicksLeft = 0; // of the quieter stretch after a goal
     std::chrono::steady_clock::time_point lastTick;
+    std::chrono::steady_clock::time_point burstStart; // ticks arriving together
+    int burstTicks = 0;
 };
 
 // The sound the M key mutes and unmutes; null (the key does nothing) when there is none.

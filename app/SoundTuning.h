@@ -56,5 +56,10 @@ constexpr float kBoostAttack = 0.4f;          // per tick
 constexpr float kBoostRelease = 0.12f;        // per tick
 constexpr double kStallSeconds = 0.2;         // no tick for this long (a pause): the engines fall silent
 
+// The ticks of one frame, or (where no frame is told) those arriving within this time, are a
+// batch; beyond a frame's worth of ticks in a batch (a replay skipping ahead), one-shots are
+// not played.
+constexpr double kBurstSeconds = 0.05;
+
 // 0 for a contact too slow to hear, else kQuietestHit..1.
 float hitLoudness(float speedChange, HitScale scale);
