@@ -9,12 +9,26 @@
 #include <fstream>
 
 namespace {
-std::string makeRecordingPath()
+// The configuration and the recording, in a folder of their own that goes when the process ends.
+struct RecordingFolder {
+    std::string folder, wav;
+
+    RecordingFolder();
+    ~RecordingFolder()
+    {
+        std::error_code ignored;
+        if (!folder.empty())
+            std::filesystem::remove_all(folder, ignored);
+    }
+};
+
+RecordingFolder::RecordingFolder()
 {
     std::string pattern = (std::filesystem::temp_directory_path() / "ovu-sound-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        return {};
-    const std::string folder = pattern;
+        return;
+    folder = pattern;
+    wav = folder + "/out.wav";
     const std::string conf = folder + "/alsoft.conf";
     std::ofstream(conf) << "[general]\n"
                            "drivers = wave\n"
@@ -24,17 +38,16 @@ std::string makeRecordingPath()
                            "period_size = 256\n" // 5.8 ms: the grain of the recording's timing
                            "output-limiter = false\n"
                            "[wave]\n"
-                           "file = " << folder << "/out.wav\n";
+                           "file = " << wav << "\n";
     setenv("ALSOFT_CONF", conf.c_str(), 1);
     unsetenv("ALSOFT_DRIVERS"); // would override the configuration's drivers
-    return folder + "/out.wav";
 }
 }
 
 const std::string& recordingPath()
 {
-    static const std::string path = makeRecordingPath();
-    return path;
+    static const RecordingFolder recording;
+    return recording.wav;
 }
 
 void useWaveRecording()

@@ -9,7 +9,8 @@
 // device the process opens writes its mix to recordingPath(), in real time (its own thread
 // renders each period when the clock reaches it), from the moment its context is made until
 // it is closed. OpenAL reads its configuration once per process, so call it before any other
-// OpenAL call; every Audio the process makes then records, each overwriting the file.
+// OpenAL call; every Audio the process makes then records, each overwriting the file. The
+// folder holding the file goes when the process ends.
 // The mix is written as float stereo at 44.1 kHz with the output limiter off, so a mix that
 // goes beyond full scale shows as samples beyond 1.0 instead of being squeezed.
 void useWaveRecording();
