@@ -1,6 +1,7 @@
 #include "app/Hud.h"
 
 #include "app/HudLayout.h"
+#include "app/HudNumbers.h"
 #include "app/HudText.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
