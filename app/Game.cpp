@@ -3,8 +3,10 @@
 #include "app/Audio.h"
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
+#include "app/Gamepads.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
+#include "app/MatchFlow.h"
 #include "app/MatchRules.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
@@ -39,6 +41,13 @@ void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile)
         std::cout << "Could not write the physics capture file '" << captureFile << "'" << std::endl;
     match.reset();
     std::cout << "SnippetHelloWorld done." << std::endl;
+}
+
+void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings, Scene& scene, LoopState& loop)
+{
+    match.reset(); // one world at a time
+    match = std::make_unique<Match>(settings);
+    readyViewForMatch(scene, loop, *match);
 }
 
 void tuneGraphicsDriver()
@@ -120,7 +129,9 @@ int runGame(int argc, const char* const* argv)
     }
 
     setKeyboardWindow(gameWindow);
+    setKeyBindings(settings.keys);
     glfwSetKeyCallback(gameWindow, keyCallback);
+    Gamepads gamepads;
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
@@ -140,25 +151,45 @@ int runGame(int argc, const char* const* argv)
     auto audio = std::make_unique<Audio>(settings.volume, settings.muted);
     attachKeyAudio(audio.get());
 
+    MatchFlow flow;
+    attachMatchFlow(&flow);
     LoopState loop = startMatch(*scene);
-    // Replay: the replay drives the match being watched; a match played is recorded.
+    gamepads.attach(loop); // before the recorder, which records what the pads give
+    // Replay: the replay drives the match being watched; every match played is recorded.
     ReplayRecorder recorder(matchSettings, player ? std::string() : writtenFilePath(paths, settings.replayFile));
-    if (player)
+    if (player) {
         player->attach(loop);
-    else
+        flow.escapeQuitsAtOnce = true;
+    } else {
         recorder.attach(loop);
-    loop.tickListeners.push_back(audio->tickListener());
-    while (loopShouldContinue(loop, *match)) {
-        if (player)
-            player->frame(*scene, *match, loop);
-        else
-            runFrame(*scene, *match, loop);
-        audio->onFrame();
     }
-    recorder.write(*match);
     // End replay.
-    if (!glfwWindowShouldClose(gameWindow))
-        runEndOfMatchScreen(*scene, *match);
+    loop.tickListeners.push_back(audio->tickListener());
+
+    // One match after another, each a new match with the same settings, until the player
+    // quits (Escape twice in a match, once on its result) or closes the window. A replay is
+    // watched once; its result stays until Escape.
+    for (;;) {
+        flow.matchBegins();
+        while (loopShouldContinue(loop, *match)) {
+            if (player)
+                player->frame(*scene, *match, loop);
+            else
+                runFrame(*scene, *match, loop);
+            audio->onFrame();
+        }
+        if (!player)
+            recorder.write(*match);
+        if (glfwWindowShouldClose(gameWindow))
+            break;
+        flow.matchOver();
+        runEndOfMatchScreen(*scene, *match, [&] { return player || flow.state() == FlowState::Result; });
+        if (glfwWindowShouldClose(gameWindow))
+            break;
+        startNextMatch(match, matchSettings, *scene, loop);
+        recorder.restart(matchSettings);
+    }
+    attachMatchFlow(nullptr);
 
     attachKeyAudio(nullptr);
     audio.reset();

@@ -4,7 +4,10 @@
 #include <string>
 
 class Match;
+class Scene;
 struct GLFWwindow;
+struct LoopState;
+struct MatchSettings;
 struct GameSettings;
 
 // The game window, valid from its creation until shutdown.
@@ -22,6 +25,10 @@ void tuneGraphicsDriver();
 
 // The game window with its OpenGL 4.3 core context, as the settings ask; null on failure.
 GLFWwindow* createGameWindow(const GameSettings& settings);
+
+// A new match with the given settings in place of the last one (whose world is released
+// first, silently), the view readied for its first kick-off (readyViewForMatch).
+void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings, Scene& scene, LoopState& loop);
 
 // Ends a match's physics: writes its capture file (unless the path is empty; a file that
 // cannot be written is reported on one line), releases the world and prints the release line.

@@ -19,6 +19,7 @@ GameSettings readGameSettings(const SettingsReader& settings)
     s.refreshRate = settings.GetInteger("window", "refresh rate", s.refreshRate);
     s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
     s.replayFile = settings.Get("game", "replayFile", s.replayFile);
+    s.keys = readKeyBindings(settings);
     const double volume = settings.GetReal("audio", "volume", s.volume);
     if (!std::isnan(volume))
         s.volume = static_cast<float>(std::clamp(volume, 0.0, 1.0));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/KeyBindings.h"
+
 #include <string>
 
 class SettingsReader;
@@ -20,6 +22,7 @@ struct GameSettings {
     // Where each match is recorded (a relative name goes below the state folder; empty
     // records nothing).
     std::string replayFile = "last-match.ovureplay";
+    KeyBindings keys = defaultKeyBindings(); // section `controls`
     float volume = 0.8f;         // of all sound, 0 silent .. 1 full
     bool muted = false;          // start without sound (M toggles it during play)
 };

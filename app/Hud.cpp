@@ -1,6 +1,7 @@
 #include "app/Hud.h"
 
 #include "app/HudLayout.h"
+#include "app/HudNumbers.h"
 #include "app/HudText.h"
 #include "app/KeyControls.h"
 #include "app/MainLoop.h"
@@ -72,6 +73,7 @@ void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
     loop.frameCount += 1;
 
     if (keySwitches.fpsVisible)
-        text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), 0.05f * w, 0.93f * h, 0.4f,
+        text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), kFrameRatePlace.x * w,
+                        kFrameRatePlace.y * h, kFrameRatePlace.scale,
                         kFpsColor);
 }

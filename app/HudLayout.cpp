@@ -1,15 +1,16 @@
 #include "app/HudLayout.h"
 
+#include "app/HudNumbers.h"
 #include "app/ScoreboardLayout.h"
 
 #include <algorithm>
 
 namespace {
-// Described anchors and scales, fractions of the window size.
-constexpr float kBlueScoreX = 0.42f, kClockX = 0.475f, kRedScoreX = 0.56f;
-constexpr float kScoreY = 0.93f, kClockY = 0.94f;
-constexpr float kScoreScale = 1.0f, kClockScale = 0.8f;
-constexpr float kCountdownScale = 3.0f;
+// Described anchors and scales, fractions of the window size (app/HudNumbers.h).
+constexpr float kBlueScoreX = kBlueScorePlace.x, kClockX = kMatchClockPlace.x, kRedScoreX = kRedScorePlace.x;
+constexpr float kScoreY = kBlueScorePlace.y, kClockY = kMatchClockPlace.y;
+constexpr float kScoreScale = kBlueScorePlace.scale, kClockScale = kMatchClockPlace.scale;
+constexpr float kCountdownScale = kCountdownPlace.scale;
 constexpr float kResultY = 0.5f;
 
 constexpr float kFieldPadding = 0.003f;   // of the width (at least kMinPadding): space inside each field

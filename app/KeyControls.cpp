@@ -1,11 +1,14 @@
 #include "app/KeyControls.h"
 
 #include "app/Audio.h"
+#include "app/MatchFlow.h"
 #include "framework/Camera.h"
 #include "framework/Keyboard.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+
+#include <bitset>
 
 KeySwitches keySwitches;
 
@@ -19,14 +22,27 @@ KeyHook keyHook;
 bool uprightPending[2] = {false, false};
 BallCommand ballPending = BallCommand::None;
 
-struct CarKeyMap {
-    int forward, backward, boost, left, right, jump;
-};
+KeyBindings bindings = defaultKeyBindings();
 
-constexpr CarKeyMap kCarKeys[2] = {
-    {GLFW_KEY_W, GLFW_KEY_S, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_A, GLFW_KEY_D, GLFW_KEY_H},
-    {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_RIGHT_CONTROL, GLFW_KEY_LEFT, GLFW_KEY_RIGHT, GLFW_KEY_RIGHT_SHIFT},
-};
+// Driving keys pressed since the last tick took them. GLFW reports a press and its release
+// in the same poll when a tap is shorter than a frame, and glfwGetKey then says released.
+std::bitset<GLFW_KEY_LAST + 1> pressedSinceTick;
+
+bool isDrivingAction(CarAction action)
+{
+    return action != CarAction::Upright && action != CarAction::Camera;
+}
+
+// Held now, or pressed since the last tick; takes the presses.
+bool actionHeld(int car, CarAction action)
+{
+    bool held = false;
+    for (int key : bindings.of(car, action)) {
+        held = held || isKeyHeld(key) || pressedSinceTick[key];
+        pressedSinceTick[key] = false;
+    }
+    return held;
+}
 
 float axis(bool positive, bool negative)
 {
@@ -34,14 +50,28 @@ float axis(bool positive, bool negative)
 }
 }
 
+void setKeyBindings(const KeyBindings& keys)
+{
+    bindings = keys;
+    pressedSinceTick.reset();
+}
+
+const KeyBindings& keyBindings()
+{
+    return bindings;
+}
+
 CarControls takeKeyControls(int car)
 {
-    const CarKeyMap& keys = kCarKeys[car];
     CarControls controls;
-    controls.throttle = axis(isKeyHeld(keys.forward), isKeyHeld(keys.backward));
-    controls.steer = axis(isKeyHeld(keys.right), isKeyHeld(keys.left));
-    controls.boost = isKeyHeld(keys.boost);
-    controls.jump = isKeyHeld(keys.jump);
+    const bool forward = actionHeld(car, CarAction::Forward);
+    const bool backward = actionHeld(car, CarAction::Backward);
+    const bool right = actionHeld(car, CarAction::Right);
+    const bool left = actionHeld(car, CarAction::Left);
+    controls.throttle = axis(forward, backward);
+    controls.steer = axis(right, left);
+    controls.boost = actionHeld(car, CarAction::Boost);
+    controls.jump = actionHeld(car, CarAction::Jump);
     controls.upright = uprightPending[car];
     uprightPending[car] = false;
     if (car == 0) {
@@ -55,6 +85,21 @@ void clearKeyCommands()
 {
     uprightPending[0] = uprightPending[1] = false;
     ballPending = BallCommand::None;
+    pressedSinceTick.reset();
+}
+
+void requestUpright(int car)
+{
+    uprightPending[car] = true;
+}
+
+void toggleCameraMode(int car)
+{
+    bool& mode = car == 0 ? keySwitches.camera1Mode : keySwitches.camera2Mode;
+    Camera* camera = car == 0 ? keyCamera1 : keyCamera2;
+    mode = !mode;
+    if (camera)
+        camera->followBall = mode;
 }
 
 void attachKeyCameras(Camera* camera1, Camera* camera2)
@@ -72,12 +117,44 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
 {
     if (keyHook && keyHook(key, action))
         return;
+    MatchFlow* flow = attachedMatchFlow();
+    // Any key pressed ends the help shown for the first kick-off; F1 acts on its release.
+    if (flow && action == GLFW_PRESS && key != GLFW_KEY_F1)
+        flow->keyPressed();
+    int car = 0;
+    CarAction carAction = CarAction::Forward;
+    const bool carKey = bindings.find(key, car, carAction);
+    // Driving keys do nothing while the game is paused, taps included.
+    if (action == GLFW_PRESS && carKey && isDrivingAction(carAction) && !(flow && flow->isPaused()))
+        pressedSinceTick[key] = true;
     if (action != GLFW_RELEASE)
         return;
+    if (carKey && carAction == CarAction::Upright) {
+        requestUpright(car);
+        return;
+    }
+    if (carKey && carAction == CarAction::Camera) {
+        toggleCameraMode(car);
+        return;
+    }
     KeySwitches& s = keySwitches;
     switch (key) {
     case GLFW_KEY_ESCAPE:
-        glfwSetWindowShouldClose(window, GLFW_TRUE);
+        // With a match flow the first Escape of a match pauses and asks; see MatchFlow::escape.
+        if (!flow || flow->escape())
+            glfwSetWindowShouldClose(window, GLFW_TRUE);
+        break;
+    case GLFW_KEY_P:
+        if (flow)
+            flow->togglePause();
+        break;
+    case GLFW_KEY_F1:
+        if (flow)
+            flow->toggleHelp();
+        break;
+    case GLFW_KEY_ENTER:
+        if (flow)
+            flow->playAgain();
         break;
     case GLFW_KEY_F2:
         s.fpsVisible = !s.fpsVisible;
@@ -103,16 +180,6 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
         else
             glDisable(GL_CULL_FACE);
         break;
-    case GLFW_KEY_SPACE:
-        s.camera1Mode = !s.camera1Mode;
-        if (keyCamera1)
-            keyCamera1->followBall = s.camera1Mode;
-        break;
-    case GLFW_KEY_KP_0:
-        s.camera2Mode = !s.camera2Mode;
-        if (keyCamera2)
-            keyCamera2->followBall = s.camera2Mode;
-        break;
     case GLFW_KEY_B:
         ballPending = BallCommand::ToCentre;
         break;
@@ -121,12 +188,6 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
         break;
     case GLFW_KEY_N:
         ballPending = BallCommand::KickTowardsBlue;
-        break;
-    case GLFW_KEY_V:
-        uprightPending[0] = true;
-        break;
-    case GLFW_KEY_KP_ENTER:
-        uprightPending[1] = true;
         break;
     case GLFW_KEY_M:
         toggleKeyAudioMute();

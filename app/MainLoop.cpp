@@ -1,8 +1,11 @@
 #include "app/MainLoop.h"
 
+#include "app/FlowHud.h"
 #include "app/Game.h"
+#include "app/Gamepads.h"
 #include "app/Hud.h"
 #include "app/KeyControls.h"
+#include "app/MatchFlow.h"
 #include "app/Scene.h"
 #include "framework/Clock.h"
 #include "framework/PerFrameUniforms.h"
@@ -56,7 +59,7 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
 
     // The foam lives while the kick-off runs; its end (a match event) clears it.
     if (match.state().kickoffActive) {
-        if (view == 0)
+        if (view == 0 && !loop.paused)
             scene.particles->update(loop.deltaTime);
         scene.particles->draw(camera);
     }
@@ -76,6 +79,26 @@ LoopState startMatch(const Scene& scene)
     loop.lastTime = scene.startTime;
     loop.fpsBase = scene.startTime;
     return loop;
+}
+
+void readyViewForMatch(Scene& scene, LoopState& loop, const Match& match)
+{
+    // Foam as a new system has it: none, and its spawning point at the centre spot.
+    scene.particles->reset();
+    scene.particles->startingPoint = glm::vec3(0.0f);
+    scene.particles->spawnAccumulator = 0.0;
+    clearKeyCommands();
+    updateGameObjects(scene, match);
+    loop.lastTime = clockNow();
+    loop.now = loop.lastTime;
+    loop.deltaTime = 0.0;
+    loop.tickAccumulator = 0.0;
+    loop.ticksThisFrame = 0;
+    loop.paused = false;
+    // The result screen ran no frames of the loop: measure the frame rate afresh from here,
+    // showing the last value until then.
+    loop.fpsBase = loop.lastTime;
+    loop.frameCount = 0;
 }
 
 bool loopShouldContinue(const LoopState&, const Match& match)
@@ -133,17 +156,26 @@ void runFrame(Scene& scene, Match& match, LoopState& loop)
 
 void renderFrame(Scene& scene, Match& match, LoopState& loop)
 {
+    MatchFlow* flow = attachedMatchFlow();
+    const bool wasPaused = loop.paused;
+    loop.paused = flow && flow->isPaused();
     loop.now = clockNow();
-    loop.deltaTime = loop.now - loop.lastTime;
+    // Paused time is owed to nobody: the frame that resumes starts counting afresh, so the
+    // match does not catch up in a burst of ticks.
+    loop.deltaTime = loop.paused || wasPaused ? 0.0 : loop.now - loop.lastTime;
     loop.tickAccumulator += loop.deltaTime / kTickSeconds;
 
-    loop.ticksThisFrame = runTicks(scene, match, loop);
+    loop.ticksThisFrame = loop.paused ? 0 : runTicks(scene, match, loop);
+    if (flow && !match.state().kickoffActive)
+        flow->kickoffOver();
 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawView(scene, match, loop, 0);
     drawView(scene, match, loop, 1);
 
     drawWindowHud(scene, loop, match);
+    if (flow)
+        drawFlowHud(scene, *flow);
 
     if (clockNow() - loop.fpsBase > 1.0) {
         loop.framesPerSecond = loop.frameCount;
@@ -154,7 +186,10 @@ void renderFrame(Scene& scene, Match& match, LoopState& loop)
 
 void presentFrame()
 {
-    glfwPollEvents();
+    const MatchFlow* flow = attachedMatchFlow();
+    if (flow && flow->isPaused())
+        glfwWaitEventsTimeout(kPausedFrameSeconds);
+    pollInputEvents(PadScreen::Play);
     glfwSwapBuffers(gameWindow);
 }
 

@@ -35,14 +35,21 @@ struct LoopState {
     int ticksThisFrame = 0;
     ControlSource controls = keyboardControls;
     std::vector<TickListener> tickListeners; // called after each tick, in order
+    bool paused = false;            // this frame runs no tick (the attached match flow is paused)
 };
 
 constexpr int kMaxTicksPerFrame = 15;
 constexpr double kTickSeconds = 1.0 / 60.0;
+constexpr double kPausedFrameSeconds = 0.25; // an event (a key) ends the wait at once
 
 // Readies the GL state of play and returns the loop's starting state, timing from the
 // scene's clock reading. The match begins with its own first kick-off.
 LoopState startMatch(const Scene& scene);
+
+// Readies the view and the loop for a new match in place of the last one: no foam, no
+// one-shot command left over, objects where the match puts them, time counted from now.
+// The loop's control source and listeners stay.
+void readyViewForMatch(Scene& scene, LoopState& loop, const Match& match);
 
 // True while the window stays open and the match is not over.
 bool loopShouldContinue(const LoopState& loop, const Match& match);
@@ -53,6 +60,8 @@ void runFrame(Scene& scene, Match& match, LoopState& loop);
 
 // runFrame up to the finished picture in the back buffer, and its presentation: events,
 // then the buffer swap. Apart so that a picture can be read back before it is presented.
+// While the attached match flow is paused a frame runs no tick and moves no foam, and its
+// presentation waits for events (at most kPausedFrameSeconds) instead of spinning.
 void renderFrame(Scene& scene, Match& match, LoopState& loop);
 void presentFrame();
 

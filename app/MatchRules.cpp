@@ -1,7 +1,10 @@
 #include "app/MatchRules.h"
 
+#include "app/FlowHud.h"
 #include "app/Game.h"
+#include "app/Gamepads.h"
 #include "app/HudText.h"
+#include "app/MatchFlow.h"
 #include "app/Scene.h"
 #include "sim/Match.h"
 
@@ -24,15 +27,18 @@ void drawEndOfMatchFrame(Scene& scene, const Match& match)
     const MatchResult result = matchResult(match.state().blueScore, match.state().redScore);
     drawResultTexts(*scene.textRenderer, *scene.textProgram, result.text, result.xFraction, result.scale,
                     match.state().blueScore, match.state().redScore, scene.width, scene.height);
-    glfwPollEvents();
+    // Where a match flow listens, Enter plays again.
+    if (attachedMatchFlow())
+        drawResultKeys(scene);
+    pollInputEvents(PadScreen::Result);
     glfwSwapBuffers(gameWindow);
 }
 
-void runEndOfMatchScreen(Scene& scene, const Match& match)
+void runEndOfMatchScreen(Scene& scene, const Match& match, const std::function<bool()>& stillShown)
 {
     // The picture never changes: redraw it when events come, or now and then, never in a spin.
     constexpr double kResultRedrawSeconds = 0.5;
-    while (!glfwWindowShouldClose(gameWindow)) {
+    while (!glfwWindowShouldClose(gameWindow) && stillShown()) {
         drawEndOfMatchFrame(scene, match);
         glfwWaitEventsTimeout(kResultRedrawSeconds);
     }

@@ -24,6 +24,9 @@ public:
     // changes. False then.
     bool write(const Match& match);
 
+    // Starts an empty recording for the next match (a rematch), written to the same file.
+    void restart(const MatchSettings& settings) { recording = Replay(settings); }
+
     const Replay& replay() const { return recording; }
 
 private:

@@ -1,5 +1,7 @@
 #include "app/Scene.h"
 
+#include "app/HudNumbers.h"
+
 #include "app/HudLayout.h"
 #include "framework/Clock.h"
 #include "framework/NoiseTexture.h"
@@ -146,8 +148,7 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     endWallBlueRight->transform(translate(43.5f, 75.0f, -125.0f) * rotateX(kQuarterTurn));
     endWallBlueLeft->transform(translate(-43.5f, 75.0f, -125.0f) * rotateX(kQuarterTurn));
     lintelBlue->transform(translate(0.0f, 83.5f, -125.0f) * rotateX(kQuarterTurn));
-    overlay->transform(translate(static_cast<float>(-(width / 2)), static_cast<float>(height / 2), 0.0f) *
-                       rotateZ(kHalfTurn) * rotateX(kQuarterTurn));
+    overlay->transform(overlayTransform(width, height));
     const glm::vec3 bottleSpots[4] = {{60.0f, 0.0f, 100.0f}, {60.0f, 0.0f, -100.0f}, {-60.0f, 0.0f, 100.0f},
                                       {-60.0f, 0.0f, -100.0f}};
     for (size_t k = 0; k < bottles.size(); ++k)

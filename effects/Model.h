@@ -17,6 +17,11 @@ class Model {
 public:
     Model(const std::string& path, std::shared_ptr<Material> material);
 
+    // Starts importing these OBJ files on a worker thread, in order, so that a model of one
+    // of them made later only waits for what is not done yet and uploads it. The model still
+    // gets the file as it is when the model is made; nothing is printed before that.
+    static void preload(const std::vector<std::string>& paths);
+
     Model(Model&&) = default;
     Model& operator=(Model&&) = default;
     Model(const Model&) = delete;

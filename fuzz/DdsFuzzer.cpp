@@ -1,13 +1,15 @@
 // Fuzzes the DDS loader on files under assets/textures/ of a scratch folder, in a real GL
 // context. The oracle is the loader's contract, worked out here from the bytes: a file is
 // loaded exactly when it has the magic, a DXT1/3/5 code, a size of 1 to the driver's limit
-// in each direction and the whole level-0 data, both by its linear size and in the file;
-// the driver must then hold a texture of that size, with no GL error on the way.
+// in each direction, the whole level-0 data by its linear size, and in the file every level
+// it counts (up to 1 x 1; level 0 alone without a valid mip count); the driver must then hold
+// a texture of that size, with no GL error on the way.
 #include "framework/Texture.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,8 +42,17 @@ bool expectLoad(const uint8_t* data, size_t size, uint32_t& width, uint32_t& hei
         return false;
     if (width == 0 || height == 0 || width > uint32_t(maxTextureSize) || height > uint32_t(maxTextureSize))
         return false;
-    uint64_t uploadSize = uint64_t((width + 3) / 4) * ((height + 3) / 4) * blockSize;
-    return linearSize >= uploadSize && size - kDataOffset >= uploadSize;
+    auto levelSize = [&](uint32_t level) {
+        const uint64_t w = std::max(1u, width >> level), h = std::max(1u, height >> level);
+        return (w + 3) / 4 * ((h + 3) / 4) * blockSize;
+    };
+    uint32_t levels = 1;
+    if (field(data, 8) & 0x20000) // the mip count is valid
+        levels = std::max(1u, field(data, 28));
+    uint64_t dataSize = 0;
+    for (uint32_t level = 0; level < levels && (std::max(width, height) >> level) >= 1; ++level)
+        dataSize += levelSize(level);
+    return linearSize >= levelSize(0) && size - kDataOffset >= dataSize;
 }
 }
 

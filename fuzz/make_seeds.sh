@@ -8,14 +8,16 @@ mkdir -p "$out/dds"
 # Little-endian 32-bit value as raw bytes.
 le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
 
-# dds FILE FOURCC WIDTH HEIGHT LINEARSIZE DATABYTES: magic, the 124-byte header (size,
-# flags, height, width, linear size, pixel format with its code) and patterned data.
+# dds FILE FOURCC WIDTH HEIGHT LINEARSIZE DATABYTES [LEVELS]: magic, the 124-byte header
+# (size, flags, height, width, linear size, mip count when LEVELS is given, pixel format with
+# its code) and patterned data.
 dds() {
-  local file=$1 fourcc=$2 width=$3 height=$4 linear=$5 bytes=$6
+  local file=$1 fourcc=$2 width=$3 height=$4 linear=$5 bytes=$6 levels=${7:-}
   {
     printf 'DDS '
-    le32 124; le32 $((0x81007)); le32 "$height"; le32 "$width"; le32 "$linear"
-    head -c 52 /dev/zero           # depth, mip-map count, reserved words
+    le32 124; le32 $((${levels:-0} ? 0xA1007 : 0x81007)); le32 "$height"; le32 "$width"; le32 "$linear"
+    le32 0; le32 "${levels:-0}"    # depth, mip-map count
+    head -c 44 /dev/zero           # reserved words
     le32 32; le32 4; printf '%s' "$fourcc"
     head -c 40 /dev/zero           # rest of the pixel format, capabilities, reserved
     head -c "$bytes" /dev/zero | tr '\0' '\125'
@@ -26,7 +28,8 @@ dds dxt1-1x1.dds DXT1 1 1 8 8
 dds dxt1-5x3.dds DXT1 5 3 16 16
 dds dxt3-8x8.dds DXT3 8 8 64 64
 dds dxt5-16x4.dds DXT5 16 4 64 64
-dds dxt5-mips.dds DXT5 8 8 64 96     # stored mip levels after level 0
+dds dxt5-mips.dds DXT5 8 8 64 96     # stored mip levels after level 0, not counted
+dds dxt1-chain.dds DXT1 8 8 32 56 4  # a counted chain down to 1 x 1
 dds dxt1-short.dds DXT1 8 8 32 16    # data shorter than the header says
 dds rgba.dds 'RGBA' 4 4 64 64        # uncompressed: rejected
 

@@ -14,6 +14,7 @@ packages=(
   fonts-liberation
   libsdl2-dev libopenal-dev libopenal1 libsndfile1-dev desktop-file-utils
   file groff-base  # cpack's library dependencies; the man-page check
+  libx11-dev  # the controls tests send X key events to a hidden window
 )
 
 missing=()

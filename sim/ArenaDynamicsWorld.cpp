@@ -1,9 +1,14 @@
 #include "sim/ArenaDynamicsWorld.h"
 
+#include "sim/PhysicsConstants.h"
+
 #include <algorithm>
-#include <tuple>
+#include <utility>
 
 namespace {
+
+// Beyond Bullet's contact processing threshold: the solver skips the point.
+constexpr btScalar kOutOfPass = 1e30f;
 
 btVector3 velocityAt(const btCollisionObject* object, const btVector3& point)
 {
@@ -12,6 +17,35 @@ btVector3 velocityAt(const btCollisionObject* object, const btVector3& point)
         return btVector3(0, 0, 0);
     return body->getVelocityInLocalPoint(point - body->getCenterOfMassPosition());
 }
+
+// How fast the two sides of a contact approach each other along its normal, units/s.
+btScalar closingSpeed(const btPersistentManifold& manifold, const btManifoldPoint& point)
+{
+    const btVector3 relative = velocityAt(manifold.getBody0(), point.getPositionWorldOnA()) -
+                               velocityAt(manifold.getBody1(), point.getPositionWorldOnB());
+    return -point.m_normalWorldOnB.dot(relative);
+}
+
+// The first surface a moving body's own shape meets along its step. Surfaces it slides along
+// or moves away from are left to the discrete contacts.
+struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
+    SweepResult(const btVector3& from, const btVector3& to, btScalar allowedPenetration)
+        : ClosestConvexResultCallback(from, to), allowedPenetration(allowedPenetration)
+    {
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        const btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal
+                                                    : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                          result.m_hitNormalLocal;
+        if (normal.dot(m_convexToWorld - m_convexFromWorld) >= -allowedPenetration)
+            return 1.0f;
+        return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+
+    btScalar allowedPenetration;
+};
 
 }
 
@@ -22,6 +56,85 @@ void ArenaDynamicsWorld::clearContacts()
         dispatcher->getManifoldByIndexInternal(i)->clearManifold();
 }
 
+void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
+{
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        for (const Hit& hit : sweep(body, timeStep)) {
+            if (hit.gap > kTouchingGap)
+                continue;
+            // Touching and closing: a contact at the body's centre, so that a pair that Bullet
+            // finds only once it overlaps (two boxes) bounces where it touches.
+            btPersistentManifold* manifold = m_dispatcher1->getNewManifold(&body, hit.other);
+            m_predictiveManifolds.push_back(manifold);
+            const btVector3 onOther = hit.other->getWorldTransform().inverse() * hit.point;
+            btManifoldPoint found(btVector3(0, 0, 0), onOther, hit.normal, hit.gap);
+            btManifoldPoint& point = manifold->getContactPoint(manifold->addManifoldPoint(found, true));
+            point.m_combinedFriction = gCalculateCombinedFrictionCallback(&body, hit.other);
+            point.m_combinedRestitution = gCalculateCombinedRestitutionCallback(&body, hit.other);
+            point.m_positionWorldOnA = body.getWorldTransform().getOrigin();
+            point.m_positionWorldOnB = hit.point;
+        }
+    }
+}
+
+// Sweeps the body's shape, without turning it, from its pose along its step, against each
+// object in the world's fixed order (another moving body with the motion relative to it), and
+// reports where it first touches each one it closes on.
+std::vector<ArenaDynamicsWorld::Hit> ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
+{
+    std::vector<Hit> hits;
+    if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex())
+        return hits;
+    const btVector3 motion = body.getLinearVelocity() * timeStep;
+    const auto* shape = static_cast<const btConvexShape*>(body.getCollisionShape());
+    const btTransform& from = body.getWorldTransform();
+    btVector3 bodyMin, bodyMax;
+    shape->getAabb(from, bodyMin, bodyMax);
+
+    btCollisionObjectArray& objects = getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* other = objects[i];
+        if (other == &body || !other->hasContactResponse())
+            continue;
+        const btRigidBody* moving = btRigidBody::upcast(other);
+        const btVector3 relative =
+            moving && !moving->isStaticOrKinematicObject() ? motion - moving->getLinearVelocity() * timeStep : motion;
+        if (relative.length2() <= kSweepMotion * kSweepMotion)
+            continue;
+        btVector3 sweptMin = bodyMin, sweptMax = bodyMax;
+        sweptMin.setMin(bodyMin + relative);
+        sweptMax.setMax(bodyMax + relative);
+        btVector3 otherMin, otherMax;
+        other->getCollisionShape()->getAabb(other->getWorldTransform(), otherMin, otherMax);
+        if (!TestAabbAgainstAabb2(sweptMin, sweptMax, otherMin, otherMax))
+            continue;
+
+        const btTransform to(from.getBasis(), from.getOrigin() + relative);
+        SweepResult result(from.getOrigin(), to.getOrigin(), getDispatchInfo().m_allowedCcdPenetration);
+        objectQuerySingle(shape, from, to, other, other->getCollisionShape(), other->getWorldTransform(), result, 0.0f);
+        if (!result.hasHit() || result.m_closestHitFraction >= 1.0f)
+            continue;
+        const btScalar gap = (relative * result.m_closestHitFraction).dot(-result.m_hitNormalWorld);
+        hits.push_back({other, result.m_closestHitFraction, gap, result.m_hitNormalWorld, result.m_hitPointWorld});
+    }
+    return hits;
+}
+
+std::pair<int, int> ArenaDynamicsWorld::pairOf(const btPersistentManifold* manifold)
+{
+    const int a = manifold->getBody0()->getUserIndex();
+    const int b = manifold->getBody1()->getUserIndex();
+    return {std::min(a, b), std::max(a, b)};
+}
+
+bool ArenaDynamicsWorld::isPredicted(const btPersistentManifold* manifold) const
+{
+    return m_predictiveManifolds.findLinearSearch(const_cast<btPersistentManifold*>(manifold)) <
+           m_predictiveManifolds.size();
+}
+
 void ArenaDynamicsWorld::sortManifolds()
 {
     btDispatcher* dispatcher = getDispatcher();
@@ -30,13 +143,7 @@ void ArenaDynamicsWorld::sortManifolds()
         return;
     btPersistentManifold** manifolds = dispatcher->getInternalManifoldPointer();
     // A pair can have a predicted manifold beside its own; those come second.
-    auto key = [this](const btPersistentManifold* m) {
-        const int a = m->getBody0()->getUserIndex();
-        const int b = m->getBody1()->getUserIndex();
-        const bool predicted = m_predictiveManifolds.findLinearSearch(const_cast<btPersistentManifold*>(m)) <
-                               m_predictiveManifolds.size();
-        return std::make_tuple(std::min(a, b), std::max(a, b), predicted);
-    };
+    auto key = [this](const btPersistentManifold* m) { return std::make_pair(pairOf(m), isPredicted(m)); };
     std::stable_sort(manifolds, manifolds + count,
                      [&key](const btPersistentManifold* x, const btPersistentManifold* y) { return key(x) < key(y); });
     // The dispatcher finds a manifold's slot by this index when it releases it.
@@ -49,27 +156,113 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     sortManifolds();
     prepareBounces(solverInfo);
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
-}
+    std::vector<bool> limited;
+    bool anyLimited = false;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        limited.push_back(limitSpin && limitSpin(*m_nonStaticRigidBodies[i]));
+        anyLimited = anyLimited || limited.back();
+    }
+    if (!anyLimited)
+        return;
 
-void ArenaDynamicsWorld::prepareBounces(const btContactSolverInfo& solverInfo)
-{
+    // A spin cut back to its limit may leave a contact closing that the solver had opened by
+    // turning the body. Those bodies cannot turn any further in this step: solve the contacts
+    // again with what is left, by pushing them, so no pair is still closing after the step.
+    std::vector<btScalar> firstPass;
     btDispatcher* dispatcher = getDispatcher();
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-        const btCollisionObject* a = manifold->getBody0();
-        const btCollisionObject* b = manifold->getBody1();
+        for (int k = 0; k < manifold->getNumContacts(); ++k) {
+            btManifoldPoint& point = manifold->getContactPoint(k);
+            firstPass.push_back(point.m_appliedImpulse);
+            point.m_appliedImpulse = 0.0f; // no warm start from the first pass
+            point.m_appliedImpulseLateral1 = 0.0f;
+            point.m_appliedImpulseLateral2 = 0.0f;
+            point.m_combinedRestitution = 0.0f;
+        }
+    }
+    std::vector<btVector3> angularFactors;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        angularFactors.push_back(body->getAngularFactor());
+        if (limited[static_cast<size_t>(i)])
+            body->setAngularFactor(0.0f);
+    }
+    const int splitImpulse = solverInfo.m_splitImpulse;
+    solverInfo.m_splitImpulse = 0; // overlaps were pushed apart in the first pass
+    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    solverInfo.m_splitImpulse = splitImpulse;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        m_nonStaticRigidBodies[i]->setAngularFactor(angularFactors[static_cast<size_t>(i)]);
+    size_t n = 0;
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        for (int k = 0; k < manifold->getNumContacts(); ++k)
+            manifold->getContactPoint(k).m_appliedImpulse += firstPass[n++];
+    }
+}
+
+// Touching contacts bounce with their whole restitution, without the gap taken off; contacts
+// still apart are left out: what they would stop is the integration's sweep.
+void ArenaDynamicsWorld::prepareBounces(const btContactSolverInfo& solverInfo)
+{
+    btDispatcher* dispatcher = getDispatcher();
+    const btPersistentManifold* found = nullptr; // the last pair's own manifold, if it has points
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        const bool predicted = isPredicted(manifold);
+        // A pair's own contacts touch where they touch; the centre contact only stands in for
+        // a pair that Bullet finds once it overlaps (two boxes).
+        const bool samePair = found && pairOf(found) == pairOf(manifold);
+        if (!predicted)
+            found = manifold->getNumContacts() > 0 ? manifold : nullptr;
         for (int k = 0; k < manifold->getNumContacts(); ++k) {
             btManifoldPoint& point = manifold->getContactPoint(k);
             const btScalar gap = point.getDistance();
-            if (gap <= 0.0f)
-                continue;
-            const btVector3 relative = velocityAt(a, point.getPositionWorldOnA()) - velocityAt(b, point.getPositionWorldOnB());
-            const btScalar closing = -point.m_normalWorldOnB.dot(relative); // units/s, > 0 approaching
-            if (closing < solverInfo.m_restitutionVelocityThreshold || closing * solverInfo.m_timeStep < gap)
-                continue;
-            point.m_combinedRestitution = gCalculateCombinedRestitutionCallback(a, b);
-            if (point.m_combinedRestitution > 0.0f)
+            if (gap > kTouchingGap || (predicted && samePair))
+                point.setDistance(kOutOfPass);
+            else if (gap > 0.0f && closingSpeed(*manifold, point) >= solverInfo.m_restitutionVelocityThreshold)
                 point.setDistance(0.0f);
         }
+    }
+}
+
+// Each body moves along its step until it first touches something, and keeps its velocity:
+// it bounces off what it touches in the next step. Two moving bodies that meet both stop
+// where they meet.
+void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
+{
+    // Pairs that touch were the solver's: a sweep would only stop them sliding.
+    std::vector<std::pair<int, int>> touching;
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        for (int k = 0; k < manifold->getNumContacts(); ++k)
+            if (manifold->getContactPoint(k).getDistance() <= kTouchingGap)
+                touching.push_back(pairOf(manifold));
+    }
+    std::sort(touching.begin(), touching.end());
+
+    const int count = m_nonStaticRigidBodies.size();
+    std::vector<btScalar> fraction(static_cast<size_t>(count), 1.0f);
+    for (int i = 0; i < count; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        for (const Hit& hit : sweep(*body, timeStep)) {
+            const int a = body->getUserIndex(), b = hit.other->getUserIndex();
+            if (std::binary_search(touching.begin(), touching.end(), std::make_pair(std::min(a, b), std::max(a, b))))
+                continue;
+            fraction[static_cast<size_t>(i)] = std::min(fraction[static_cast<size_t>(i)], hit.fraction);
+            for (int j = 0; j < count; ++j)
+                if (m_nonStaticRigidBodies[j] == hit.other)
+                    fraction[static_cast<size_t>(j)] = std::min(fraction[static_cast<size_t>(j)], hit.fraction);
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isActive() || body->isStaticOrKinematicObject())
+            continue;
+        btTransform predicted;
+        body->predictIntegratedTransform(timeStep * fraction[static_cast<size_t>(i)], predicted);
+        body->proceedToTransform(predicted);
     }
 }

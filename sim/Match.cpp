@@ -1,6 +1,7 @@
 #include "sim/Match.h"
 
 #include "sim/DriveControl.h"
+#include "sim/GoalLine.h"
 #include "sim/KickoffPoses.h"
 #include "sim/PhysicsScene.h"
 #include "sim/StateBytes.h"
@@ -77,7 +78,15 @@ const std::vector<MatchEvent>& Match::tick(const CarControls& blueControls, cons
     applyCommands(blue, red);
     checkForGoal();
     driveCars(gameState, tickCount, *world->blueCar, *world->redCar, blue, red, events);
+    const glm::vec3 ballBefore = world->ball->getGlobalPose().p;
     world->step();
+    // Beside the goal volumes' reports: a ball whose centre crossed a goal line in this step
+    // raises the same flag, so however fast it went through, the goal counts once.
+    switch (goalEntered(ballBefore, world->ball->getGlobalPose().p)) {
+    case GoalEntered::Red: gameState.ballInRedGoal = true; break;
+    case GoalEntered::Blue: gameState.ballInBlueGoal = true; break;
+    case GoalEntered::None: break;
+    }
     reportContacts();
     runClock();
     ++tickCount;

@@ -22,6 +22,11 @@ constexpr SurfaceMaterial kBallMaterial{0.7f, 0.8f};
 // Contacts approaching slower than this do not bounce, so a resting ball comes to rest.
 constexpr float kBounceThreshold = 2.0f; // units/s
 
+// Sweeps of the contact solver a step. The four corners of a box landing flat share the
+// impulse evenly only after enough of them: with Bullet's 10 a car dropped at its kick-off
+// spot rocks on landing and walks off it by a sixth of a unit.
+constexpr int kSolverIterations = 30;
+
 // Planes (nx, ny, nz, d): the free side is n.x + d > 0.
 constexpr glm::vec4 kArenaPlanes[5] = {
     {1.0f, 0.0f, 0.0f, 75.0f},   // side wall x = -75
@@ -73,8 +78,10 @@ constexpr float kBallLinearDamping = 0.0f;
 constexpr float kBallAngularDamping = 0.05f;   // 1/s
 constexpr float kBallMaxAngularVelocity = 7.0f; // rad/s
 
-// Continuous collision: a body that moves more than half its inscribed radius in one step is
-// swept with a sphere a little smaller than that radius, so a fast body cannot skip through
-// the floor box or the goal frames.
-constexpr float kCcdMotionFraction = 0.5f;
-constexpr float kCcdSweptSphereFraction = 0.9f;
+// Continuous collision, and bounces at contact. A body moving more than kSweepMotion in a
+// step has its own shape swept along the step and stops where it first touches something,
+// so a fast body can neither skip through the floor box or the goal frames nor sink into
+// them. Surfaces at most kTouchingGap apart touch and bounce; contacts further apart change
+// no velocity, so nothing turns back before it arrives.
+constexpr float kSweepMotion = 0.05f; // units per step
+constexpr float kTouchingGap = 0.02f; // units

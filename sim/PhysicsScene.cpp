@@ -43,7 +43,14 @@ PhysicsScene::PhysicsScene(SimulationEventCallback& receiver)
     world.getSimulationIslandManager()->setSplitIslands(false);
     world.setGravity(btVector3(0.0f, kGravity, 0.0f));
     world.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
+    world.getSolverInfo().m_numIterations = kSolverIterations;
     world.setInternalTickCallback(&PhysicsScene::beforeTick, this, true);
+    world.limitSpin = [this](btRigidBody& limited) {
+        for (const auto& body : bodies)
+            if (body->body.get() == &limited)
+                return body->limitAngularSpeed();
+        return false;
+    };
 
     // Walls and ceiling, each into the world as it is made.
     for (const glm::vec4& plane : kArenaPlanes)
@@ -75,14 +82,14 @@ PhysicsScene::PhysicsScene(SimulationEventCallback& receiver)
     addToWorld(blueGoal);
 
     btCollisionShape* carShape = addShape(std::make_unique<btBoxShape>(toBullet(kCarHalfExtents)));
-    const DynamicBody car{kCarMass, kCarInertia, std::min({kCarHalfExtents.x, kCarHalfExtents.y, kCarHalfExtents.z}),
-                          kCarMaterial, {kCarLinearDamping, kCarAngularDamping, kCarMaxAngularVelocity}};
+    const DynamicBody car{kCarMass, kCarInertia, kCarMaterial,
+                          {kCarLinearDamping, kCarAngularDamping, kCarMaxAngularVelocity}};
     blueCar = makeDynamic(carShape, blueCarKickoffPose, car);
     redCar = makeDynamic(carShape, redCarKickoffPose, car);
     addToWorld(blueCar->body.get());
     addToWorld(redCar->body.get());
 
-    const DynamicBody sphere{kBallMass, glm::vec3(kBallInertia), kBallRadius, kBallMaterial,
+    const DynamicBody sphere{kBallMass, glm::vec3(kBallInertia), kBallMaterial,
                              {kBallLinearDamping, kBallAngularDamping, kBallMaxAngularVelocity}};
     ball = makeDynamic(addShape(std::make_unique<btSphereShape>(kBallRadius)), ballKickoffPose, sphere);
     addToWorld(ball->body.get());
@@ -143,8 +150,6 @@ RigidBody* PhysicsScene::makeDynamic(btCollisionShape* shape, const Pose& pose, 
     body->setGravity(btVector3(0, 0, 0));
     body->setDamping(0.0f, 0.0f);
     body->setActivationState(DISABLE_DEACTIVATION);
-    body->setCcdMotionThreshold(kCcdMotionFraction * kind.inscribedRadius);
-    body->setCcdSweptSphereRadius(kCcdSweptSphereFraction * kind.inscribedRadius);
     setMaterial(*body, kind.material);
     body->setUserIndex(static_cast<int>(surfaces.size()));
     surfaces.push_back(bodies.size() < 2 ? Surface::Car : Surface::Ball);

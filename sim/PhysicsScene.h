@@ -71,8 +71,7 @@ private:
     TriggerVolume* makeTrigger(btCollisionShape* shape, const glm::vec3& position);
     struct DynamicBody {
         float mass;
-        glm::vec3 inertia;     // about the shape's own axes
-        float inscribedRadius; // units, sizes the continuous collision test
+        glm::vec3 inertia; // about the shape's own axes
         SurfaceMaterial material;
         RigidBody::Motion motion;
     };

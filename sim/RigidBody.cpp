@@ -91,14 +91,22 @@ void RigidBody::integrate(float dt, const glm::vec3& gravity)
     v *= std::max(0.0f, 1.0f - motion.linearDamping * dt);
     w *= std::max(0.0f, 1.0f - motion.angularDamping * dt);
 
-    const float angularSpeed2 = glm::dot(w, w);
-    if (angularSpeed2 > motion.maxAngularVelocity * motion.maxAngularVelocity)
-        w *= motion.maxAngularVelocity / std::sqrt(angularSpeed2);
-
     body->setLinearVelocity(toBullet(v));
     body->setAngularVelocity(toBullet(w));
+    limitAngularSpeed();
     linearImpulse = force = linearAcceleration = glm::vec3(0.0f);
     angularImpulse = torque = angularAcceleration = glm::vec3(0.0f);
+}
+
+bool RigidBody::limitAngularSpeed()
+{
+    glm::vec3 w = toGlm(body->getAngularVelocity());
+    const float angularSpeed2 = glm::dot(w, w);
+    if (angularSpeed2 <= motion.maxAngularVelocity * motion.maxAngularVelocity)
+        return false;
+    w *= motion.maxAngularVelocity / std::sqrt(angularSpeed2);
+    body->setAngularVelocity(toBullet(w));
+    return true;
 }
 
 namespace {

@@ -66,6 +66,9 @@ private:
     // Applies the collected pushes and gravity, then damping, then the angular speed limit,
     // in the order of the engine the game was tuned on. Runs at the start of each step.
     void integrate(float dt, const glm::vec3& gravity);
+    // Scales the spin down to the body's limit; also after the solver, so collisions cannot
+    // leave a body spinning faster for a step. True when it had to.
+    bool limitAngularSpeed();
 
     std::unique_ptr<btRigidBody> body;
     Motion motion;

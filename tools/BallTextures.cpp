@@ -9,8 +9,8 @@ namespace {
 
 // The ball's sphere maps u = longitude / 2pi and v = colatitude / pi, so its texture is an
 // equirectangular image: 2 to 1. The game draws the ball in the procedural noise texture, which
-// replaces this one on its texture unit, so a small image does; it saves start-up time, as the
-// driver builds the mip chain of every texture.
+// replaces this one on its texture unit, so a small image does; it saves start-up time (every
+// texture is read and uploaded with its whole mip chain).
 constexpr int kBallWidth = 256, kBallHeight = 128;
 constexpr int kRingSize = 128;
 constexpr float kPi = 3.1415927f;

@@ -12,8 +12,8 @@ namespace {
 constexpr float kHalfWidth = 75.0f, kHalfLength = 125.0f;
 // About 7 texels per unit across and 4 along the pitch. The cameras see the pitch at a grazing
 // angle, so the filtering's level of detail follows the squeezed direction along it: more
-// texels there would only be filtered away, and they cost start-up time (the driver builds
-// the mip chain).
+// texels there would only be filtered away, and they cost start-up time (reading and
+// uploading the mip chain).
 constexpr int kPitchWidth = 1024, kPitchHeight = 1024;
 constexpr float kTexelSize = 0.2f;  // units, for anti-aliasing: between the texel sizes across and along
 

@@ -47,14 +47,14 @@ play_case() {
   start_game
   win=$(wait_for_window 60) || fail "$case_name: no game window"
   for _ in $(seq 1 20); do
-    sleep 0.5
+    sleep 0.2
     shoot "$win" "$shot"
     spread=$(convert "$WORK/$shot.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
     awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && break
   done
   check "$spread" gt 0.05 "$case_name: spread of the frame's brightness"
   kill -0 "$GAME_PID" 2>/dev/null || fail "$case_name: the game ended by itself"
-  press "$win" Escape
+  press "$win" Escape Escape # the first asks, the second quits
   wait_for_exit 30
   [ "$GAME_STATUS" -eq 0 ] || fail "$case_name: status $GAME_STATUS after Escape"
   echo "$case_name: ok (frame spread $spread)"

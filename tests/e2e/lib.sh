@@ -18,7 +18,18 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME=$WORK/config XDG_STATE_HOME=$WORK/state
 unset OVU_DATA_DIR
 
-fail() { echo "FAIL: $*" >&2; [ -f "$WORK/out.txt" ] && { echo "--- game output:" >&2; tail -n 40 "$WORK/out.txt" >&2; }; exit 1; }
+# Reports the failure, whether the game is still running, and the end of its output.
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "$GAME_PID" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+    local status=0
+    wait "$GAME_PID" 2>/dev/null || status=$?
+    echo "--- the game has ended, status $status" >&2
+    GAME_PID=
+  fi
+  if [ -f "$WORK/out.txt" ]; then echo "--- game output:" >&2; tail -n 40 "$WORK/out.txt" >&2; fi
+  exit 1
+}
 
 # A copy of assets/ to play in.
 copy_assets() { cp -r "$REPO_ROOT/assets" "$WORK/assets"; }
@@ -29,15 +40,17 @@ start_game() {
   GAME_PID=$!
 }
 
-# Waits up to $1 seconds for the game's window; prints its id.
+# Waits up to $1 seconds for the game's window and prints its id; fails at once when the
+# game ends first. (No "search --sync": it waits for ever for a window that never comes.)
 wait_for_window() {
   local deadline=$((SECONDS + $1)) id=
   while [ $SECONDS -lt $deadline ]; do
-    id=$(xdotool search --sync --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1 || true)
+    id=$(xdotool search --onlyvisible --pid "$GAME_PID" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$GAME_PID" 2>/dev/null || return 1
-    sleep 0.2
+    kill -0 "$GAME_PID" 2>/dev/null || { echo "the game ended before its window appeared" >&2; return 1; }
+    sleep 0.1
   done
+  echo "no window within $1 s" >&2
   return 1
 }
 
@@ -54,6 +67,32 @@ wait_for_exit() {
 
 # Screenshot of the game window into $WORK/$2.png.
 shoot() { import -window "$1" "$WORK/$2.png" || fail "screenshot $2"; }
+
+# Share (0..1) of the pixels of image $1 within a few percent of colour $2 ("rgb(r,g,b)").
+colour_share() {
+  convert "$WORK/$1.png" -alpha off -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" \
+    -colorspace Gray -format "%[fx:mean]" info:
+}
+
+# Waits up to $2 seconds for the first kick-off to be over: its countdown (large digits in
+# their own colour) was shown and is gone. Takes screenshot $3 on the way; the last one is
+# a frame of play.
+wait_for_kickoff_end() {
+  local win=$1 deadline=$((SECONDS + $2)) shot=$3 seen=0 share
+  while [ $SECONDS -lt $deadline ]; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the kick-off"
+    shoot "$win" "$shot"
+    share=$(colour_share "$shot" "rgb(128,102,153)")
+    if awk -v s="$share" 'BEGIN { exit !(s > 0.002) }'; then
+      seen=1
+    elif [ $seen -eq 1 ]; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  [ $seen -eq 1 ] || fail "no kick-off countdown within $2 s"
+  fail "the kick-off countdown was still shown after $2 s"
+}
 
 # Root-mean-square difference (0..1) between two images, or two crops "WxH+X+Y" of them.
 difference() {

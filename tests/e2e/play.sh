@@ -5,20 +5,28 @@ copy_assets
 start_game
 win=$(wait_for_window 60) || fail "no game window"
 
-sleep 7 # the opening kick-off countdown takes 5.3 s
-shoot "$win" before
+# The cars cannot move before the opening kick-off is over.
+wait_for_kickoff_end "$win" 60 before
 # The two views follow different cars, so the halves of the window differ.
 convert "$WORK/before.png" -crop 720x340+0+0 +repage "$WORK/top.png"
 convert "$WORK/before.png" -crop 720x340+0+340 +repage "$WORK/bottom.png"
 views=$(difference top bottom)
 check "$views" gt 0.05 "difference between the two views"
 
+# Both drive forwards until both views have changed.
 hold "$win" w Up
-sleep 3
+deadline=$((SECONDS + 30))
+while :; do
+  sleep 0.2
+  shoot "$win" after
+  upper=$(difference before after 720x340+0+0)
+  lower=$(difference before after 720x340+0+340)
+  awk -v a="$upper" -v b="$lower" 'BEGIN { exit !(a > 0.05 && b > 0.05) }' && break
+  [ $SECONDS -lt $deadline ] || break
+done
 release w Up
-shoot "$win" after
-check "$(difference before after 720x340+0+0)" gt 0.05 "change of the upper view after driving"
-check "$(difference before after 720x340+0+340)" gt 0.05 "change of the lower view after driving"
+check "$upper" gt 0.05 "change of the upper view after driving"
+check "$lower" gt 0.05 "change of the lower view after driving"
 
 # F2 hides the frame-rate text (upper left), F4 the overlay's score panel (top centre).
 press "$win" F2
@@ -30,7 +38,7 @@ sleep 0.5
 shoot "$win" nooverlay
 check "$(difference nofps nooverlay 200x40+260+0)" gt 0.02 "score panel after F4"
 
-press "$win" Escape
+press "$win" Escape Escape # the first asks, the second quits
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape"
 [ "$(tail -n 1 "$WORK/out.txt")" = "SnippetHelloWorld done." ] || fail "last line: $(tail -n 1 "$WORK/out.txt")"

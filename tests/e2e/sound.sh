@@ -18,7 +18,7 @@ shoot "$win" no-device
 spread=$(convert "$WORK/no-device.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
 check "$spread" gt 0.05 "no device: spread of the frame's brightness"
 kill -0 "$GAME_PID" 2>/dev/null || fail "no device: the game ended by itself"
-press "$win" Escape
+press "$win" Escape Escape # the first asks, the second quits
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "no device: status $GAME_STATUS after Escape"
 [ "$(grep -c '^Audio:' "$WORK/out.txt")" -eq 1 ] || fail "no device: not exactly one Audio line"
@@ -50,7 +50,7 @@ press "$win" m
 sleep 2
 press "$win" m
 sleep 1
-press "$win" Escape
+press "$win" Escape Escape # the first asks, the second quits
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "recorded: status $GAME_STATUS after Escape"
 for name in goal.wav jump.wav; do

@@ -3,9 +3,11 @@
 # and a missing settings file or display is fatal without waiting when no terminal is attached.
 source "$(dirname "$0")/lib.sh"
 
-# 1. No settings file: warning, error line, status 1, no window, no wait.
+# 1. No settings file: warning, error line, status 1, no window, no wait. (Waiting for the
+# window must give up when the game has ended, not hang until the test's time is up.)
 mkdir -p "$WORK/assets"
 start_game
+if win=$(wait_for_window 60); then fail "a window without settings: $win"; fi
 wait_for_exit 20
 [ "$GAME_STATUS" -eq 1 ] || fail "status $GAME_STATUS without settings, expected 1"
 grep -qx "WARNING: assets/settings.ini not found! Using defaults instead." "$WORK/out.txt" || fail "no warning line"
@@ -20,7 +22,7 @@ win=$(wait_for_window 60) || fail "no game window"
 geometry=$(xdotool getwindowgeometry "$win")
 echo "$geometry" | grep -q "Geometry: 640x480" || fail "window geometry: $geometry"
 [ "$(xdotool getwindowname "$win")" = "Ovu Test" ] || fail "window title: $(xdotool getwindowname "$win")"
-xdotool windowfocus --sync "$win"; xdotool key Escape
+xdotool windowfocus --sync "$win"; xdotool key Escape Escape # the first asks, the second quits
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape, expected 0"
 # 3. No display: GLFW's reason, then the error line, status 1.

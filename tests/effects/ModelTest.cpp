@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -164,6 +165,52 @@ TEST_F(ModelTest, NodeTreeIsWalkedDepthFirstWithoutNodeTransforms)
         EXPECT_FLOAT_EQ(model.geometries[g]->boundingRadius, expectedRadii[g]) << "geometry " << g;
     EXPECT_EQ(readBuffer<glm::vec3>(model.geometries[1]->positionBuffer, 3),
               (std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}})); // as stored, not moved
+}
+
+// Models of one file share its import; a file changed or removed in between is read anew.
+TEST_F(ModelTest, EachModelGetsTheFileAsItIsNow)
+{
+    std::string output;
+    Model first = load("same.obj", kTwoObjects, output);
+    Model again = load("same.obj", kTwoObjects, output);
+    ASSERT_EQ(again.geometries.size(), 2u);
+    EXPECT_NE(again.geometries[0]->positionBuffer, first.geometries[0]->positionBuffer); // its own buffers
+    EXPECT_EQ(readBuffer<glm::vec3>(again.geometries[1]->positionBuffer, 4),
+              readBuffer<glm::vec3>(first.geometries[1]->positionBuffer, 4));
+
+    Model changed = load("same.obj", kNoNormals, output);
+    ASSERT_EQ(changed.geometries.size(), 1u);
+    EXPECT_FLOAT_EQ(changed.geometries[0]->boundingRadius, 5.0f);
+
+    std::remove((dir.path() + "/same.obj").c_str());
+    testing::internal::CaptureStdout();
+    Model removed(dir.path() + "/same.obj", material);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("ERROR::ASSIMP:: ", 0), 0u);
+    EXPECT_TRUE(removed.geometries.empty());
+}
+
+// Preloading changes when the work is done, not what a model gets: the file as it is when the
+// model is made, and an import failure told then, once.
+TEST_F(ModelTest, PreloadedFilesGiveTheSameModels)
+{
+    const std::string same = dir.write("preloaded.obj", kTwoObjects);
+    const std::string changed = dir.write("changed.obj", kTwoObjects);
+    const std::string missing = dir.path() + "/missing.obj";
+    testing::internal::CaptureStdout();
+    Model::preload({same, changed, missing});
+    dir.write("changed.obj", kNoNormals); // before or after the worker read it
+    Model fromSame(same, material);
+    Model fromChanged(changed, material);
+    Model fromMissing(missing, material);
+    const std::string output = testing::internal::GetCapturedStdout();
+
+    ASSERT_EQ(fromSame.geometries.size(), 2u);
+    EXPECT_EQ(fromSame.geometries[1]->indexCount, 6u);
+    ASSERT_EQ(fromChanged.geometries.size(), 1u);
+    EXPECT_FLOAT_EQ(fromChanged.geometries[0]->boundingRadius, 5.0f);
+    EXPECT_TRUE(fromMissing.geometries.empty());
+    EXPECT_EQ(output.rfind("ERROR::ASSIMP:: ", 0), 0u) << output;
+    EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
 }
 
 TEST_F(ModelTest, UnreadableFilesPrintTheImportersReasonAndGiveAnEmptyModel)

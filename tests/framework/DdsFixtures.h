@@ -31,6 +31,14 @@ inline std::string ddsFile(uint32_t fourCc, uint32_t width, uint32_t height, uin
     return bytes + data;
 }
 
+// The same file marked as storing `levels` mip levels (the data must then hold them in turn).
+inline std::string withMipCount(std::string bytes, uint32_t levels)
+{
+    putLittleEndian32(bytes, 8, 0x81007 | 0x20000); // ... and the mip count field
+    putLittleEndian32(bytes, 28, levels);
+    return bytes;
+}
+
 // One DXT1 block of a single RGB565 colour; transparent selects the punch-through texel
 // (colour 0 <= colour 1 and every index 3) instead.
 inline std::string dxt1Block(uint16_t rgb565, bool transparent = false)

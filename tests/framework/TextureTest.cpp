@@ -1,8 +1,10 @@
+#include "framework/Shader.h"
 #include "framework/Texture.h"
 #include "tests/framework/DdsFixtures.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/TempDir.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -64,6 +66,30 @@ protected:
         EXPECT_EQ(parameter(GL_TEXTURE_WRAP_T), GL_REPEAT);
     }
 
+    // The bound texture sampled at one level of detail over the whole window; the colour at
+    // the centre. An incomplete texture samples black.
+    Rgba sampleLevel(float lod)
+    {
+        Shader program(Shader::FromSource{},
+                       "#version 430 core\n"
+                       "void main() { vec2 p = vec2(gl_VertexID & 1, gl_VertexID >> 1) * 4.0 - 1.0;"
+                       " gl_Position = vec4(p, 0.0, 1.0); }\n",
+                       "#version 430 core\n"
+                       "uniform sampler2D image; uniform float lod; out vec4 colour;\n"
+                       "void main() { colour = textureLod(image, vec2(0.5), lod); }\n");
+        GLuint vertexArray = 0;
+        glGenVertexArrays(1, &vertexArray);
+        glBindVertexArray(vertexArray);
+        glUseProgram(program.handle);
+        program.setUniform("image", 0);
+        program.setUniform("lod", lod);
+        glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDeleteVertexArrays(1, &vertexArray);
+        return pixelAt(width / 2, height / 2);
+    }
+
     TempDir dir;
 };
 
@@ -88,7 +114,71 @@ TEST_F(TextureTest, Dxt3Loads)
     expectCompleteTexture(*texture, GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, 8, 4, data);
 }
 
-TEST_F(TextureTest, StoredMipLevelsAreIgnoredAndTheChainIsGenerated)
+struct LevelColour {
+    uint16_t rgb565;
+    Rgba rgba;
+};
+const LevelColour kLevelColours[] = {
+    {0xF800, {255, 0, 0, 255}}, {0x07E0, {0, 255, 0, 255}}, {0x001F, {0, 0, 255, 255}},
+    {kWhite565, {255, 255, 255, 255}}, {kMagenta565, {255, 0, 255, 255}},
+};
+
+// A chain of solid DXT1 levels of a width x height texture, level i in colour i (mod 5).
+std::string solidLevels(uint32_t width, uint32_t height, uint32_t levels)
+{
+    std::string data;
+    for (uint32_t level = 0; level < levels; ++level) {
+        const uint32_t w = std::max(1u, width >> level), h = std::max(1u, height >> level);
+        for (uint32_t block = 0; block < ((w + 3) / 4) * ((h + 3) / 4); ++block)
+            data += dxt1Block(kLevelColours[level % 5].rgb565);
+    }
+    return data;
+}
+
+TEST_F(TextureTest, StoredMipLevelsAreUploadedAsStored)
+{
+    struct Case {
+        const char* what;
+        uint32_t width, height, storedLevels, claimedLevels;
+    };
+    // what                      width height stored claimed
+    const Case cases[] = {
+        {"full chain",             8,    8,    4,     4},
+        {"non-square full chain",  130,  66,   8,     8},  // 130x66 down to 1x1 is 8 levels
+        {"short chain",            16,   16,   2,     2},  // ends at 8x8: sampled there, not black
+        {"count past 1x1",         8,    8,    4,     30}, // levels that cannot exist are not read
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = solidLevels(c.width, c.height, c.storedLevels);
+        const uint32_t levelZeroSize = ((c.width + 3) / 4) * ((c.height + 3) / 4) * 8;
+        auto texture = load(withMipCount(ddsFile(kDxt1, c.width, c.height, levelZeroSize, data), c.claimedLevels));
+        ASSERT_TRUE(texture->loaded);
+        EXPECT_EQ(parameter(GL_TEXTURE_MAX_LEVEL), GLint(c.storedLevels - 1));
+        size_t offset = 0;
+        for (uint32_t level = 0; level < c.storedLevels; ++level) {
+            SCOPED_TRACE(level);
+            const GLint w = GLint(std::max(1u, c.width >> level)), h = GLint(std::max(1u, c.height >> level));
+            EXPECT_EQ(levelParameter(GLint(level), GL_TEXTURE_WIDTH), w);
+            EXPECT_EQ(levelParameter(GLint(level), GL_TEXTURE_HEIGHT), h);
+            const GLint size = levelParameter(GLint(level), GL_TEXTURE_COMPRESSED_IMAGE_SIZE);
+            ASSERT_EQ(size, GLint((w + 3) / 4 * ((h + 3) / 4) * 8));
+            std::string stored(size_t(size), '\0');
+            glGetCompressedTexImage(GL_TEXTURE_2D, GLint(level), stored.data());
+            EXPECT_EQ(stored, data.substr(offset, size_t(size)));
+            offset += size_t(size);
+        }
+        // The texture is complete: sampling its last stored level gives that level's colour.
+        const Rgba last = sampleLevel(float(c.storedLevels - 1));
+        const Rgba expected = kLevelColours[(c.storedLevels - 1) % 5].rgba;
+        EXPECT_TRUE(last.r == expected.r && last.g == expected.g && last.b == expected.b)
+            << int(last.r) << ", " << int(last.g) << ", " << int(last.b);
+    }
+}
+
+// Bytes after level 0 are not levels unless the header counts them: such a file gets the
+// chain a file of level 0 alone gets.
+TEST_F(TextureTest, UncountedLevelsAreIgnoredAndTheChainIsGenerated)
 {
     std::string levelZero = patternBlocks(4 * 16, 1); // 8x8 DXT5
     std::string storedMips = patternBlocks(16 + 16 + 16, 200);
@@ -96,11 +186,16 @@ TEST_F(TextureTest, StoredMipLevelsAreIgnoredAndTheChainIsGenerated)
     std::vector<uint8_t> plainLevel1(16);
     glGetCompressedTexImage(GL_TEXTURE_2D, 1, plainLevel1.data());
 
-    auto withMips = load(ddsFile(kDxt5, 8, 8, 64, levelZero + storedMips), "mips.dds");
-    expectCompleteTexture(*withMips, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8, levelZero);
-    std::vector<uint8_t> level1(16);
-    glGetCompressedTexImage(GL_TEXTURE_2D, 1, level1.data());
-    EXPECT_EQ(level1, plainLevel1);
+    for (uint32_t count : {0u, 1u}) {
+        SCOPED_TRACE(count);
+        auto withMips = load(withMipCount(ddsFile(kDxt5, 8, 8, 64, levelZero + storedMips), count), "mips.dds");
+        expectCompleteTexture(*withMips, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8, levelZero);
+        std::vector<uint8_t> level1(16);
+        glGetCompressedTexImage(GL_TEXTURE_2D, 1, level1.data());
+        EXPECT_EQ(level1, plainLevel1);
+    }
+    auto uncounted = load(ddsFile(kDxt5, 8, 8, 64, levelZero + storedMips), "uncounted.dds");
+    expectCompleteTexture(*uncounted, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, 8, 8, levelZero);
 }
 
 TEST_F(TextureTest, LinearSizeBeyondTheFileIsFineWhenLevelZeroIsThere)
@@ -131,6 +226,7 @@ TEST_F(TextureTest, UnusableFilesAreNotLoadedSilently)
         {"largest dimensions", ddsFile(kDxt5, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, block8)},
         {"zero width and height", ddsFile(kDxt1, 0, 0, 0, "")},
         {"zero width", ddsFile(kDxt1, 0, 4, 8, block8)},
+        {"data shorter than its levels", withMipCount(ddsFile(kDxt1, 8, 8, 32, solidLevels(8, 8, 3)), 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -42,7 +42,7 @@ TEST_F(WorldTest, CarsAndBallDropOntoTheFloorAndRest)
         EXPECT_NEAR(std::abs(p.z), 100.0f, 0.02f);
         EXPECT_LT(glm::length(car->getLinearVelocity()), 0.05f);
     }
-    stepTicks(150); // 4 s in all
+    stepTicks(240); // 5.5 s in all: it bounces with 0.7 of its speed until that is below 2 units/s
     expectNear(ball().getGlobalPose().p, glm::vec3(0, 5, 0), 0.05f);
     EXPECT_LT(glm::length(ball().getLinearVelocity()), 0.05f);
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -52,15 +54,14 @@ std::uint32_t word(const std::string& bytes, size_t offset)
 
 } // namespace
 
-TEST(AssetGenerator, WritesTheSameBytesOnEveryRun)
+// The build generated assets/ already: one more run must write the same files, byte for byte.
+TEST(AssetGenerator, WritesTheSameBytesAsTheBuild)
 {
-    TempDir first, second;
-    ASSERT_EQ(runGenerator(first.path()), 0);
-    ASSERT_EQ(runGenerator(second.path()), 0);
-    ASSERT_EQ(filesBelow(first.path()), kGeneratedFiles);
-    ASSERT_EQ(filesBelow(second.path()), kGeneratedFiles);
+    TempDir dir;
+    ASSERT_EQ(runGenerator(dir.path()), 0);
+    ASSERT_EQ(filesBelow(dir.path()), kGeneratedFiles);
     for (const std::string& file : kGeneratedFiles)
-        EXPECT_TRUE(readBytes(first.path() + "/" + file) == readBytes(second.path() + "/" + file)) << file;
+        EXPECT_TRUE(readBytes(dir.path() + "/" + file) == readBytes("assets/" + file)) << file;
 }
 
 TEST(AssetGenerator, FailsWhenItCannotWriteItsFolder)
@@ -92,24 +93,100 @@ const DdsCase kTextures[] = {
     {"wheels.dds",        512,   512,  "DXT1"},
 };
 
-TEST(DdsTextures, HeadersDescribeLevelZero)
+// Each file carries its whole mip chain, level 0 down to 1 x 1, so that the game uploads the
+// levels instead of building them at start-up.
+TEST(DdsTextures, HeadersDescribeTheWholeMipChain)
 {
     for (const DdsCase& c : kTextures) {
         SCOPED_TRACE(c.file);
-        const std::string bytes = readBytes(std::string("assets/textures/") + c.file);
+        const std::string path = std::string("assets/textures/") + c.file;
+        const std::string bytes = readBytes(path);
         ASSERT_GE(bytes.size(), 128u);
         EXPECT_EQ(bytes.substr(0, 4), "DDS ");
         EXPECT_EQ(word(bytes, 4), 124u);
+        EXPECT_EQ(word(bytes, 8) & 0x20000u, 0x20000u);  // the mip count is valid
         EXPECT_EQ(word(bytes, 12), c.height);
         EXPECT_EQ(word(bytes, 16), c.width);
         const std::uint32_t blockBytes = std::string(c.fourCc) == "DXT1" ? 8 : 16;
-        const std::uint32_t linearSize = (c.width / 4) * (c.height / 4) * blockBytes;
-        EXPECT_EQ(word(bytes, 20), linearSize);
-        EXPECT_EQ(bytes.size(), 128u + linearSize);  // one level stored; the game builds the chain
+        EXPECT_EQ(word(bytes, 20), (c.width / 4) * (c.height / 4) * blockBytes);  // linear size of level 0
+        std::uint32_t levels = 0, dataSize = 0;
+        for (std::uint32_t w = c.width, h = c.height;; w = std::max(1u, w / 2), h = std::max(1u, h / 2)) {
+            dataSize += ((w + 3) / 4) * ((h + 3) / 4) * blockBytes;
+            ++levels;
+            if (w == 1 && h == 1)
+                break;
+        }
+        EXPECT_EQ(word(bytes, 28), levels);
+        EXPECT_EQ(bytes.size(), 128u + dataSize);
         EXPECT_EQ(word(bytes, 76), 32u);             // pixel format size
         EXPECT_EQ(word(bytes, 80) & 0x4u, 0x4u);     // with a four-character code
         EXPECT_EQ(bytes.substr(84, 4), c.fourCc);
-        EXPECT_FALSE(DecodedImage::fromDds(std::string("assets/textures/") + c.file).empty());
+        EXPECT_EQ(word(bytes, 108), 0x401008u);      // texture, complex, mip-mapped
+        const DecodedImage last = DecodedImage::fromDds(path, int(levels) - 1);
+        ASSERT_FALSE(last.empty());
+        EXPECT_EQ(last.width(), 1);
+        EXPECT_EQ(last.height(), 1);
+    }
+}
+
+// Each level is the one above it made smaller, not another picture: its mean colour stays that
+// of level 0, alpha-weighted so that clear texels lend no colour. (Levels under 8 texels drift
+// more: their edge texels weigh more, and a block's few colours are coarse.)
+TEST(DdsTextures, LevelsKeepTheImagesMeanColour)
+{
+    auto mean = [](const DecodedImage& image) {
+        glm::vec4 sum(0.0f);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const glm::vec4 c = image.texel(x, y);
+                sum += glm::vec4(glm::vec3(c) * c.a, c.a);
+            }
+        return glm::vec4(glm::vec3(sum) / std::max(sum.a, 1e-6f), sum.a / float(image.width() * image.height()));
+    };
+    for (const DdsCase& c : kTextures) {
+        SCOPED_TRACE(c.file);
+        const std::string path = std::string("assets/textures/") + c.file;
+        const glm::vec4 top = mean(DecodedImage::fromDds(path));
+        for (int level = 1;; ++level) {
+            const DecodedImage image = DecodedImage::fromDds(path, level);
+            if (image.empty() || std::min(image.width(), image.height()) < 8)
+                break;
+            const glm::vec4 m = mean(image);
+            for (int k = 0; k < 4; ++k)
+                EXPECT_NEAR(m[k], top[k], 0.04f) << "level " << level << ", channel " << k;
+        }
+    }
+}
+
+// From afar the net is a veil: at the level where a mesh cell is four texels wide its coverage
+// is even (a 2 x 2 box filter left a coarse checkerboard there), and the same as close up.
+TEST(DdsTextures, GoalNetIsAnEvenVeilFromAfar)
+{
+    for (const char* file : {"goalBlue.dds", "goalRed.dds"}) {
+        SCOPED_TRACE(file);
+        const std::string path = std::string("assets/textures/") + file;
+        auto alphaOverNet = [&](int level, float& mean, float& spread) {
+            const DecodedImage image = DecodedImage::fromDds(path, level);
+            ASSERT_FALSE(image.empty());
+            // The net's rows, without the last three texels, which border the bars.
+            const int rows = (512 >> level) - 3, columns = image.width();
+            double sum = 0.0, squares = 0.0;
+            for (int y = 0; y < rows; ++y)
+                for (int x = 0; x < columns; ++x) {
+                    const double a = image.texel(x, y).a;
+                    sum += a;
+                    squares += a * a;
+                }
+            const double n = double(rows) * columns;
+            mean = float(sum / n);
+            spread = float(std::sqrt(std::max(0.0, squares / n - (sum / n) * (sum / n))));
+        };
+        float nearMean = 0.0f, nearSpread = 0.0f, farMean = 0.0f, farSpread = 0.0f;
+        alphaOverNet(0, nearMean, nearSpread);
+        alphaOverNet(4, farMean, farSpread);
+        EXPECT_GT(nearSpread, 0.3f);  // close up: strands and holes
+        EXPECT_LT(farSpread, 0.04f);
+        EXPECT_NEAR(farMean, nearMean, 0.03f);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <squish.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -14,24 +15,33 @@ std::string readBytes(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-DecodedImage DecodedImage::fromDds(const std::string& path)
+DecodedImage DecodedImage::fromDds(const std::string& path, int level)
 {
     DecodedImage image;
     const std::string bytes = readBytes(path);
     if (bytes.size() < 128 || bytes.compare(0, 4, "DDS ") != 0)
         return image;
-    std::uint32_t height, width, fourCc;
+    std::uint32_t height, width, levels, fourCc;
     std::memcpy(&height, bytes.data() + 12, 4);
     std::memcpy(&width, bytes.data() + 16, 4);
+    std::memcpy(&levels, bytes.data() + 28, 4);
     std::memcpy(&fourCc, bytes.data() + 84, 4);
     const bool dxt1 = fourCc == 0x31545844, dxt5 = fourCc == 0x35545844;
-    const size_t blocks = size_t((width + 3) / 4) * size_t((height + 3) / 4);
-    if ((!dxt1 && !dxt5) || bytes.size() < 128 + blocks * (dxt1 ? 8 : 16))
+    if ((!dxt1 && !dxt5) || level < 0 || std::uint32_t(level) >= std::max(levels, 1u))
+        return image;
+    size_t offset = 128, size = 0;
+    for (int l = 0; l <= level; ++l) {
+        offset += size;
+        width = std::max(1u, l == 0 ? width : width / 2);
+        height = std::max(1u, l == 0 ? height : height / 2);
+        size = size_t((width + 3) / 4) * size_t((height + 3) / 4) * (dxt1 ? 8 : 16);
+    }
+    if (bytes.size() < offset + size)
         return image;
     image.w = int(width);
     image.h = int(height);
     image.pixels.resize(size_t(width) * height * 4);
-    squish::DecompressImage(image.pixels.data(), image.w, image.h, bytes.data() + 128, dxt1 ? squish::kDxt1 : squish::kDxt5);
+    squish::DecompressImage(image.pixels.data(), image.w, image.h, bytes.data() + offset, dxt1 ? squish::kDxt1 : squish::kDxt5);
     return image;
 }
 

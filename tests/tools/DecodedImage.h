@@ -11,8 +11,9 @@ std::string readBytes(const std::string& path);
 // An asset image decoded to 8-bit RGBA, row 0 first, for checking what the game will sample.
 class DecodedImage {
 public:
-    // A DXT1/DXT5 DDS file (level 0 only); empty when the file is missing or not one of those.
-    static DecodedImage fromDds(const std::string& path);
+    // One mip level of a DXT1/DXT5 DDS file; empty when the file is missing, not one of those
+    // or without that level.
+    static DecodedImage fromDds(const std::string& path, int level = 0);
     // A JPEG or PNG through stb_image, expanded to RGBA.
     static DecodedImage fromFile(const std::string& path);
 

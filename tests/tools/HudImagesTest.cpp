@@ -1,3 +1,4 @@
+#include "app/HudNumbers.h"
 #include "tests/tools/DecodedImage.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -10,8 +11,8 @@
 
 // The overlay and the boost gauge are drawn in heads-up space: hudProjection (orthographic, left 0,
 // right width, bottom height, top 0) times hudView (eye (0, 0, -1) looking at (0, 0, 1), up +y).
-// These tests put the two images through the game's geometry and transforms and check what lands
-// where on the screen.
+// These tests put the two images through the game's geometry, transforms and text places
+// (app/HudNumbers.h) and check what lands where on the screen.
 
 namespace {
 
@@ -30,7 +31,7 @@ glm::vec2 toPixel(const Window& window, glm::vec3 point)
 }
 
 // The overlay: createPlaneGeometry(width, height, 1, 1) corners with their texture coordinates,
-// moved by T(-width/2, height/2, 0) Rz(180) Rx(90).
+// placed by the game's overlay transform.
 struct Corner {
     glm::vec3 position;
     glm::vec2 uv;
@@ -38,9 +39,7 @@ struct Corner {
 
 std::array<Corner, 4> overlayCorners(const Window& w)
 {
-    const glm::mat4 transform = glm::translate(glm::mat4(1.0f), {-w.width / 2, w.height / 2, 0.0f}) *
-                                glm::rotate(glm::mat4(1.0f), 3.1415927f, {0, 0, 1}) *
-                                glm::rotate(glm::mat4(1.0f), 1.5707964f, {1, 0, 0});
+    const glm::mat4 transform = overlayTransform(int(w.width), int(w.height));
     std::array<Corner, 4> corners = {{
         {{-w.width / 2, 0, -w.height / 2}, {0, 0}},
         {{w.width / 2, 0, -w.height / 2}, {1, 0}},
@@ -82,8 +81,8 @@ TEST(HudOverlay, TextureOriginIsTheWindowsTopLeft)
     }
 }
 
-// Texts are placed from the window's lower-left corner; the score digits are about 34 pixels tall
-// above their baseline, the clock's about 27.
+// Texts are placed from the window's lower-left corner; digits at scale 1 are about 34 pixels
+// tall above their baseline.
 TEST(HudOverlay, ScorePanelBacksTheScoresAndTheViewsStayClear)
 {
     const DecodedImage hud = DecodedImage::fromDds("assets/textures/hud.dds");
@@ -91,10 +90,14 @@ TEST(HudOverlay, ScorePanelBacksTheScoresAndTheViewsStayClear)
     for (Window w : {Window{720, 680}, Window{1280, 720}}) {
         SCOPED_TRACE(w.width);
         auto under = [&](float column, float rowFromTop) { return hud.at(overlayUvAt(w, {column, rowFromTop})); };
+        // A point `right` pixels along the text and `up` scaled pixels above its baseline.
+        auto behind = [&](const HudTextPlace& text, float right, float up) {
+            return under(text.x * w.width + right, w.height - text.y * w.height - up * text.scale);
+        };
         for (float up : {4.0f, 16.0f, 30.0f}) {
-            const glm::vec4 blue = under(0.42f * w.width + 10.0f, w.height - 0.93f * w.height - up);
-            const glm::vec4 clock = under(0.475f * w.width + 20.0f, w.height - 0.94f * w.height - up * 0.8f);
-            const glm::vec4 red = under(0.56f * w.width + 10.0f, w.height - 0.93f * w.height - up);
+            const glm::vec4 blue = behind(kBlueScorePlace, 10.0f, up);
+            const glm::vec4 clock = behind(kMatchClockPlace, 20.0f, up);
+            const glm::vec4 red = behind(kRedScorePlace, 10.0f, up);
             for (glm::vec4 c : {blue, clock, red}) {
                 EXPECT_GT(c.a, 0.85f);
                 EXPECT_GT(luminance(c), 0.55f);  // the score texts are black

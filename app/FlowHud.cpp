@@ -1,0 +1,233 @@
+#include "app/FlowHud.h"
+
+#include "app/MatchFlow.h"
+#include "app/Scene.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// One row of the controls table.
+struct HelpRow {
+    const char* action;
+    const char* blue;
+    const char* red;
+    const char* pad;
+};
+
+constexpr HelpRow kHelpRows[] = {
+    // action          blue car        red car           pad
+    {"",               "Blue (top)",   "Red (bottom)",   "Pad"},
+    {"Drive / back",   "W / S",        "Up / Down",      "RT / LT"},
+    {"Steer",          "A / D",        "Left / Right",   "Left stick"},
+    {"Boost",          "Left Shift",   "Right Ctrl",     "B"},
+    {"Jump",           "H",            "Right Shift",    "A"},
+    {"Upright",        "V",            "Keypad Enter",   "Y"},
+    {"Camera",         "Space",        "Keypad 0",       "X"},
+};
+
+constexpr const char* kHelpLines[] = {
+    "The first pad drives blue, the second red.    Start  pause",
+    "P  pause        Escape  pause, twice quits        F1  this help",
+    "B  ball to the centre        J / N  kick the ball to red / blue",
+    "After a match:  Enter or pad A  play again,  Escape  quit",
+    "F2  frame rate     F3  wireframe     F4  overlay     F8 / F9  culling",
+};
+
+constexpr const char* kHelpTitle = "CONTROLS";
+constexpr const char* kOpeningFooter = "Any key hides this";
+constexpr const char* kHelpFooter = "F1  hides this";
+
+// Heights in lines of the help panel: title, table rows, gap, free lines, gap, footer.
+constexpr float kTitleLines = 1.5f;
+constexpr float kGapLines = 0.4f;
+constexpr float kPanelLines = kTitleLines + std::size(kHelpRows) + kGapLines + std::size(kHelpLines) + kGapLines + 1.0f;
+
+constexpr float kLineSpacing = 1.3f;    // line height per glyph height
+constexpr float kTitleScale = 1.3f;     // of the body text
+constexpr float kColumnGap = 40.0f;     // pixels at scale 1
+constexpr float kMaxHelpScale = 0.55f;  // body text; smaller where the window is small
+constexpr float kMaxPauseScale = 1.6f;  // "PAUSE"
+constexpr float kMaxKeysScale = 0.6f;   // the keys under it, and those on the result screen
+constexpr float kBorder = 3.0f;         // pixels
+
+const glm::vec4 kPanelColour(0.08f, 0.09f, 0.12f, 1.0f);
+const glm::vec4 kBorderColour(0.95f, 0.75f, 0.2f, 1.0f);
+const glm::vec3 kTitleColour(0.95f, 0.75f, 0.2f);
+const glm::vec3 kTextColour(0.95f, 0.95f, 0.95f);
+const glm::vec3 kBlueColour(0.45f, 0.65f, 1.0f);
+const glm::vec3 kRedColour(1.0f, 0.45f, 0.4f);
+const glm::vec3 kPadColour(0.7f, 0.7f, 0.7f);
+const glm::vec3 kResultKeysColour(0.3f, 0.3f, 0.3f);
+
+// Pixels at scale 1, as renderText advances the pen.
+float textWidth(const TextRenderer& text, const std::string& line)
+{
+    float width = 0.0f;
+    for (char c : line) {
+        auto glyph = text.glyphs.find(c);
+        if (glyph != text.glyphs.end())
+            width += static_cast<float>(glyph->second.advance >> 6);
+    }
+    return width;
+}
+
+// A filled rectangle in window pixels (origin lower left), cleared through a scissor box: no
+// geometry, no GL object. The clear colour is restored for the next frame's clear.
+void fillRect(float x, float y, float width, float height, const glm::vec4& colour)
+{
+    GLfloat clearColour[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(x), static_cast<GLint>(y), std::max(0, static_cast<GLint>(width)),
+              std::max(0, static_cast<GLint>(height)));
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+}
+
+void framedPanel(float x, float y, float width, float height)
+{
+    fillRect(x - kBorder, y - kBorder, width + 2.0f * kBorder, height + 2.0f * kBorder, kBorderColour);
+    fillRect(x, y, width, height, kPanelColour);
+}
+
+// The largest scale up to maxScale at which every line fits the width.
+float fittingScale(const TextRenderer& text, std::initializer_list<std::string> lines, float width, float maxScale)
+{
+    float scale = maxScale;
+    for (const std::string& line : lines) {
+        const float natural = textWidth(text, line);
+        if (natural > 0.0f)
+            scale = std::min(scale, width / natural);
+    }
+    return scale;
+}
+
+void centredText(Scene& scene, const std::string& line, float y, float scale, const glm::vec3& colour)
+{
+    TextRenderer& text = *scene.textRenderer;
+    const float x = (static_cast<float>(scene.width) - textWidth(text, line) * scale) * 0.5f;
+    text.renderText(*scene.textProgram, line, x, y, scale, colour);
+}
+
+void drawHelp(Scene& scene, const MatchFlow& flow)
+{
+    TextRenderer& text = *scene.textRenderer;
+    const float w = static_cast<float>(scene.width);
+    const float h = static_cast<float>(scene.height);
+    const float glyphHeight = static_cast<float>(TextRenderer::kPixelHeight);
+
+    // At most the window below the scoreboard, less a margin; as high as its text needs.
+    const float panelX = 0.04f * w;
+    const float panelWidth = 0.92f * w;
+    const float maxPanelHeight = 0.83f * h;
+    const float padding = 0.03f * std::min(w, h);
+
+    float columnWidth[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    for (const HelpRow& row : kHelpRows) {
+        const char* cells[4] = {row.action, row.blue, row.red, row.pad};
+        for (int c = 0; c < 4; ++c)
+            columnWidth[c] = std::max(columnWidth[c], textWidth(text, cells[c]));
+    }
+    const float tableWidth = columnWidth[0] + columnWidth[1] + columnWidth[2] + columnWidth[3] + 3.0f * kColumnGap;
+    float widest = tableWidth;
+    for (const char* line : kHelpLines)
+        widest = std::max(widest, textWidth(text, line));
+
+    const float innerWidth = panelWidth - 2.0f * padding;
+    const float scale = std::min({kMaxHelpScale, innerWidth / widest,
+                                  (maxPanelHeight - 2.0f * padding) / (kPanelLines * glyphHeight * kLineSpacing)});
+    const float line = glyphHeight * kLineSpacing * scale;
+    const float panelHeight = kPanelLines * line + 2.0f * padding;
+    const float panelY = 0.03f * h + 0.5f * (maxPanelHeight - panelHeight);
+    framedPanel(panelX, panelY, panelWidth, panelHeight);
+    // Baselines sit at 80 % of a line below its top.
+    float top = panelY + panelHeight - padding;
+    auto nextBaseline = [&](float lines) {
+        const float baseline = top - 0.8f * line * lines;
+        top -= line * lines;
+        return baseline;
+    };
+
+    const bool paused = flow.isPaused();
+    centredText(scene, paused ? kPauseTitle : kHelpTitle, nextBaseline(kTitleLines), scale * kTitleScale,
+                kTitleColour);
+
+    const float left = (w - tableWidth * scale) * 0.5f;
+    bool header = true;
+    for (const HelpRow& row : kHelpRows) {
+        const float y = nextBaseline(1.0f);
+        const char* cells[4] = {row.action, row.blue, row.red, row.pad};
+        const glm::vec3 colours[4] = {kTextColour, header ? kBlueColour : kTextColour,
+                                      header ? kRedColour : kTextColour, kPadColour};
+        float x = left;
+        for (int c = 0; c < 4; ++c) {
+            text.renderText(*scene.textProgram, cells[c], x, y, scale, colours[c]);
+            x += (columnWidth[c] + kColumnGap) * scale;
+        }
+        header = false;
+    }
+
+    nextBaseline(kGapLines);
+    for (const char* helpLine : kHelpLines)
+        centredText(scene, helpLine, nextBaseline(1.0f), scale, kTextColour);
+    nextBaseline(kGapLines);
+
+    const char* footer = flow.state() == FlowState::QuitAsked ? kQuitAskedKeys
+                         : paused                              ? kPauseKeys
+                         : flow.isOpeningHelp()                ? kOpeningFooter
+                                                               : kHelpFooter;
+    centredText(scene, footer, nextBaseline(1.0f), std::min(scale, fittingScale(text, {footer}, innerWidth, scale)),
+                kTitleColour);
+}
+
+void drawPauseSign(Scene& scene, const MatchFlow& flow)
+{
+    TextRenderer& text = *scene.textRenderer;
+    const float w = static_cast<float>(scene.width);
+    const float h = static_cast<float>(scene.height);
+    const float glyphHeight = static_cast<float>(TextRenderer::kPixelHeight);
+
+    // A band across the middle of the window, over both views.
+    const float bandHeight = 0.22f * h;
+    const float bandY = 0.5f * h - 0.5f * bandHeight;
+    framedPanel(-kBorder, bandY, w + 2.0f * kBorder, bandHeight);
+
+    const char* keys = flow.state() == FlowState::QuitAsked ? kQuitAskedKeys : kPauseKeys;
+    const float innerWidth = 0.9f * w;
+    // Title and keys share the band's height: 0.55 and 0.25 of it at most, the rest is air.
+    const float titleScale = std::min(fittingScale(text, {kPauseTitle}, innerWidth, kMaxPauseScale),
+                                      0.55f * bandHeight / glyphHeight);
+    const float keysScale = std::min(fittingScale(text, {keys}, innerWidth, kMaxKeysScale),
+                                     0.25f * bandHeight / glyphHeight);
+    centredText(scene, kPauseTitle, bandY + 0.45f * bandHeight, titleScale, kTitleColour);
+    centredText(scene, keys, bandY + 0.14f * bandHeight, keysScale, kTextColour);
+}
+
+} // namespace
+
+void drawFlowHud(Scene& scene, const MatchFlow& flow)
+{
+    glViewport(0, 0, scene.width, scene.height);
+    // Over everything drawn so far, whatever depth it left.
+    glDisable(GL_DEPTH_TEST);
+    if (flow.helpVisible())
+        drawHelp(scene, flow);
+    else if (flow.isPaused())
+        drawPauseSign(scene, flow);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void drawResultKeys(Scene& scene)
+{
+    const float w = static_cast<float>(scene.width);
+    const float h = static_cast<float>(scene.height);
+    const float scale = fittingScale(*scene.textRenderer, {kResultKeys}, 0.9f * w, kMaxKeysScale);
+    centredText(scene, kResultKeys, 0.2f * h, scale, kResultKeysColour);
+}

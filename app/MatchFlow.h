@@ -1,0 +1,53 @@
+#pragma once
+
+// Where a run of the game stands between matches and around them: playing, paused, asking
+// whether to quit, showing a result. Input (keys, pads) asks for changes; the game loop
+// reads the state and acts on it. Knows nothing of drawing or of the match's rules.
+enum class FlowState {
+    Playing,   // a match runs (kick-offs included)
+    Paused,    // the match stands still
+    QuitAsked, // paused, and one more Escape quits
+    Result,    // the clock ran out; the result is shown
+    Rematch,   // the player asked for a new match on the result screen
+};
+
+class MatchFlow {
+public:
+    // P, or a pad's Start during a match: pauses, or resumes a paused match (also from the
+    // question to quit). Nothing on the result screen.
+    void togglePause();
+    // Escape: true when the game should quit now (the second Escape of a match, the first
+    // on the result screen or when escapeQuitsAtOnce); otherwise pauses and asks.
+    bool escape();
+    // Enter, or a pad's A or Start: a new match, on the result screen only.
+    void playAgain();
+    // F1: shows or hides the controls help; hides the opening help if that is shown.
+    void toggleHelp();
+    // Any key or button pressed (F1 aside, which acts on its release): ends the opening help.
+    void keyPressed();
+
+    // The game loop's side: a match begins (the first of a run shows the opening help for its
+    // first kick-off), its first kick-off is over, its clock ran out.
+    void matchBegins();
+    void kickoffOver();
+    void matchOver();
+
+    FlowState state() const { return current; }
+    bool isPaused() const { return current == FlowState::Paused || current == FlowState::QuitAsked; }
+    bool helpVisible() const { return helpOn || openingHelp; }
+    bool isOpeningHelp() const { return openingHelp && !helpOn; }
+
+    // A replay has nothing to lose: its first Escape quits.
+    bool escapeQuitsAtOnce = false;
+
+private:
+    FlowState current = FlowState::Playing;
+    bool helpOn = false;       // F1's switch
+    bool openingHelp = false;  // shown for the first kick-off of a run until a key is pressed
+    int matchesBegun = 0;
+};
+
+// The flow the key callback, the pads and the main loop act on; null (the default) means
+// no flow: Escape quits at once and nothing pauses, as tools and tests expect.
+void attachMatchFlow(MatchFlow* flow);
+MatchFlow* attachedMatchFlow();

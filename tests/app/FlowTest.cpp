@@ -1,0 +1,429 @@
+// The match flow on the real scene and match: pausing, the controls help, leaving with
+// Escape, and playing again, driven through the real key callback with a controlled clock.
+#include "tests/app/MatchFixture.h"
+
+#include "app/FlowHud.h"
+#include "app/Hud.h"
+#include "app/MatchFlow.h"
+#include "app/MatchRules.h"
+#include "sim/RigidBody.h"
+
+#include <GL/glew.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+void press(GLFWwindow* window, int key)
+{
+    keyCallback(window, key, 0, GLFW_PRESS, 0);
+}
+
+void tap(GLFWwindow* window, int key)
+{
+    keyCallback(window, key, 0, GLFW_PRESS, 0);
+    keyCallback(window, key, 0, GLFW_RELEASE, 0);
+}
+
+class FlowTest : public MatchTest {
+protected:
+    void SetUp() override
+    {
+        MatchTest::SetUp();
+        attachMatchFlow(&flow);
+        flow.matchBegins();
+    }
+    void TearDown() override
+    {
+        attachMatchFlow(nullptr);
+        MatchTest::TearDown();
+    }
+
+    MatchFlow flow;
+};
+
+// A ball about to cross the red goal line off the centre line: a goal for blue.
+void shootIntoRedGoal(Match& match)
+{
+    Pose pose;
+    pose.p = glm::vec3(3.0f, 5.0f, 123.0f);
+    match.ballBody().setGlobalPose(pose);
+    match.ballBody().setLinearVelocity(glm::vec3(0.0f, 0.0f, 30.0f));
+}
+
+bool sameSpot(const BodyState& a, const BodyState& b)
+{
+    return a.pose.p == b.pose.p && a.pose.q == b.pose.q;
+}
+
+TEST_F(FlowTest, PauseHoldsTheMatchAndResumesWithoutCatchingUp)
+{
+    playUntil(2.0); // the opening kick-off, its foam rising
+    heldKeys = {GLFW_KEY_W, GLFW_KEY_UP};
+    tap(window, GLFW_KEY_P);
+    ASSERT_TRUE(flow.isPaused());
+    frameAt(now + 0.25);
+    const uint64_t hash = match->stateHash();
+    const int countdown = match->countdown();
+    const unsigned foam = scene->particles->count;
+    const BodyState blue = match->car(0);
+    ASSERT_GT(foam, 0u);
+
+    tap(window, GLFW_KEY_V); // a one-shot command waits for the next tick
+    tap(window, GLFW_KEY_F2); // display switches still work
+    EXPECT_FALSE(keySwitches.fpsVisible);
+    for (int frame = 0; frame < 8; ++frame) // five seconds
+        EXPECT_EQ(frameAt(now + 0.625), 0) << "frame " << frame;
+    EXPECT_EQ(match->stateHash(), hash);
+    EXPECT_EQ(match->countdown(), countdown);
+    EXPECT_EQ(scene->particles->count, foam);
+    EXPECT_TRUE(sameSpot(match->car(0), blue));
+
+    // The resuming frame owes nothing for the pause; from then on one tick per 1/60 s.
+    tap(window, GLFW_KEY_P);
+    EXPECT_FALSE(flow.isPaused());
+    EXPECT_EQ(frameAt(now + 0.25), 0);
+    EXPECT_EQ(frameAt(now + 1.0 / 60.0 + 1e-9), 1);
+    EXPECT_GT(match->car(0).pose.p.y, 2.5f) << "the upright command of the pause acts now";
+    EXPECT_EQ(match->countdown(), countdown);
+
+    // The kick-off lasts its 5.3 s of play, pause or not: held keys drive once it is over.
+    playUntil(now + 3.0);
+    EXPECT_TRUE(match->state().kickoffActive);
+    playUntil(now + 1.0);
+    EXPECT_FALSE(match->state().kickoffActive);
+    EXPECT_GT(match->car(0).pose.p.z, -99.0f);
+}
+
+TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
+{
+    constexpr int Esc = GLFW_KEY_ESCAPE, P = GLFW_KEY_P, Enter = GLFW_KEY_ENTER;
+    struct Case {
+        std::vector<int> keys; // released in this order
+        bool onResult;         // the match is over, its result shown
+        bool replay;           // a replay: nothing to lose
+        FlowState state;
+        bool quits;
+    };
+    const Case cases[] = {
+        // keys            result  replay  state after            quits
+        {{Esc},            false,  false,  FlowState::QuitAsked,  false},  // pauses and asks
+        {{Esc, Esc},       false,  false,  FlowState::QuitAsked,  true},   // the second quits
+        {{Esc, P},         false,  false,  FlowState::Playing,    false},  // P takes it back
+        {{P, Esc},         false,  false,  FlowState::QuitAsked,  false},  // paused, Escape still asks
+        {{P, Esc, Esc},    false,  false,  FlowState::QuitAsked,  true},
+        {{P, P},           false,  false,  FlowState::Playing,    false},
+        {{Enter},          false,  false,  FlowState::Playing,    false},  // no new match mid-match
+        {{Esc},            true,   false,  FlowState::Result,     true},   // the result: one Escape
+        {{P},              true,   false,  FlowState::Result,     false},  // nothing to pause
+        {{Enter},          true,   false,  FlowState::Rematch,    false},
+        {{Esc},            false,  true,   FlowState::Playing,    true},   // a replay: one Escape
+    };
+    for (const Case& c : cases) {
+        flow = MatchFlow{};
+        flow.escapeQuitsAtOnce = c.replay;
+        flow.matchBegins();
+        if (c.onResult)
+            flow.matchOver();
+        glfwSetWindowShouldClose(window, GLFW_FALSE);
+        for (int key : c.keys)
+            tap(window, key);
+        EXPECT_EQ(flow.state(), c.state) << "case " << &c - cases;
+        EXPECT_EQ(glfwWindowShouldClose(window), c.quits) << "case " << &c - cases;
+    }
+    glfwSetWindowShouldClose(window, GLFW_FALSE);
+}
+
+TEST_F(FlowTest, ControlsHelpOpensTheFirstKickoffUntilAKeyIsPressed)
+{
+    EXPECT_TRUE(flow.helpVisible());
+    frameAt(1.0);
+    EXPECT_TRUE(flow.isOpeningHelp());
+    press(window, GLFW_KEY_W); // a press is enough, a driving key too
+    EXPECT_FALSE(flow.helpVisible());
+
+    tap(window, GLFW_KEY_F1);
+    EXPECT_TRUE(flow.helpVisible());
+    EXPECT_FALSE(flow.isOpeningHelp());
+    tap(window, GLFW_KEY_A); // F1's help stays until F1
+    EXPECT_TRUE(flow.helpVisible());
+    tap(window, GLFW_KEY_F1);
+    EXPECT_FALSE(flow.helpVisible());
+
+    // F1 while the opening help shows hides it, rather than making it stay.
+    flow = MatchFlow{};
+    flow.matchBegins();
+    keyCallback(window, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
+    EXPECT_TRUE(flow.helpVisible());
+    keyCallback(window, GLFW_KEY_F1, 0, GLFW_RELEASE, 0);
+    EXPECT_FALSE(flow.helpVisible());
+}
+
+TEST_F(FlowTest, OpeningHelpEndsWithTheFirstKickoffAndOnlyTheFirstMatchHasIt)
+{
+    playUntil(5.0);
+    EXPECT_TRUE(flow.isOpeningHelp());
+    playUntil(6.0);
+    EXPECT_FALSE(flow.helpVisible());
+
+    // A goal's kick-off does not bring it back.
+    shootIntoRedGoal(*match);
+    playUntil(7.0);
+    ASSERT_EQ(match->state().blueScore, 1);
+    ASSERT_TRUE(match->state().kickoffActive);
+    EXPECT_FALSE(flow.helpVisible());
+
+    flow.matchOver();
+    flow.matchBegins(); // the next match of the run
+    EXPECT_FALSE(flow.helpVisible());
+}
+
+// The back buffer's pixel at x from the left, y from the bottom.
+glm::ivec3 pixelAt(int x, int y)
+{
+    unsigned char rgba[4] = {0, 0, 0, 0};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+}
+
+bool near(glm::ivec3 pixel, glm::ivec3 colour)
+{
+    const glm::ivec3 d = glm::abs(pixel - colour);
+    return d.x <= 3 && d.y <= 3 && d.z <= 3;
+}
+
+const glm::ivec3 kPanel(20, 23, 31);   // the help panel's and the pause band's fill
+const glm::ivec3 kBorder(242, 191, 51); // their frame
+
+// Window sizes for the pictures of the help and the pause sign.
+struct WindowSize {
+    int width, height;
+};
+
+class FlowPictureTest : public FlowTest, public ::testing::WithParamInterface<WindowSize> {
+protected:
+    void SetUp() override
+    {
+        settings.width = GetParam().width;
+        settings.height = GetParam().height;
+        FlowTest::SetUp();
+    }
+
+    void drawFrame()
+    {
+        now += 1.0 / 60.0;
+        renderFrame(*scene, *match, loop);
+    }
+
+    // Light pixels (text) in a box of the back buffer.
+    int lightPixels(int x, int y, int width, int height)
+    {
+        std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
+        glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int count = 0;
+        for (size_t i = 0; i < rgba.size(); i += 4)
+            count += rgba[i] > 150 && rgba[i + 1] > 150 ? 1 : 0;
+        return count;
+    }
+};
+
+// The help stands in a framed panel; no text reaches the frame or the panel's edges, so
+// every line fits inside it.
+TEST_P(FlowPictureTest, HelpFitsItsPanelInTheWindow)
+{
+    const int w = scene->width;
+    const int h = scene->height;
+    drawFrame();
+    ASSERT_TRUE(flow.isOpeningHelp());
+
+    // The frame's left edge on the middle row of the panel, then its height there.
+    int left = 0;
+    while (left < w / 4 && !near(pixelAt(left, h / 2), kBorder))
+        ++left;
+    ASSERT_LT(left, w / 4) << "no panel frame on the middle row";
+    int bottom = h / 2, top = h / 2;
+    while (bottom > 0 && near(pixelAt(left, bottom - 1), kBorder))
+        --bottom;
+    while (top < h - 1 && near(pixelAt(left, top + 1), kBorder))
+        ++top;
+    EXPECT_GT(top - bottom, h / 3);
+    EXPECT_GE(bottom, 0);
+    EXPECT_LT(top, h);
+    int right = w - 1;
+    while (right > 3 * w / 4 && !near(pixelAt(right, h / 2), kBorder))
+        --right;
+    ASSERT_GT(right, 3 * w / 4) << "no right edge of the frame on the middle row";
+    for (int y = bottom + 4; y <= top - 4; ++y) {
+        ASSERT_TRUE(near(pixelAt(left, y), kBorder)) << "left frame at y " << y;
+        ASSERT_TRUE(near(pixelAt(right, y), kBorder)) << "right frame at y " << y;
+        ASSERT_TRUE(near(pixelAt(left + 4, y), kPanel)) << "left edge inside at y " << y;
+        ASSERT_TRUE(near(pixelAt(right - 4, y), kPanel)) << "right edge inside at y " << y;
+    }
+    EXPECT_GT(lightPixels(left, bottom, right - left, top - bottom), w * h / 100) << "the help's text";
+
+    // F1 hides it: the scene shows there again.
+    tap(window, GLFW_KEY_F1);
+    drawFrame();
+    EXPECT_FALSE(near(pixelAt(left + 4, h / 2), kPanel));
+}
+
+TEST_P(FlowPictureTest, PauseSignCrossesTheMiddleWithItsKeys)
+{
+    const int w = scene->width;
+    const int h = scene->height;
+    press(window, GLFW_KEY_SPACE); // ends the opening help
+    drawFrame();
+    EXPECT_FALSE(near(pixelAt(1, h / 2), kPanel));
+
+    for (int key : {GLFW_KEY_P, GLFW_KEY_ESCAPE}) { // paused, then asking to quit
+        tap(window, key);
+        drawFrame();
+        ASSERT_TRUE(flow.isPaused());
+        EXPECT_TRUE(near(pixelAt(1, h / 2), kPanel)) << "key " << key;
+        EXPECT_TRUE(near(pixelAt(w - 2, h / 2), kPanel)) << "key " << key;
+        // Title and keys within the band, which is a fifth of the window high.
+        const int band = h / 5;
+        EXPECT_GT(lightPixels(0, h / 2 - band / 2, w, band), w * h / 400) << "key " << key;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FlowPictureTest,
+                         ::testing::Values(WindowSize{720, 680},   // the default
+                                           WindowSize{320, 240},   // small: everything shrinks
+                                           WindowSize{1280, 400}), // wide and low
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+// A short match (3 s of play) played to its end, then again with Enter.
+class RematchTest : public FlowTest {
+protected:
+    void SetUp() override
+    {
+        settings.gameTimeMinutes = 0.05;
+        FlowTest::SetUp();
+        matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    }
+
+    // The rest of the match tick by tick as frames run them, without drawing.
+    void playToTheEnd()
+    {
+        while (!match->isOver()) {
+            now += kTickSeconds;
+            loop.tickAccumulator += 1.0;
+            runTicks(*scene, *match, loop);
+        }
+        loop.lastTime = now;
+        ASSERT_FALSE(loopShouldContinue(loop, *match));
+        flow.matchOver();
+    }
+
+    // As the game does on Enter at the result.
+    void playAgain()
+    {
+        tap(window, GLFW_KEY_ENTER);
+        ASSERT_EQ(flow.state(), FlowState::Rematch);
+        startNextMatch(match, matchSettings, *scene, loop);
+        flow.matchBegins();
+    }
+
+    MatchSettings matchSettings;
+};
+
+TEST_F(RematchTest, EnterStartsANewMatchWithNothingLeftOver)
+{
+    // A match with everything a match leaves behind: a goal, spent boost, a jump lock, foam.
+    playUntil(6.0);
+    heldKeys = {GLFW_KEY_W, GLFW_KEY_LEFT_SHIFT, GLFW_KEY_H, GLFW_KEY_UP};
+    shootIntoRedGoal(*match);
+    playUntil(13.0);
+    ASSERT_EQ(match->state().blueScore, 1);
+    playUntil(20.0); // stops where the match ends
+    ASSERT_TRUE(match->state().jumpActive[0]);
+    ASSERT_LT(match->state().boost[0], 33.0f);
+    playToTheEnd();
+    drawEndOfMatchFrame(*scene, *match);
+    EXPECT_EQ(flow.state(), FlowState::Result);
+
+    // Keys on the result screen: driving keys held, one-shot commands latched.
+    tap(window, GLFW_KEY_V);
+    tap(window, GLFW_KEY_KP_ENTER);
+    tap(window, GLFW_KEY_J);
+    heldKeys.clear();
+    playAgain();
+
+    Match fresh(matchSettings);
+    EXPECT_EQ(match->stateHash(), fresh.stateHash());
+    EXPECT_EQ(match->state().blueScore, 0);
+    EXPECT_EQ(matchClockText(match->remainingSeconds()), "0:03");
+    EXPECT_EQ(match->countdown(), 5);
+    EXPECT_EQ(scene->particles->count, 0u);
+    EXPECT_EQ(scene->particles->startingPoint, glm::vec3(0.0f));
+    const glm::vec4 ball = scene->ball->transformMatrix * glm::vec4(0, 0, 0, 1);
+    EXPECT_EQ(glm::vec3(ball), glm::vec3(0.0f, 10.0f, 0.0f));
+
+    // Tick for tick the same as a match made afresh: no command of the result screen, no
+    // time of it owed.
+    EXPECT_LE(frameAt(now + 1.0 / 60.0 + 1e-9), 1);
+    for (int frame = 0; frame < 30; ++frame) {
+        frameAt(now + 0.1);
+        while (fresh.ticks() < match->ticks())
+            fresh.tick(CarControls{}, CarControls{});
+        ASSERT_EQ(match->stateHash(), fresh.stateHash()) << "frame " << frame;
+    }
+    EXPECT_GT(match->ticks(), 170);
+}
+
+// The names the driver would give a new buffer, texture and vertex array now.
+void nextGlNames(GLuint names[3])
+{
+    glGenBuffers(1, &names[0]);
+    glGenTextures(1, &names[1]);
+    glGenVertexArrays(1, &names[2]);
+    glDeleteBuffers(1, &names[0]);
+    glDeleteTextures(1, &names[1]);
+    glDeleteVertexArrays(1, &names[2]);
+}
+
+// Fifty matches played to their end, each followed by Enter: the heap in use stays flat
+// and no GL name is taken (a rematch builds a match, never a GL object).
+TEST_F(RematchTest, FiftyRematchesLeakNothing)
+{
+    constexpr int kRematches = 50;
+    constexpr int kWarmUp = 5;
+    std::vector<long> heapKiB;
+    GLuint firstNames[3] = {0, 0, 0};
+    for (int round = 0; round < kRematches; ++round) {
+        frameAt(now + 1.0); // a drawn kick-off frame with its foam
+        playToTheEnd();
+        drawEndOfMatchFrame(*scene, *match);
+        playAgain();
+        if (round == kWarmUp)
+            nextGlNames(firstNames);
+        if (round >= kWarmUp)
+            heapKiB.push_back(static_cast<long>(mallinfo2().uordblks / 1024));
+    }
+    GLuint lastNames[3] = {0, 0, 0};
+    nextGlNames(lastNames);
+    // A driver hands out either the freed name again or the next one.
+    for (int k = 0; k < 3; ++k)
+        EXPECT_LE(lastNames[k] - firstNames[k], 1u) << "GL object kind " << k;
+
+    // Medians of the first and last five samples: the driver's heap swings from frame to
+    // frame, a leak climbs with every match.
+    auto median = [](std::vector<long> samples) {
+        std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+        return samples[samples.size() / 2];
+    };
+    const long first = median(std::vector<long>(heapKiB.begin(), heapKiB.begin() + 5));
+    const long last = median(std::vector<long>(heapKiB.end() - 5, heapKiB.end()));
+    std::printf("rematches: heap in use %ld KiB after warm-up, %ld KiB after %d rematches\n", first, last,
+                kRematches);
+    EXPECT_LT(last - first, 1024) << "KiB";
+}
+
+} // namespace
