@@ -110,6 +110,8 @@ void Audio::onTick(const Match& match, const TickControls& controls, const std::
 {
     if (!context)
         return;
+    if (!ticking)
+        voices->resume(); // after a pause
     ticking = true;
     const auto now = std::chrono::steady_clock::now();
     lastTick = now;
@@ -196,15 +198,17 @@ void Audio::onTick(const Match& match, const TickControls& controls, const std::
     }
 }
 
-void Audio::onFrame()
+void Audio::onFrame(bool paused)
 {
     burstTicks = 0; // each frame's ticks are a batch of their own
     if (!context || !ticking)
         return;
     const std::chrono::duration<double> quiet = std::chrono::steady_clock::now() - lastTick;
-    if (quiet.count() > kStallSeconds) {
+    if (paused || quiet.count() > kStallSeconds) {
         engines[0]->silence();
         engines[1]->silence();
+        if (paused)
+            voices->pause();
         ticking = false;
     }
 }

@@ -36,8 +36,10 @@ public:
 
     // After each tick (a TickListener): the tick's one-shots, then the engines.
     void onTick(const Match& match, const TickControls& controls, const std::vector<MatchEvent>& events);
-    // Once a frame: while no tick runs (a pause), the engines fall silent.
-    void onFrame();
+    // Once a frame, told whether the match is paused: a paused match is silent at once, its
+    // sounds held until the next tick; while no tick runs for a while (a replay paused or at
+    // its end), the engines fall silent.
+    void onFrame(bool paused = false);
     TickListener tickListener();
 
     const EngineSound* engine(int car) const { return engines[car].get(); }

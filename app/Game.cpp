@@ -172,11 +172,11 @@ int runGame(int argc, const char* const* argv)
     for (;;) {
         flow.matchBegins();
         while (loopShouldContinue(loop, *match)) {
+            audio->onFrame(flow.isPaused()); // before the frame, which waits while paused
             if (player)
                 player->frame(*scene, *match, loop);
             else
                 runFrame(*scene, *match, loop);
-            audio->onFrame();
         }
         if (!player)
             recorder.write(*match);

@@ -54,7 +54,7 @@ constexpr float kRedEnginePitch = 0.93f;      // the two engines differ a little
 constexpr float kEngineFollow = 0.12f;        // share of the way to the target, per tick
 constexpr float kBoostAttack = 0.4f;          // per tick
 constexpr float kBoostRelease = 0.12f;        // per tick
-constexpr double kStallSeconds = 0.2;         // no tick for this long (a pause): the engines fall silent
+constexpr double kStallSeconds = 0.2;         // no tick for this long (a replay paused): engines fall silent
 
 // The ticks of one frame, or (where no frame is told) those arriving within this time, are a
 // batch; beyond a frame's worth of ticks in a batch (a replay skipping ahead), one-shots are

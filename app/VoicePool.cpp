@@ -80,6 +80,24 @@ bool VoicePool::play(ALuint buffer, float seconds, float gain, float pitch, Voic
     return true;
 }
 
+void VoicePool::pause()
+{
+    for (const Voice& voice : voices) {
+        if (isSounding(voice))
+            alSourcePause(voice.source);
+    }
+}
+
+void VoicePool::resume()
+{
+    for (const Voice& voice : voices) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(voice.source, AL_SOURCE_STATE, &state);
+        if (state == AL_PAUSED)
+            alSourcePlay(voice.source);
+    }
+}
+
 int VoicePool::sounding(VoiceKind kind) const
 {
     return static_cast<int>(std::count_if(voices.begin(), voices.end(),

@@ -26,6 +26,10 @@ public:
     int sounding(VoiceKind kind) const;
     int sounding() const;
 
+    // Holds every sounding voice where it is (a paused match), and lets them sound on.
+    void pause();
+    void resume();
+
 private:
     struct Voice {
         ALuint source = 0;

@@ -1,4 +1,5 @@
 #include "app/Audio.h"
+#include "app/MatchFlow.h"
 #include "sim/RigidBody.h"
 #include "tests/app/MatchFixture.h"
 #include "tests/app/SoundRecording.h"
@@ -36,6 +37,7 @@ protected:
 
     void TearDown() override
     {
+        attachMatchFlow(nullptr);
         attachKeyAudio(nullptr);
         audio.reset();
         MatchTest::TearDown();
@@ -45,12 +47,14 @@ protected:
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    // Real frames, as fast as they draw, until `seconds` of real time have passed.
+    // Real frames, as fast as they draw, until `seconds` of real time have passed; each
+    // begins as the game's loop does, by telling the sound whether the match is paused.
     void playInRealTime(double seconds)
     {
         while (elapsed() < seconds) {
+            const MatchFlow* flow = attachedMatchFlow();
+            audio->onFrame(flow && flow->isPaused());
             frameAt(elapsed());
-            audio->onFrame();
         }
     }
 
@@ -86,10 +90,20 @@ TEST_F(AudioMatchTest, AScriptedMatchWithAGoalIsHeard)
     keyCallback(window, GLFW_KEY_M, 0, GLFW_RELEASE, 0);
     const double unmutedAt = elapsed();
     playInRealTime(unmutedAt + 0.6);
+
+    // P pauses the match: its sound stops at once and goes on when the match does.
+    MatchFlow flow;
+    attachMatchFlow(&flow);
+    keyCallback(window, GLFW_KEY_P, 0, GLFW_RELEASE, 0);
+    const double pausedAt = elapsed();
+    playInRealTime(pausedAt + 1.0);
+    keyCallback(window, GLFW_KEY_P, 0, GLFW_RELEASE, 0);
+    const double resumedAt = elapsed();
+    playInRealTime(resumedAt + 0.6);
     audio.reset(); // closes the device, which finishes the file
 
     const Recording recording = Recording::read();
-    ASSERT_GT(recording.seconds(), unmutedAt);
+    ASSERT_GT(recording.seconds(), resumedAt);
     // The first beep is the first sound: it ties the match's moments to the recording. (The
     // engines ease in from silence; the beep is far above them at once.)
     const double beepHeard = recording.firstAbove(0.05f);
@@ -100,10 +114,14 @@ TEST_F(AudioMatchTest, AScriptedMatchWithAGoalIsHeard)
     const double goal = goalAt + offset;
     const double hornPeak = recording.loudestAt(goal - 0.5, goal + 1.5, 0.05);
     const float loudest = recording.peak(0.0, recording.seconds());
+    // The recording's clock may run a little behind the wall clock (its thread renders late on
+    // a busy machine), so the silent stretches are checked 0.1 s inside their ends.
     const float whileMuted = recording.peak(mutedAt + offset + 0.1, unmutedAt + offset - 0.1);
+    const float whilePaused = recording.peak(pausedAt + offset + 0.1, resumedAt + offset - 0.1);
     std::cout << "first beep at " << beepHeard << " s (tick at " << firstBeepAt << " s); rms while driving "
               << driving << "; goal at " << goal << " s, horn's loudest 50 ms centred " << (hornPeak - goal) * 1000.0
-              << " ms after it; largest sample " << loudest << "; peak while muted " << whileMuted << "\n";
+              << " ms after it; largest sample " << loudest << "; peak while muted " << whileMuted
+              << ", while paused " << whilePaused << "\n";
 
     EXPECT_LT(std::abs(offset), 0.1); // the recording starts with the device, as the match does
     EXPECT_GT(driving, 0.03f);
@@ -112,6 +130,8 @@ TEST_F(AudioMatchTest, AScriptedMatchWithAGoalIsHeard)
     EXPECT_LT(loudest, 1.0f);
     EXPECT_EQ(whileMuted, 0.0f);
     EXPECT_GT(recording.rms(unmutedAt + offset + 0.1, unmutedAt + offset + 0.5), 0.005f);
+    EXPECT_EQ(whilePaused, 0.0f);
+    EXPECT_GT(recording.rms(resumedAt + offset + 0.1, resumedAt + offset + 0.5), 0.005f);
 }
 
 } // namespace
