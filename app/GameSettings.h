@@ -24,6 +24,8 @@ struct GameSettings {
     // records nothing).
     std::string replayFile = "last-match.ovureplay";
     KeyBindings keys = defaultKeyBindings(); // section `controls`
+    float volume = 0.8f;         // of all sound, 0 silent .. 1 full
+    bool muted = false;          // start without sound (M toggles it during play)
     // The computer opponent (section game): the cars it drives, how well it plays, and
     // whether a lone human gets the whole window.
     bool computerBlue = false;

@@ -155,8 +155,9 @@ TEST_F(ShotTest, BouncesHappenWhereTheBodyTouches)
                                                          << " u/s, phase " << phase;
                     EXPECT_FALSE(r.left) << aim.name << (isCar ? " car " : " ball ") << speed << " u/s";
                     EXPECT_GT(r.rebound, 0.0f) << aim.name << (isCar ? " car " : " ball ") << speed << " u/s";
-                    if (rebound > 0.0f)
+                    if (rebound > 0.0f) {
                         EXPECT_NEAR(r.rebound, rebound, 0.02f) << aim.name << (isCar ? " car " : " ball ") << speed;
+                    }
                     if (phase == kPhases[3])
                         std::printf("   %5.2f\n", r.rebound);
                 }
