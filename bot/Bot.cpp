@@ -62,6 +62,8 @@ void Bot::forget()
     backOffTicks = 0;
     noiseTicks = 0;
     linedUp = false;
+    atKickoff = false;
+    startWait = 0;
 }
 
 // splitmix64: small, well mixed and the same on every machine.
@@ -112,6 +114,16 @@ CarControls Bot::act(const MatchView& view)
         slowTicks = 0;
         backOffTicks = 0;
         tiltedTicks = 0;
+        // Nobody sets off on the very tick the countdown ends: each kick-off the bot takes a
+        // moment of its own, so that two bots do not meet the ball together every time.
+        if (!atKickoff)
+            startWait = static_cast<int>((randomUnit() + 1.0f) * 0.5f * static_cast<float>(tuning.startTicks));
+        atKickoff = true;
+        return controls;
+    }
+    atKickoff = false;
+    if (startWait > 0) {
+        --startWait;
         return controls;
     }
     drawNoise();

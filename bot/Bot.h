@@ -56,4 +56,6 @@ private:
     float headingNoise = 0.0f; // rad
     int noiseTicks = 0;
     bool linedUp = false; // the last plan was a shot
+    bool atKickoff = false;
+    int startWait = 0;    // ticks still to wait after a kick-off
 };

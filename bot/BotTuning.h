@@ -97,6 +97,7 @@ struct BotLevelTuning {
     float aimNoise;         // units: the aim inside the goal wanders this far sideways
     float headingNoise;     // rad: its steering aims off by up to this
     int noiseHoldTicks;     // ticks each new error holds
+    int startTicks;         // at a kick-off it sets off up to this many ticks late
 };
-constexpr BotLevelTuning kEasyTuning{24, 10.0f, 0.25f, 45};
-constexpr BotLevelTuning kNormalTuning{4, 2.0f, 0.03f, 60};
+constexpr BotLevelTuning kEasyTuning{24, 10.0f, 0.25f, 45, 40};
+constexpr BotLevelTuning kNormalTuning{4, 2.0f, 0.03f, 60, 20};

@@ -128,10 +128,8 @@ int main(int argc, char** argv)
         LoopState loop = startMatch(scene);
         useComputerPlayers(againstBot, scene, loop);
         playUntil(scene, match, loop, 5.5, 0.25);
-        heldKeys = {GLFW_KEY_W, GLFW_KEY_D};
-        playUntil(scene, match, loop, 6.4);
         heldKeys = {GLFW_KEY_W};
-        playUntil(scene, match, loop, 7.4);
+        playUntil(scene, match, loop, 6.9);
         heldKeys.clear();
         saved = takePicture(scene, match, loop, folder + "/bot.jpg", 75) && saved;
         attachKeyCameras(nullptr, nullptr);
