@@ -26,7 +26,7 @@ constexpr float kBoostGain = 60.0f;       // units/s^2 with boost
 
 // Driving to a point. The car slides like a box (it has no wheels to grip), so the bot steers
 // its velocity, not just its nose.
-constexpr float kDriftCorrection = 3.0f;  // sideways drift is taken away this many times faster than the car gains speed
+constexpr float kDriftCorrection = 3.0f;  // sideways drift is taken away 3 times as fast as the car gains speed
 constexpr float kSpeedUp = 20.0f;         // units/s: with no speed wanted, the car asks for this much more
 constexpr float kBrakeSpeed = 5.0f;       // units/s too fast before it brakes (reverse thrust)
 constexpr float kFullThrottleAngle = 0.3f; // rad of heading error up to which the car drives flat out
@@ -50,6 +50,7 @@ constexpr float kApproachFactor = 0.45f;    // the waypoint behind the ball, as 
 constexpr float kApproachMin = 6.0f;        // units behind the ball, at least
 constexpr float kApproachMax = 32.0f;       // ... at most
 constexpr float kPassBySide = 11.0f;        // units beside the ball when going round it
+constexpr float kClearOfBall = 9.0f;        // units a way must keep from the ball's centre not to touch it
 constexpr float kBehindCone = 1.0f;         // lateral offset per unit behind the ball that still counts as behind it
 constexpr float kLineLookAhead = 10.0f;     // units along the line of the shot the car steers for, beyond its own place
 constexpr float kConverge = 2.0f;           // units behind the ball per unit off the line where the car joins the line

@@ -22,8 +22,6 @@ glm::vec2 unitOr(const glm::vec2& v, const glm::vec2& fallback)
     return length > 1e-4f ? v / length : fallback;
 }
 
-
-
 // How far a point lies from the segment from a to b, and whether it lies between them.
 float distanceFromSegment(const glm::vec2& point, const glm::vec2& a, const glm::vec2& b, bool& between)
 {
@@ -38,7 +36,7 @@ float distanceFromSegment(const glm::vec2& point, const glm::vec2& a, const glm:
 glm::vec2 clearOfBall(const glm::vec2& from, const glm::vec2& to, const glm::vec2& ball)
 {
     bool between = false;
-    if (distanceFromSegment(ball, from, to, between) >= kPassBySide * 0.8f || !between)
+    if (distanceFromSegment(ball, from, to, between) >= kClearOfBall || !between)
         return to;
     const glm::vec2 way = unitOr(to - from, glm::vec2(0.0f, 1.0f));
     const glm::vec2 across(way.y, -way.x);
@@ -141,7 +139,6 @@ Plan attack(const PitchView& pitch, const glm::vec2& ball, const PlayStyle& styl
     if (along < -kContactDistance * 0.5f && intoGoal(ball, straight, pitch.opponent.pos)) {
         chosen.target = ball + straight * kThroughBall;
         chosen.shooting = true;
-        chosen.wantedSpeed = 0.0f;
         return chosen;
     }
     if (along < -kApproachMin && aside < kBehindCone * -along) {
@@ -167,10 +164,10 @@ Plan attack(const PitchView& pitch, const glm::vec2& ball, const PlayStyle& styl
 }
 
 // Low on boost: a standing bottle that the way to the target passes near enough is worth it.
-bool throughBottle(const PitchView& pitch, Plan& plan)
+void throughBottle(const PitchView& pitch, Plan& plan)
 {
     if (pitch.boost >= kLowBoost)
-        return false;
+        return;
     const float direct = glm::length(plan.target - pitch.me.pos);
     int best = -1;
     float bestDetour = kBottleDetour;
@@ -184,10 +181,8 @@ bool throughBottle(const PitchView& pitch, Plan& plan)
             best = k;
         }
     }
-    if (best < 0)
-        return false;
-    plan.target = pitch.bottles[best];
-    return true;
+    if (best >= 0)
+        plan.target = pitch.bottles[best];
 }
 
 }
@@ -210,7 +205,8 @@ Plan choosePlay(const PitchView& pitch, const PlayStyle& style)
     if (chosen.shooting && meeting.waiting) {
         // Meet the ball when it comes down, not before.
         const float toContact = std::max(0.0f, glm::length(ball - pitch.me.pos) - kContactDistance);
-        chosen.wantedSpeed = lowerLimit(chosen.wantedSpeed, std::max(kCreepSpeed, toContact / BallPath::timeOf(meeting.point)));
+        const float inTime = std::max(kCreepSpeed, toContact / BallPath::timeOf(meeting.point));
+        chosen.wantedSpeed = lowerLimit(chosen.wantedSpeed, inTime);
     }
     throughBottle(pitch, chosen);
     return chosen;

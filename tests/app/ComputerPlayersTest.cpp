@@ -57,7 +57,8 @@ TEST(ComputerPlayers, SettingsNameTheCarsTheLevelAndTheView)
         {"computer = blue\n", true, false, BotLevel::Normal, false},
         {"computer = both\nlevel = normal\n", true, true, BotLevel::Normal, false},
         {"computer = none\n", false, false, BotLevel::Normal, false},
-        {"computer = Red\nlevel = hard\nsingleView = maybe\n", false, false, BotLevel::Normal, false}, // unknown: defaults
+        // unknown values: the defaults
+        {"computer = Red\nlevel = hard\nsingleView = maybe\n", false, false, BotLevel::Normal, false},
     };
     for (const Case& c : cases) {
         const GameSettings s = settingsFrom(c.section);
