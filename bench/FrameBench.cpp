@@ -126,6 +126,7 @@ public:
     // One result per scene, then the reference frame's, measured in turns with them.
     std::vector<PhaseResult> play();
     std::vector<PhaseResult> foamKickoff();
+    bool referenceCoversTheWindow();
 
     std::vector<BenchScene> scenes;
 
@@ -145,7 +146,12 @@ private:
         while (bench.match->state().kickoffActive)
             gameFrame(bench);
     }
-    void referenceFrame();
+    void referenceFrame(); // draws it; presentReference shows it
+    void presentReference()
+    {
+        glfwPollEvents();
+        glfwSwapBuffers(window);
+    }
 
     std::unique_ptr<Geometry> referenceQuad; // the whole view in clip space, lit like a wall
 
@@ -218,11 +224,26 @@ void FrameBench::referenceFrame()
         setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
                             scene.settings.brightness, *scene.skyboxProgram, camera);
         currentCamera = &camera;
+        glUseProgram(scene.textureProgram->handle);
         scene.textureProgram->setUniform("viewProjMatrix", glm::mat4(1.0f));
         referenceQuad->draw(glm::mat4(1.0f));
     }
-    glfwPollEvents();
-    glfwSwapBuffers(window);
+}
+
+// The reference must cover the whole window, or the ratios to it mean nothing: no pixel may
+// keep the clear colour.
+bool FrameBench::referenceCoversTheWindow()
+{
+    referenceFrame();
+    std::vector<unsigned char> pixels(size_t(settings.width) * settings.height * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, settings.width, settings.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    presentReference();
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        if (pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255)
+            return false;
+    }
+    return true;
 }
 
 void FrameBench::close()
@@ -279,7 +300,10 @@ std::vector<PhaseResult> FrameBench::interleave(int framesPerScene, Frame&& fram
                 timeFrame(samples[s], [&] { frame(scenes[s]); });
         }
         for (int i = done; i < end; ++i)
-            timeFrame(samples.back(), [&] { referenceFrame(); });
+            timeFrame(samples.back(), [&] {
+                referenceFrame();
+                presentReference();
+            });
     }
     std::vector<PhaseResult> results;
     for (const PhaseSamples& scene : samples)
@@ -355,6 +379,10 @@ int main(int argc, char** argv)
     }
     const std::string loadBefore = loadAverage();
     bench.warmUp();
+    if (!bench.referenceCoversTheWindow()) {
+        std::cout << "frame_bench: the reference frame leaves pixels of the window unshaded" << std::endl;
+        return 1;
+    }
 
     std::vector<PhaseResult> clears, playReferences, foamReferences;
     std::vector<SceneResults> results(bench.scenes.size());
