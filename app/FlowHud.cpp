@@ -32,7 +32,7 @@ constexpr HelpRow kHelpRows[] = {
 
 constexpr const char* kHelpLines[] = {
     "The first pad drives blue, the second red.    Start  pause",
-    "P  pause        Escape  pause, twice quits        F1  this help",
+    "P  pause    M  sound    Escape  pause, twice quits    F1  this help",
     "B  ball to the centre        J / N  kick the ball to red / blue",
     "After a match:  Enter or pad A  play again,  Escape  quit",
     "F2  frame rate     F3  wireframe     F4  overlay     F8 / F9  culling",

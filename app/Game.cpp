@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include "app/Audio.h"
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
 #include "app/Gamepads.h"
@@ -150,6 +151,10 @@ int runGame(int argc, const char* const* argv)
     auto scene = std::make_unique<Scene>(settings);
     attachKeyCameras(scene->camera1.get(), scene->camera2.get());
 
+    // Sound follows the match's ticks; without a device the game plays on silently.
+    auto audio = std::make_unique<Audio>(settings.volume, settings.muted);
+    attachKeyAudio(audio.get());
+
     MatchFlow flow;
     attachMatchFlow(&flow);
     LoopState loop = startMatch(*scene);
@@ -163,6 +168,7 @@ int runGame(int argc, const char* const* argv)
         recorder.attach(loop);
     }
     // End replay.
+    loop.tickListeners.push_back(audio->tickListener());
 
     // One match after another, each a new match with the same settings, until the player
     // quits (Escape twice in a match, once on its result) or closes the window. A replay is
@@ -170,6 +176,7 @@ int runGame(int argc, const char* const* argv)
     for (;;) {
         flow.matchBegins();
         while (loopShouldContinue(loop, *match)) {
+            audio->onFrame(flow.isPaused()); // before the frame, which waits while paused
             if (player)
                 player->frame(*scene, *match, loop);
             else
@@ -188,6 +195,8 @@ int runGame(int argc, const char* const* argv)
     }
     attachMatchFlow(nullptr);
 
+    attachKeyAudio(nullptr);
+    audio.reset();
     attachKeyCameras(nullptr, nullptr);
     scene.reset();
     destroyFramework();

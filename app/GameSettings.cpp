@@ -2,6 +2,9 @@
 
 #include "effects/SettingsReader.h"
 
+#include <algorithm>
+#include <cmath>
+
 GameSettings readGameSettings(const SettingsReader& settings)
 {
     GameSettings s;
@@ -17,6 +20,10 @@ GameSettings readGameSettings(const SettingsReader& settings)
     s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
     s.replayFile = settings.Get("game", "replayFile", s.replayFile);
     s.keys = readKeyBindings(settings);
+    const double volume = settings.GetReal("audio", "volume", s.volume);
+    if (!std::isnan(volume))
+        s.volume = static_cast<float>(std::clamp(volume, 0.0, 1.0));
+    s.muted = settings.GetBoolean("audio", "muted", s.muted);
     return s;
 }
 

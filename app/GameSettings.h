@@ -23,6 +23,8 @@ struct GameSettings {
     // records nothing).
     std::string replayFile = "last-match.ovureplay";
     KeyBindings keys = defaultKeyBindings(); // section `controls`
+    float volume = 0.8f;         // of all sound, 0 silent .. 1 full
+    bool muted = false;          // start without sound (M toggles it during play)
 };
 
 // The largest window side the game asks for, in pixels: the smallest maximum viewport an

@@ -66,9 +66,6 @@ void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
     drawScoreboardTexts(text, program, match.state().blueScore, match.state().redScore,
                         matchClockText(match.remainingSeconds()), scene.width, scene.height);
 
-    if (match.countdown() >= 0)
-        drawCountdown(text, program, match.countdown(), scene.width, scene.height);
-
     loop.lastTime = loop.now;
     loop.frameCount += 1;
 
@@ -76,4 +73,12 @@ void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
         text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), kFrameRatePlace.x * w,
                         kFrameRatePlace.y * h, kFrameRatePlace.scale,
                         kFpsColor);
+}
+
+void drawCountdownHud(Scene& scene, const Match& match)
+{
+    if (match.countdown() < 0)
+        return;
+    glViewport(0, 0, scene.width, scene.height);
+    drawCountdown(*scene.textRenderer, *scene.textProgram, match.countdown(), scene.width, scene.height);
 }

@@ -13,5 +13,9 @@ void drawViewHud(Scene& scene, int view, const Match& match);
 // state. Also does the loop's frame bookkeeping.
 void drawWindowHud(Scene& scene, LoopState& loop, const Match& match);
 
+// The kick-off countdown in the middle of the window, over everything else (also over the
+// controls help shown at the first kick-off: the countdown is what a player waits for).
+void drawCountdownHud(Scene& scene, const Match& match);
+
 // "m:ss" from the remaining seconds, truncated towards zero.
 std::string matchClockText(double remainingSeconds);

@@ -1,5 +1,6 @@
 #include "app/KeyControls.h"
 
+#include "app/Audio.h"
 #include "app/MatchFlow.h"
 #include "framework/Camera.h"
 #include "framework/Keyboard.h"
@@ -187,6 +188,9 @@ void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int 
         break;
     case GLFW_KEY_N:
         ballPending = BallCommand::KickTowardsBlue;
+        break;
+    case GLFW_KEY_M:
+        toggleKeyAudioMute();
         break;
     default:
         break;

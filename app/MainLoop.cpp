@@ -179,6 +179,7 @@ void renderFrame(Scene& scene, Match& match, LoopState& loop)
     drawWindowHud(scene, loop, match);
     if (flow)
         drawFlowHud(scene, *flow);
+    drawCountdownHud(scene, match);
 
     if (clockNow() - loop.fpsBase > 1.0) {
         loop.framesPerSecond = loop.frameCount;

@@ -82,3 +82,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
+
+# The sounds the asset generator wrote.
+install(DIRECTORY ${OVU_ASSET_ROOT}/assets/sounds DESTINATION ${OVU_DATA_INSTALL_DIR}/assets
+        FILES_MATCHING PATTERN "*.wav")

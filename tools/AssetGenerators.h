@@ -17,3 +17,4 @@ bool generateHudTextures(const std::string& root);    // hud.dds, boost.dds
 bool generateSkybox(const std::string& root);         // skybox/{right,left,top,bottom,front,back}.jpg
 bool generateFoamImage(const std::string& root);      // schaumkugel.png
 bool generateIconImages(const std::string& root);     // icons/ovu-{48,128,256}.png (not read by the game)
+bool generateSounds(const std::string& root);         // sounds/*.wav: engine and boost loops, the one-shots

@@ -1,6 +1,7 @@
 // ovu_assetgen [assets-folder]: writes the game's binary assets (textures, skybox images, the foam
-// image, models, the font and the desktop icon) under the folder, "assets" by default. The output
-// depends on nothing but this program and the font it copies, so every run writes the same bytes.
+// image, models, the font, the desktop icon and the sounds) under the folder, "assets" by
+// default. The output depends on nothing but this program and the font it copies, so every run
+// writes the same bytes.
 
 #include "tools/AssetGenerators.h"
 #include "tools/ImageFiles.h"
@@ -13,7 +14,7 @@
 int main(int argc, char** argv)
 {
     const std::string root = argc > 1 ? argv[1] : "assets";
-    for (const char* folder : {"textures/skybox", "models", "fonts", "icons"}) {
+    for (const char* folder : {"textures/skybox", "models", "fonts", "icons", "sounds"}) {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(root) / folder, error);
         if (error) {
@@ -36,5 +37,6 @@ int main(int argc, char** argv)
     ok = generateFoamImage(root) && ok;
     ok = generateIconImages(root) && ok;
     ok = copyFile(kFontSource, root + "/fonts/impact.ttf") && ok;
+    ok = generateSounds(root) && ok;
     return ok ? 0 : 1;
 }

@@ -26,6 +26,8 @@ const std::set<std::string> kGeneratedFiles = {
     "textures/schaumkugel.png", "models/bierkistesmart.obj", "models/wheels.obj", "models/bierkisteGOAL.obj",
     "models/jarracerbezaLow.obj", "fonts/impact.ttf", "icons/ovu-48.png", "icons/ovu-128.png",
     "icons/ovu-256.png",
+    "sounds/engine.wav", "sounds/boost.wav", "sounds/jump.wav", "sounds/ballhit.wav", "sounds/wallhit.wav",
+    "sounds/goal.wav", "sounds/beep.wav", "sounds/beepgo.wav", "sounds/pickup.wav",
 };
 
 int runGenerator(const std::string& root)
