@@ -94,6 +94,7 @@ protected:
         LoopState copy = loop;
         drawWindowHud(*scene, copy, *match);
         std::swap(scene->overlay, wholeOverlay);
+        drawCountdownHud(*scene, *match);
         return readFrame(scene->width, scene->height);
     }
 
