@@ -12,6 +12,7 @@
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/Scene.h"
+#include "effects/Model.h"
 #include "effects/SettingsReader.h"
 #include "framework/FatalError.h"
 #include "framework/Framework.h"
@@ -109,6 +110,9 @@ int runGame(int argc, const char* const* argv)
     if (!glfwInit())
         return failStartup("Failed to init GLFW");
 
+    // The models import on a worker while the window, the context and the textures are made.
+    Model::preload({"assets/models/jarracerbezaLow.obj", "assets/models/bierkistesmart.obj",
+                    "assets/models/wheels.obj", "assets/models/bierkisteGOAL.obj"});
     gameWindow = createGameWindow(settings);
     if (!gameWindow) {
         glfwTerminate();

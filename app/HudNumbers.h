@@ -26,3 +26,19 @@ inline glm::mat4 overlayTransform(int windowWidth, int windowHeight)
            glm::rotate(glm::mat4(1.0f), glm::radians(180.0f), glm::vec3(0.0f, 0.0f, 1.0f)) *
            glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
 }
+
+// The parts of the overlay image that are not fully transparent, in its texture coordinates
+// (s from the left edge, t down from the top edge), each with room for the image's 4 x 4
+// compression blocks and for filtering: the wings and the score panel at the top, the bar
+// between the views, the two player tags. The overlay is drawn on these alone, since a
+// transparent texel shows nothing; the image's tests check that nothing is painted outside.
+struct OverlayArea {
+    float s0, t0, s1, t1;
+};
+constexpr OverlayArea kOverlayAreas[] = {
+    {0.0f, 0.0f, 1.0f, 0.034f},     // the wings along the top edge
+    {0.36f, 0.034f, 0.65f, 0.104f}, // the score panel hanging from them
+    {0.0f, 0.432f, 0.1f, 0.486f},   // "P1"
+    {0.0f, 0.486f, 1.0f, 0.514f},   // the bar between the views
+    {0.0f, 0.936f, 0.1f, 1.0f},     // "P2"
+};

@@ -35,19 +35,16 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
                         scene.settings.brightness, *scene.skyboxProgram, camera);
     currentCamera = &camera;
 
-    glUseProgram(scene.skyboxProgram->handle);
-    scene.sky->draw();
+    // The opaque scene first, then the sky on the far plane (GL_LEQUAL), which then shades only
+    // the pixels still showing it; then the goals, whose nets blend over the sky as they always
+    // did, and the ball, hidden behind a net's strands as before.
     scene.car1->draw();
     scene.car2->draw();
-
     glUseProgram(scene.textureProgram->handle);
     for (size_t k = 0; k < scene.bottles.size(); ++k) {
         if (match.isBottleShown(static_cast<int>(k)))
             scene.bottles[k]->draw();
     }
-    scene.blueGoal->draw();
-    scene.redGoal->draw();
-
     const glm::mat4 identity(1.0f);
     scene.floor->draw(identity);
     scene.ballMarker->draw(identity);
@@ -59,6 +56,12 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
     scene.endWallBlueLeft->draw(identity);
     scene.lintelRed->draw(identity);
     scene.lintelBlue->draw(identity);
+
+    glUseProgram(scene.skyboxProgram->handle);
+    scene.sky->draw();
+
+    scene.blueGoal->draw();
+    scene.redGoal->draw();
     scene.ball->draw(identity);
 
     // The foam lives while the kick-off runs; its end (a match event) clears it.

@@ -43,6 +43,31 @@ std::unique_ptr<Geometry> plane(float width, float depth, float uRepeat, float v
 {
     return std::make_unique<Geometry>(glm::mat4(1.0f), createPlaneGeometry(width, depth, uRepeat, vRepeat), surface);
 }
+
+// The window-sized overlay plane (createPlaneGeometry(width, height, 1, 1)) cut down to the
+// areas where its image shows anything: each area keeps the place and texture coordinates it
+// has on the whole plane, so the picture is the same and transparent pixels cost nothing.
+GeometryData overlayGeometry(int width, int height)
+{
+    const GeometryData whole = createPlaneGeometry(static_cast<float>(width), static_cast<float>(height), 1.0f, 1.0f);
+    const glm::vec3 origin = whole.positions[0]; // texture coordinate (0, 0)
+    const glm::vec3 across = whole.positions[1] - origin;
+    const glm::vec3 down = whole.positions[3] - origin;
+    GeometryData data;
+    for (const OverlayArea& area : kOverlayAreas) {
+        const auto base = static_cast<uint32_t>(data.positions.size());
+        for (const glm::vec2& st : {glm::vec2(area.s0, area.t0), glm::vec2(area.s1, area.t0),
+                                   glm::vec2(area.s1, area.t1), glm::vec2(area.s0, area.t1)}) {
+            data.positions.push_back(origin + st.x * across + st.y * down);
+            data.uvs.push_back(st);
+            data.normals.push_back(whole.normals[0]);
+        }
+        for (const uint32_t corner : whole.indices)
+            data.indices.push_back(base + corner);
+    }
+    data.boundingRadius = whole.boundingRadius;
+    return data;
+}
 }
 
 Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
@@ -108,7 +133,7 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     endWallBlueRight = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
     endWallBlueLeft = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
     lintelBlue = plane(24.0f, 133.0f, 0.23f, 0.83f, wallMaterial);
-    overlay = plane(static_cast<float>(width), static_cast<float>(height), 1.0f, 1.0f, overlayMaterial);
+    overlay = std::make_unique<Geometry>(glm::mat4(1.0f), overlayGeometry(width, height), overlayMaterial);
     // Each boost gauge a dial sized for the window, its texture running along the bar.
     const GaugeLayout dial = gaugeLayout(width, height);
     for (auto& gauge : gauges)

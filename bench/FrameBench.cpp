@@ -2,7 +2,10 @@
 // 720 x 680 window. The game's clock is driven by the benchmark (one tick of 1/60 s per
 // frame, so every frame does the same work); frame times are read on the steady clock.
 // Each repetition measures, side by side: a clear-and-swap loop, play with both cars
-// driving, and a kick-off with a fresh 10000-particle burst.
+// driving, and a kick-off with a fresh 10000-particle burst. Play and the kick-off are each
+// measured in turns with a reference frame that shades every pixel of both views exactly
+// once with the scene program (one full-view, textured, lit quad per view): the ratios to it
+// say how many times over the game shades its pixels, whatever the machine.
 //
 //   frame_bench [repetitions] [variant-root]
 //
@@ -20,6 +23,8 @@
 #include "bench/DrivingScript.h"
 #include "framework/Clock.h"
 #include "framework/Framework.h"
+#include "framework/PerFrameUniforms.h"
+#include "framework/Shapes.h"
 #include "sim/Match.h"
 #include "sim/RigidBody.h"
 #include "framework/Keyboard.h"
@@ -118,8 +123,10 @@ public:
     void close();
     void warmUp();
     PhaseResult clearAndSwap();
-    std::vector<PhaseResult> play();        // one result per scene
-    std::vector<PhaseResult> foamKickoff(); // one result per scene
+    // One result per scene, then the reference frame's, measured in turns with them.
+    std::vector<PhaseResult> play();
+    std::vector<PhaseResult> foamKickoff();
+    bool referenceCoversTheWindow();
 
     std::vector<BenchScene> scenes;
 
@@ -139,6 +146,14 @@ private:
         while (bench.match->state().kickoffActive)
             gameFrame(bench);
     }
+    void referenceFrame(); // draws it; presentReference shows it
+    void presentReference()
+    {
+        glfwPollEvents();
+        glfwSwapBuffers(window);
+    }
+
+    std::unique_ptr<Geometry> referenceQuad; // the whole view in clip space, lit like a wall
 
     GameSettings settings; // the defaults: 720 x 680, as the game ships
     GLFWwindow* window = nullptr;
@@ -189,11 +204,51 @@ bool FrameBench::open(const std::string& variantRoot)
 
     if (!addScene("game", "."))
         return false;
+    // A plane facing the viewer with corners at +-1: drawn with the identity view-projection
+    // it covers the viewport once. The wall's material: textured and lit by the scene program.
+    referenceQuad = std::make_unique<Geometry>(glm::mat4(1.0f), createPlaneGeometry(2.0f, 2.0f, 1.0f, 1.0f),
+                                               scenes[0].scene->wallMaterial);
+    referenceQuad->transform(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
     return variantRoot.empty() || addScene("variant", variantRoot);
+}
+
+// The same window, views and swap as a game frame, with each view's pixels shaded once by
+// the scene program's lit path, under the view's camera and lights.
+void FrameBench::referenceFrame()
+{
+    Scene& scene = *scenes[0].scene;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (int view = 0; view < 2; ++view) {
+        glViewport(0, view == 0 ? scene.height / 2 : 0, scene.width, scene.height / 2);
+        Camera& camera = view == 0 ? *scene.camera1 : *scene.camera2;
+        setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
+                            scene.settings.brightness, *scene.skyboxProgram, camera);
+        currentCamera = &camera;
+        glUseProgram(scene.textureProgram->handle);
+        scene.textureProgram->setUniform("viewProjMatrix", glm::mat4(1.0f));
+        referenceQuad->draw(glm::mat4(1.0f));
+    }
+}
+
+// The reference must cover the whole window, or the ratios to it mean nothing: no pixel may
+// keep the clear colour.
+bool FrameBench::referenceCoversTheWindow()
+{
+    referenceFrame();
+    std::vector<unsigned char> pixels(size_t(settings.width) * settings.height * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, settings.width, settings.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    presentReference();
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        if (pixels[i] == 255 && pixels[i + 1] == 255 && pixels[i + 2] == 255)
+            return false;
+    }
+    return true;
 }
 
 void FrameBench::close()
 {
+    referenceQuad.reset();
     while (!scenes.empty())
         scenes.pop_back();
     destroyFramework();
@@ -236,13 +291,19 @@ PhaseResult FrameBench::clearAndSwap()
 template <typename Frame>
 std::vector<PhaseResult> FrameBench::interleave(int framesPerScene, Frame&& frame)
 {
-    std::vector<PhaseSamples> samples(scenes.size());
+    std::vector<PhaseSamples> samples(scenes.size() + 1); // the scenes', then the reference's
     for (int done = 0; done < framesPerScene; done += kInterleaveFrames) {
+        const int end = std::min(done + kInterleaveFrames, framesPerScene);
         for (size_t s = 0; s < scenes.size(); ++s) {
             resume(scenes[s]);
-            for (int i = done; i < std::min(done + kInterleaveFrames, framesPerScene); ++i)
+            for (int i = done; i < end; ++i)
                 timeFrame(samples[s], [&] { frame(scenes[s]); });
         }
+        for (int i = done; i < end; ++i)
+            timeFrame(samples.back(), [&] {
+                referenceFrame();
+                presentReference();
+            });
     }
     std::vector<PhaseResult> results;
     for (const PhaseSamples& scene : samples)
@@ -300,7 +361,7 @@ std::string verdict(double medianMs, double targetFps)
 
 struct SceneResults {
     std::vector<PhaseResult> plays, foams;
-    std::vector<double> playOverClear, foamOverPlay;
+    std::vector<double> playOverClear, foamOverPlay, playOverReference, foamOverReference;
 };
 
 }
@@ -318,23 +379,33 @@ int main(int argc, char** argv)
     }
     const std::string loadBefore = loadAverage();
     bench.warmUp();
+    if (!bench.referenceCoversTheWindow()) {
+        std::cout << "frame_bench: the reference frame leaves pixels of the window unshaded" << std::endl;
+        return 1;
+    }
 
-    std::vector<PhaseResult> clears;
+    std::vector<PhaseResult> clears, playReferences, foamReferences;
     std::vector<SceneResults> results(bench.scenes.size());
     std::vector<double> variantPlayRatio, variantFoamRatio;
     for (int r = 0; r < repetitions; ++r) {
         clears.push_back(bench.clearAndSwap());
         const std::vector<PhaseResult> plays = bench.play();
         const std::vector<PhaseResult> foams = bench.foamKickoff();
+        playReferences.push_back(plays.back());
+        foamReferences.push_back(foams.back());
         for (size_t s = 0; s < bench.scenes.size(); ++s) {
             SceneResults& scene = results[s];
             scene.plays.push_back(plays[s]);
             scene.foams.push_back(foams[s]);
             scene.playOverClear.push_back(plays[s].medianMs / clears.back().medianMs);
             scene.foamOverPlay.push_back(foams[s].medianMs / plays[s].medianMs);
+            scene.playOverReference.push_back(plays[s].medianMs / plays.back().medianMs);
+            scene.foamOverReference.push_back(foams[s].medianMs / foams.back().medianMs);
             std::cout << "repetition " << r + 1 << " " << bench.scenes[s].name << ": clear "
                       << fixed(clears.back().medianMs, 2) << " ms, play " << fixed(plays[s].medianMs, 2)
-                      << " ms, foam " << fixed(foams[s].medianMs, 2) << " ms (medians)" << std::endl;
+                      << " ms (reference " << fixed(plays.back().medianMs, 2) << "), foam "
+                      << fixed(foams[s].medianMs, 2) << " ms (reference " << fixed(foams.back().medianMs, 2)
+                      << ") (medians)" << std::endl;
         }
         if (results.size() > 1) {
             variantPlayRatio.push_back(results[1].plays.back().medianMs / results[0].plays.back().medianMs);
@@ -357,6 +428,8 @@ int main(int argc, char** argv)
                       fixed(medianOf(phase, &PhaseResult::processCpuMs), 2), target});
     };
     addPhase("clear and swap", clears, "");
+    addPhase("reference, beside play", playReferences, "");
+    addPhase("reference, beside the kick-off", foamReferences, "");
     for (size_t s = 0; s < results.size(); ++s) {
         const std::string suffix = results.size() > 1 ? " [" + names[s] + "]" : "";
         addPhase("play" + suffix, results[s].plays,
@@ -372,6 +445,8 @@ int main(int argc, char** argv)
         const std::string suffix = results.size() > 1 ? " [" + names[s] + "]" : "";
         ratios.addRow({"play / clear" + suffix, fixed(median(results[s].playOverClear), 2)});
         ratios.addRow({"foam / play" + suffix, fixed(median(results[s].foamOverPlay), 2)});
+        ratios.addRow({"play / reference" + suffix, fixed(median(results[s].playOverReference), 2)});
+        ratios.addRow({"foam / reference" + suffix, fixed(median(results[s].foamOverReference), 2)});
     }
     if (!variantPlayRatio.empty()) {
         ratios.addRow({"variant / game, play", fixed(median(variantPlayRatio), 3)});

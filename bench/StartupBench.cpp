@@ -105,8 +105,9 @@ int StartupRun::run()
         runFrame(*scene, *match, loop);
     stage("frames 2 to 10");
 
-    // The texture stage file by file, loaded once more: the cost of each file's upload and
-    // its driver-made mip chain (the files are in the page cache by now).
+    // The texture stage file by file, loaded once more: the cost of each file's upload, of
+    // the mip levels the file stores (the asset generator writes whole chains; only a file
+    // without them has the driver make them) (the files are in the page cache by now).
     for (const char* file : kTextureFiles) {
         const long long start = steadyNanoseconds();
         Texture texture(file);

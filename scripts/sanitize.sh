@@ -13,8 +13,10 @@ start=$SECONDS
 # -O1 -g1: half the compile time of -O2 -g, with line numbers in every report.
 cmake -S . -B "$build_dir" -DOVU_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" > /dev/null
-# The game and the test programs run below; the assets come from the normal build.
-cmake --build "$build_dir" -j "$jobs" --target ovu framework_tests effects_tests effects_gl_tests model_tests \
+# The game, the headless program, the e2e helpers and the test programs run below (the install
+# test installs what this build made); the assets come from the normal build.
+cmake --build "$build_dir" -j "$jobs" --target ovu ovu-sim ovu_wav_levels ovu_man_pages \
+  framework_tests effects_tests effects_gl_tests model_tests \
   sim_tests car_tests app_tests app_paths_tests app_flow_tests controls_tests app_audio_tests bot_tests
 echo "sanitizer build: $((SECONDS - start)) s"
 

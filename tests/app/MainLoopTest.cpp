@@ -1,5 +1,7 @@
 #include "tests/app/MatchFixture.h"
 
+#include "app/HudNumbers.h"
+
 #include "app/MatchRules.h"
 #include "app/Hud.h"
 
@@ -83,12 +85,20 @@ TEST_F(MatchTest, LayoutForTheDefaultWindow)
     EXPECT_FLOAT_EQ(scene->camera1->aspect, 720.0f / 340.0f);
     EXPECT_FLOAT_EQ(scene->camera2->aspect, 720.0f / 340.0f);
 
-    // The overlay covers the window: 720 x 680 units.
-    std::vector<float> corners(4 * 3);
+    // The overlay's pieces lie where they lie on a 720 x 680 plane over the window: a texture
+    // coordinate (u, v) at (-360 + 720 u, -340 + 680 v) before the overlay's transform.
+    const GLint vertices = 4 * GLint(std::size(kOverlayAreas));
+    std::vector<glm::vec3> positions(vertices);
+    std::vector<glm::vec2> uvs(vertices);
     glBindBuffer(GL_ARRAY_BUFFER, scene->overlay->positionBuffer);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data());
-    EXPECT_FLOAT_EQ(corners[6] - corners[0], 720.0f);
-    EXPECT_FLOAT_EQ(corners[8] - corners[2], 680.0f);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(positions.size() * sizeof(glm::vec3)), positions.data());
+    glBindBuffer(GL_ARRAY_BUFFER, scene->overlay->uvBuffer);
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(uvs.size() * sizeof(glm::vec2)), uvs.data());
+    for (GLint i = 0; i < vertices; ++i) {
+        EXPECT_NEAR(positions[i].x, -360.0f + 720.0f * uvs[i].x, 1e-3f);
+        EXPECT_NEAR(positions[i].z, -340.0f + 680.0f * uvs[i].y, 1e-3f);
+    }
+    EXPECT_EQ(scene->overlay->indexCount, 6u * std::size(kOverlayAreas));
 }
 
 TEST_F(MatchTest, ObjectsFollowThePhysics)

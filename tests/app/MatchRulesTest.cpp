@@ -108,9 +108,18 @@ TEST_F(MatchTest, HalfAMinuteMatchLastsThirtySecondsOfPlayPlusTheKickoff)
     MatchSettings half;
     half.gameTimeMinutes = 0.5;
     match = std::make_unique<Match>(half);
-    // Quarter-second frames: 15 ticks each, the most a frame runs.
-    while (loopShouldContinue(loop, *match) && now < 100.0)
-        frameAt(now + 0.25);
+    // Ticks as the loop runs them, undrawn but for one frame every five seconds: the loop's
+    // condition is asked after every tick, so the match ends at its exact tick.
+    while (loopShouldContinue(loop, *match) && now < 100.0) {
+        if (match->ticks() % (5 * 60) == 0) {
+            frameAt(now + kTickSeconds);
+            continue;
+        }
+        now += kTickSeconds;
+        loop.tickAccumulator += 1.0;
+        runTicks(*scene, *match, loop);
+        loop.lastTime = now;
+    }
     EXPECT_NEAR(now, 30.0 + 5.3, 0.3);
     EXPECT_TRUE(match->isOver());
     EXPECT_EQ(match->ticks(), 30 * 60 + 318);

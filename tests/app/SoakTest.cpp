@@ -1,6 +1,6 @@
 // Thirty minutes of simulated play on the real scene and physics with a controlled clock:
-// both players hold random keys (fixed seed), the recovery keys come now and then, and one
-// frame is drawn per simulated second. Whatever the players do, nothing may become NaN or
+// both players hold random keys (fixed seed), the recovery keys come now and then, and a frame
+// is drawn every 20 simulated seconds and one second into every kick-off (its foam in full). Whatever the players do, nothing may become NaN or
 // leave the stadium, scores only rise, and neither memory nor the cost of a tick may grow.
 #include "tests/app/MatchFixture.h"
 
@@ -25,7 +25,8 @@ namespace {
 constexpr int kTicksPerSecond = 60;
 constexpr int kSoakTicks = 30 * 60 * kTicksPerSecond; // 108000
 constexpr int kWarmUpTicks = 2 * 60 * kTicksPerSecond; // memory is sampled from here on
-constexpr int kDrawnFrameTicks = 5 * kTicksPerSecond;  // a drawn frame costs as much as 5000 ticks
+constexpr int kDrawnFrameTicks = 20 * kTicksPerSecond; // a drawn frame costs as much as 5000 ticks
+constexpr int kKickoffFrameTick = kTicksPerSecond;      // into a kick-off, when its foam is out
 constexpr int kSampleTicks = 60 * kTicksPerSecond;     // memory samples once a simulated minute
 constexpr int kKeyChangeTicks = 30;                    // new random keys every half second
 constexpr double kHoldChance = 0.35;
@@ -153,6 +154,8 @@ TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
     std::vector<long> residentSamples, heapSamples;
     const auto wallStart = std::chrono::steady_clock::now();
 
+    int drawnFrames = 0;
+    int kickoffTicks = 0; // ticks of the kick-off under way, 0 in play
     for (int t = 1; t <= kSoakTicks; ++t) {
         if (t % kKeyChangeTicks == 1) {
             heldKeys.clear();
@@ -166,10 +169,13 @@ TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
                 keyCallback(window, periodic.key, 0, GLFW_RELEASE, 0);
         }
 
-        if (t % kDrawnFrameTicks == 0)
+        kickoffTicks = match->state().kickoffActive ? kickoffTicks + 1 : 0;
+        if (t % kDrawnFrameTicks == 0 || kickoffTicks == kKickoffFrameTick) {
             drawnFrame();
-        else
+            ++drawnFrames;
+        } else {
             tickMicros.push_back(tick());
+        }
 
         ASSERT_TRUE(bodiesSound(t));
         ASSERT_GE(match->state().blueScore, previousBlue) << "tick " << t;
@@ -194,7 +200,7 @@ TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
     const double lastTenth = mean(tickMicros, tickMicros.size() - tenth, tickMicros.size());
     const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     std::printf("soak: %d ticks (%d drawn frames) in %.1f s; goals %d (blue %d, red %d)\n", kSoakTicks,
-                kSoakTicks / kDrawnFrameTicks, wallSeconds, goals, match->state().blueScore, match->state().redScore);
+                drawnFrames, wallSeconds, goals, match->state().blueScore, match->state().redScore);
     std::printf("soak: resident %ld KiB after warm-up, %ld KiB at the end (growth %ld KiB); heap in use %ld KiB, "
                 "growth %ld KiB\n",
                 residentSamples.front(), residentSamples.back(), residentGrowth, heapSamples.front(), heapGrowth);

@@ -1,0 +1,249 @@
+#include "app/Hud.h"
+#include "app/HudNumbers.h"
+#include "app/KeyControls.h"
+#include "framework/Framework.h"
+#include "framework/PerFrameUniforms.h"
+#include "framework/Shapes.h"
+#include "framework/TextureMaterial.h"
+#include "tests/app/MatchFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The frame draws the sky after the opaque scene and the overlay only on the areas its image
+// paints. Neither may change the picture: each scripted frame is drawn the game's way, then the
+// same state again the way it used to be drawn (sky first, the overlay as one window-sized
+// plane), and the two must match but for the rounding of the texture coordinates.
+
+namespace {
+
+using Frame = std::vector<uint8_t>;
+
+Frame readFrame(int width, int height)
+{
+    Frame pixels(size_t(width) * height * 4);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// The largest difference of a colour channel between two frames (RGBA, bottom row first): over
+// the bottom row of pixels, and over all the others.
+struct Difference {
+    int bottomRow = 0;
+    int elsewhere = 0;
+};
+
+Difference compare(const Frame& a, const Frame& b, int width)
+{
+    Difference d;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        int& largest = i / 4 < size_t(width) ? d.bottomRow : d.elsewhere;
+        for (size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(int(a[i + c]) - int(b[i + c])));
+    }
+    return d;
+}
+
+class FramePictureTest : public MatchTest {
+protected:
+    // The frame as it was drawn before: in each view the sky first, then the cars, bottles,
+    // goals, arena and ball; the overlay a plane over the whole window. Draws the match's current
+    // state (no tick, no foam step), with a copy of the loop so its bookkeeping stays.
+    Frame drawTheOldWay()
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (int view = 0; view < 2; ++view) {
+            glViewport(0, view == 0 ? static_cast<int>(scene->height * 0.5) : 0, scene->width, scene->height / 2);
+            Camera& camera = view == 0 ? *scene->camera1 : *scene->camera2;
+            camera.update(match->ball().pose.p, match->car(view).pose);
+            setPerFrameUniforms(*scene->textureProgram, *scene->directionalLight, *scene->pointLight,
+                                scene->settings.brightness, *scene->skyboxProgram, camera);
+            currentCamera = &camera;
+            glUseProgram(scene->skyboxProgram->handle);
+            scene->sky->draw();
+            scene->car1->draw();
+            scene->car2->draw();
+            glUseProgram(scene->textureProgram->handle);
+            for (size_t k = 0; k < scene->bottles.size(); ++k) {
+                if (match->isBottleShown(static_cast<int>(k)))
+                    scene->bottles[k]->draw();
+            }
+            scene->blueGoal->draw();
+            scene->redGoal->draw();
+            const glm::mat4 identity(1.0f);
+            for (Geometry* piece : {scene->floor.get(), scene->ballMarker.get(), scene->sideWallNegativeX.get(),
+                                    scene->sideWallPositiveX.get(), scene->endWallRedLeft.get(),
+                                    scene->endWallRedRight.get(), scene->endWallBlueRight.get(),
+                                    scene->endWallBlueLeft.get(), scene->lintelRed.get(), scene->lintelBlue.get(),
+                                    scene->ball.get()})
+                piece->draw(identity);
+            if (match->state().kickoffActive)
+                scene->particles->draw(camera);
+            drawViewHud(*scene, view, *match);
+        }
+        auto wholeOverlay = std::make_unique<Geometry>(
+            glm::mat4(1.0f),
+            createPlaneGeometry(static_cast<float>(scene->width), static_cast<float>(scene->height), 1.0f, 1.0f),
+            scene->overlayMaterial);
+        wholeOverlay->transform(overlayTransform(scene->width, scene->height));
+        std::swap(scene->overlay, wholeOverlay);
+        LoopState copy = loop;
+        drawWindowHud(*scene, copy, *match);
+        std::swap(scene->overlay, wholeOverlay);
+        drawCountdownHud(*scene, *match);
+        return readFrame(scene->width, scene->height);
+    }
+
+    // Runs the game's frame at the clock reading (without presenting it) and draws it again the
+    // old way; expects the same picture.
+    void expectTheSamePictureAt(double seconds, const std::string& what)
+    {
+        now = seconds;
+        renderFrame(*scene, *match, loop);
+        const Frame game = readFrame(scene->width, scene->height);
+        const Frame before = drawTheOldWay();
+        presentFrame();
+        const Difference d = compare(game, before, scene->width);
+        // Texture coordinates interpolated over smaller pieces round a little differently.
+        EXPECT_LE(d.elsewhere, 2) << what;
+        // The whole-window plane's filter wrapped round at its lower edge and tinted the bottom
+        // row of pixels faintly with the wings along the top edge; the pieces leave that out.
+        EXPECT_LE(d.bottomRow, 10) << what;
+    }
+};
+
+TEST_F(FramePictureTest, SameFramesAsTheOldDrawingOrder)
+{
+    keySwitches.fpsVisible = true;
+    expectTheSamePictureAt(0.5, "kick-off, foam rising");
+    playUntil(3.0);
+    expectTheSamePictureAt(3.02, "kick-off, foam everywhere");
+    playUntil(6.0);
+    heldKeys = {GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_A};
+    playUntil(8.0);
+    expectTheSamePictureAt(8.02, "play, both cars driving");
+    heldKeys = {GLFW_KEY_S, GLFW_KEY_DOWN, GLFW_KEY_RIGHT};
+    playUntil(10.0);
+    expectTheSamePictureAt(10.02, "play, cars turning back");
+    keySwitches.overlayVisible = false;
+    expectTheSamePictureAt(10.04, "play, overlay switched off");
+}
+
+// Every texel of the overlay image that is not fully transparent, with the texel beside it that
+// the filter reads, lies in one of the areas the overlay is drawn on.
+TEST_F(FramePictureTest, OverlayImagePaintsOnlyTheDrawnAreas)
+{
+    const GLuint texture = scene->overlayMaterial->diffuseTexture->handle;
+    ASSERT_NE(texture, 0u);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint w = 0, h = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    ASSERT_GT(w, 0);
+    std::vector<uint8_t> texels(size_t(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+
+    auto covered = [&](float s, float t) {
+        for (const OverlayArea& a : kOverlayAreas) {
+            if (s >= a.s0 && s <= a.s1 && t >= a.t0 && t <= a.t1)
+                return true;
+        }
+        return false;
+    };
+    long outside = 0, painted = 0;
+    for (int row = 0; row < h; ++row) {
+        for (int column = 0; column < w; ++column) {
+            if (texels[(size_t(row) * w + column) * 4 + 3] == 0)
+                continue;
+            ++painted;
+            // The texel's reach under the filter: its centre a texel either way, inside the image.
+            const float s0 = std::max(0.0f, (column - 0.5f) / w), s1 = std::min(1.0f, (column + 1.5f) / w);
+            const float t0 = std::max(0.0f, (row - 0.5f) / h), t1 = std::min(1.0f, (row + 1.5f) / h);
+            if (!(covered(s0, t0) && covered(s1, t0) && covered(s0, t1) && covered(s1, t1)))
+                ++outside;
+        }
+    }
+    EXPECT_GT(painted, 0);
+    EXPECT_EQ(outside, 0);
+}
+
+void tap(GLFWwindow* window, int key)
+{
+    keyCallback(window, key, 0, GLFW_PRESS, 0);
+    keyCallback(window, key, 0, GLFW_RELEASE, 0);
+}
+
+// Pixels of two frames that differ, as a box (inclusive, y up); empty when none do.
+struct Changed {
+    long count = 0;
+    int minX = 1 << 30, minY = 1 << 30, maxX = -1, maxY = -1;
+};
+
+Changed changedPixels(const Frame& a, const Frame& b, int width)
+{
+    Changed c;
+    for (size_t i = 0; i < a.size(); i += 4) {
+        if (std::equal(&a[i], &a[i] + 3, &b[i]))
+            continue;
+        const int x = int(i / 4) % width, y = int(i / 4) / width;
+        ++c.count;
+        c.minX = std::min(c.minX, x), c.maxX = std::max(c.maxX, x);
+        c.minY = std::min(c.minY, y), c.maxY = std::max(c.maxY, y);
+    }
+    return c;
+}
+
+// F2 and F4 act on the picture of one controlled frame, drawn again at the same clock reading
+// (no tick, so nothing else moves): F2 takes away the frame-rate text and nothing else, F4 the
+// overlay and nothing else, and a second press brings each back exactly.
+TEST_F(FramePictureTest, F2AndF4ToggleTheirPartsOfTheFrame)
+{
+    playUntil(7.0); // after the kick-off: no foam, the clock running
+    const int w = scene->width, h = scene->height;
+    auto frame = [&] {
+        renderFrame(*scene, *match, loop);
+        const Frame pixels = readFrame(w, h);
+        presentFrame();
+        return pixels;
+    };
+    const Frame all = frame();
+
+    tap(window, GLFW_KEY_F2);
+    const Changed fps = changedPixels(all, frame(), w);
+    EXPECT_GT(fps.count, 50);
+    // Only about the text's place: from 0.05 of the width, its baseline at 0.93 of the height.
+    EXPECT_GE(fps.minX, int(kFrameRatePlace.x * w) - 2);
+    EXPECT_LE(fps.maxX, int(0.3f * w));
+    EXPECT_GE(fps.minY, int(0.90f * h));
+    tap(window, GLFW_KEY_F2);
+    EXPECT_EQ(changedPixels(all, frame(), w).count, 0);
+
+    tap(window, GLFW_KEY_F4);
+    const Frame noOverlay = frame();
+    const Changed overlay = changedPixels(all, noOverlay, w);
+    EXPECT_GT(overlay.count, 2000);
+    // Gone: the bar between the views, across the whole width; kept: the frame-rate text's pixels.
+    EXPECT_EQ(overlay.minX, 0);
+    EXPECT_EQ(overlay.maxX, w - 1);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = (size_t(y) * w + x) * 4;
+            if (std::equal(&all[i], &all[i] + 3, &noOverlay[i]))
+                continue;
+            const float s = (x + 0.5f) / w, t = 1.0f - (y + 0.5f) / h;
+            bool inArea = false;
+            for (const OverlayArea& a : kOverlayAreas)
+                inArea = inArea || (s >= a.s0 && s <= a.s1 && t >= a.t0 && t <= a.t1);
+            ASSERT_TRUE(inArea) << "pixel " << x << ", " << y << " changed outside the overlay's areas";
+        }
+    }
+    tap(window, GLFW_KEY_F4);
+    EXPECT_EQ(changedPixels(all, frame(), w).count, 0);
+}
+
+} // namespace
