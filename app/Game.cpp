@@ -52,6 +52,12 @@ void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings
     readyViewForMatch(scene, loop, *match);
 }
 
+void preloadGameModels()
+{
+    Model::preload({"assets/models/jarracerbezaLow.obj", "assets/models/bierkistesmart.obj",
+                    "assets/models/wheels.obj", "assets/models/bierkisteGOAL.obj"});
+}
+
 void tuneGraphicsDriver()
 {
     // The GL driver allocates and frees large buffers every frame; with glibc's default
@@ -110,9 +116,7 @@ int runGame(int argc, const char* const* argv)
     if (!glfwInit())
         return failStartup("Failed to init GLFW");
 
-    // The models import on a worker while the window, the context and the textures are made.
-    Model::preload({"assets/models/jarracerbezaLow.obj", "assets/models/bierkistesmart.obj",
-                    "assets/models/wheels.obj", "assets/models/bierkisteGOAL.obj"});
+    preloadGameModels();
     gameWindow = createGameWindow(settings);
     if (!gameWindow) {
         glfwTerminate();

@@ -19,6 +19,10 @@ extern GLFWwindow* gameWindow;
 // cannot be played, 2 for a bad command line.
 int runGame(int argc, const char* const* argv);
 
+// Starts importing the scene's models on a worker thread, so they are ready when the scene is
+// built after the window, the context and the textures. Call once, before the window opens.
+void preloadGameModels();
+
 // Tunes the process for the GL driver: glibc's mmap and trim thresholds, and the software
 // renderer's texture filtering shortcuts. Call once, before the window system starts.
 void tuneGraphicsDriver();

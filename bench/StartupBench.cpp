@@ -77,6 +77,7 @@ int StartupRun::run()
     if (!glfwInit())
         return 1;
     stage("settings and window system");
+    preloadGameModels(); // as the game does before its window
     GLFWwindow* window = createGameWindow(settings);
     if (!window)
         return 1;
