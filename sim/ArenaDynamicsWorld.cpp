@@ -142,13 +142,18 @@ void ArenaDynamicsWorld::sortManifolds()
     if (count == 0)
         return;
     btPersistentManifold** manifolds = dispatcher->getInternalManifoldPointer();
-    // A pair can have a predicted manifold beside its own; those come second.
-    auto key = [this](const btPersistentManifold* m) { return std::make_pair(pairOf(m), isPredicted(m)); };
-    std::stable_sort(manifolds, manifolds + count,
-                     [&key](const btPersistentManifold* x, const btPersistentManifold* y) { return key(x) < key(y); });
-    // The dispatcher finds a manifold's slot by this index when it releases it.
+    // A pair can have a predicted manifold beside its own; those come second. Keys are worked
+    // out once per manifold (finding a predicted one is a search), then sorted.
+    sortScratch.clear();
     for (int i = 0; i < count; ++i)
+        sortScratch.push_back({{pairOf(manifolds[i]), isPredicted(manifolds[i])}, manifolds[i]});
+    std::stable_sort(sortScratch.begin(), sortScratch.end(),
+                     [](const KeyedManifold& x, const KeyedManifold& y) { return x.key < y.key; });
+    // The dispatcher finds a manifold's slot by this index when it releases it.
+    for (int i = 0; i < count; ++i) {
+        manifolds[i] = sortScratch[static_cast<size_t>(i)].manifold;
         manifolds[i]->m_index1a = i;
+    }
 }
 
 void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)

@@ -50,9 +50,17 @@ private:
         btVector3 point;   // world
     };
 
+    // A manifold with its place in the solving order: pair of ids, predicted second.
+    struct KeyedManifold {
+        std::pair<std::pair<int, int>, bool> key;
+        btPersistentManifold* manifold;
+    };
+
     std::vector<Hit> sweep(btRigidBody& body, btScalar timeStep);
     static std::pair<int, int> pairOf(const btPersistentManifold* manifold); // ids, lower first
     bool isPredicted(const btPersistentManifold* manifold) const;
     void sortManifolds();
     void prepareBounces(const btContactSolverInfo& solverInfo);
+
+    std::vector<KeyedManifold> sortScratch; // kept between steps: no allocation per tick
 };
