@@ -103,14 +103,21 @@ int main(int argc, char** argv)
         heldKeys.clear();
         saved = takePicture(scene, match, loop, folder + "/play.jpg") && saved;
 
-        // The ball rolls into the red goal: a goal for blue. Its foam rises in the goal and
-        // around the kick-off spot, where both players look; then the countdown runs.
-        Pose inFront;
-        inFront.p = glm::vec3(4.0f, 5.0f, 118.0f);
-        match.ballBody().setGlobalPose(inFront);
-        match.ballBody().setLinearVelocity(glm::vec3(0.0f, 0.0f, 40.0f));
+        // Played with the keys only: both cars turn off the centre line, B puts the ball back on the
+        // centre spot, J kicks it towards the red goal: a goal for blue. Its foam rises in the
+        // goal and around the kick-off spot, where both players look; then the countdown runs.
+        heldKeys = {GLFW_KEY_UP, GLFW_KEY_RIGHT, GLFW_KEY_W, GLFW_KEY_D};
+        playUntil(scene, match, loop, now + 1.0);
+        heldKeys.clear();
+        keyCallback(gameWindow, GLFW_KEY_B, 0, GLFW_RELEASE, 0);
+        playUntil(scene, match, loop, now + 1.5);
+        keyCallback(gameWindow, GLFW_KEY_J, 0, GLFW_RELEASE, 0);
         while (match.state().blueScore == 0 && now < 20.0)
             playUntil(scene, match, loop, now + 1.0 / 60.0);
+        if (match.state().blueScore == 0) {
+            std::puts("the kick did not score");
+            saved = false;
+        }
         playUntil(scene, match, loop, now + 0.9);
         saved = takePicture(scene, match, loop, folder + "/foam.jpg") && saved;
         playUntil(scene, match, loop, now + 0.5);
