@@ -15,6 +15,10 @@ packages=(
   libsdl2-dev libopenal-dev libopenal1 libsndfile1-dev desktop-file-utils
   file groff-base  # cpack's library dependencies; the man-page check
   libx11-dev  # the controls tests send X key events to a hidden window
+  libenet-dev  # play over a network
+  libimgui-dev  # the menus
+  pybind11-dev python3-dev python3-numpy python3-pytest  # the Python module and its tests
+  ccache  # rebuilds of other checkouts and the sanitizer build share compiled objects
 )
 
 missing=()
