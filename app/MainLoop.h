@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arena/Arena.h"
 #include "sim/Match.h"
 
 #include <functional>
@@ -40,7 +41,7 @@ struct LoopState {
 };
 
 constexpr int kMaxTicksPerFrame = 15;
-constexpr double kTickSeconds = 1.0 / 60.0;
+constexpr double kTickSeconds = arena::kTickSeconds;
 constexpr double kPausedFrameSeconds = 0.25; // an event (a key) ends the wait at once
 
 // Readies the GL state of play and returns the loop's starting state, timing from the

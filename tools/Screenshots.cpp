@@ -41,7 +41,7 @@ bool savePicture(const std::string& path, int width, int height, int quality = 9
     return stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), quality) != 0;
 }
 
-void playUntil(Scene& scene, Match& match, LoopState& loop, double until, double step = 1.0 / 60.0)
+void playUntil(Scene& scene, Match& match, LoopState& loop, double until, double step = arena::kTickSeconds)
 {
     while (now + step <= until + 1e-9) {
         now += step;
@@ -52,7 +52,7 @@ void playUntil(Scene& scene, Match& match, LoopState& loop, double until, double
 // One more frame, read back before it is presented.
 bool takePicture(Scene& scene, Match& match, LoopState& loop, const std::string& path, int quality = 90)
 {
-    now += 1.0 / 60.0;
+    now += arena::kTickSeconds;
     renderFrame(scene, match, loop);
     const bool saved = savePicture(path, scene.width, scene.height, quality);
     presentFrame();
@@ -113,7 +113,7 @@ int main(int argc, char** argv)
         playUntil(scene, match, loop, now + 1.5);
         keyCallback(gameWindow, GLFW_KEY_J, 0, GLFW_RELEASE, 0);
         while (match.state().blueScore == 0 && now < 20.0)
-            playUntil(scene, match, loop, now + 1.0 / 60.0);
+            playUntil(scene, match, loop, now + arena::kTickSeconds);
         if (match.state().blueScore == 0) {
             std::puts("the kick did not score");
             saved = false;
