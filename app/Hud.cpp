@@ -37,7 +37,7 @@ std::string matchClockText(double remainingSeconds)
     return std::to_string(minutes) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
 }
 
-void drawViewHud(Scene& scene, int view, const Match& match)
+void drawViewHud(Scene& scene, int view, const Match& match, bool wholeWindow)
 {
     glDisable(GL_DEPTH_TEST);
     useHudMode(scene);
@@ -45,7 +45,8 @@ void drawViewHud(Scene& scene, int view, const Match& match)
     Shader& program = *scene.textureProgram;
     program.setUniform("hudRendering", 2);
     program.setUniform("gaugeLevel", gaugeLevel(match.state().boost[view]));
-    scene.gauges[view]->setTransformMatrix(gaugeMatrix(gaugeLayout(scene.width, scene.height), scene.height));
+    const int viewHeight = wholeWindow ? scene.height : scene.height / 2;
+    scene.gauges[view]->setTransformMatrix(gaugeMatrix(gaugeLayout(scene.width, scene.height), scene.height, viewHeight));
     scene.gauges[view]->draw(glm::mat4(1.0f));
     program.setUniform("hudRendering", 1);
     glEnable(GL_DEPTH_TEST);

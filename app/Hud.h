@@ -7,7 +7,7 @@ class Scene;
 struct LoopState;
 
 // The boost gauge of one player view, drawn unlit over that view's lower-right corner.
-void drawViewHud(Scene& scene, int view, const Match& match);
+void drawViewHud(Scene& scene, int view, const Match& match, bool wholeWindow = false);
 
 // Over the whole window: overlay, scores, clock or countdown, frame rate, from the match's
 // state. Also does the loop's frame bookkeeping.

@@ -30,7 +30,7 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
         glViewport(0, viewportY, scene.width, viewportHeight);
 
     Camera& camera = view == 0 ? *scene.camera1 : *scene.camera2;
-    camera.update(match.ball().pose.p, match.car(view).pose);
+    camera.update(match.ball().pose.p, match.car(view).pose, {match.car(1 - view).pose});
     setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
                         scene.settings.brightness, *scene.skyboxProgram, camera);
     currentCamera = &camera;
@@ -71,7 +71,7 @@ void drawView(Scene& scene, const Match& match, LoopState& loop, int view)
         scene.particles->draw(camera);
     }
 
-    drawViewHud(scene, view, match);
+    drawViewHud(scene, view, match, loop.soleView >= 0);
 }
 }
 
