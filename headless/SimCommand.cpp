@@ -16,7 +16,7 @@
 namespace {
 
 const char* const kUsage = "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K] "
-                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal]";
+                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard]";
 
 constexpr double kLongestMinutes = 1000.0;
 

@@ -56,9 +56,10 @@ TEST(ComputerPlayers, SettingsNameTheCarsTheLevelAndTheView)
         {"computer = red\nlevel = easy\nsingleView = true\n", false, true, BotLevel::Easy, true},
         {"computer = blue\n", true, false, BotLevel::Normal, false},
         {"computer = both\nlevel = normal\n", true, true, BotLevel::Normal, false},
+        {"computer = blue\nlevel = hard\n", true, false, BotLevel::Hard, false},
         {"computer = none\n", false, false, BotLevel::Normal, false},
         // unknown values: the defaults
-        {"computer = Red\nlevel = hard\nsingleView = maybe\n", false, false, BotLevel::Normal, false},
+        {"computer = Red\nlevel = expert\nsingleView = maybe\n", false, false, BotLevel::Normal, false},
     };
     for (const Case& c : cases) {
         const GameSettings s = settingsFrom(c.section);

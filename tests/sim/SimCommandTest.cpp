@@ -35,7 +35,7 @@ std::vector<std::string> linesOf(const std::string& text)
 }
 
 const char* const kUsage = "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K] "
-                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal]\n";
+                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard]\n";
 
 }
 
@@ -64,7 +64,7 @@ TEST(SimCommand, BadArgumentsPrintTheUsageAndExitWithTwo)
         {"--matches", "2", "--minutes", "1001", "--seed", "1"},                   // beyond any match
         {"--matches", "2", "--ticks", "10", "--seed", "1", "--blue", "robot"},    // unknown player
         {"--matches", "2", "--ticks", "10", "--seed", "1", "--red", ""},
-        {"--matches", "2", "--ticks", "10", "--seed", "1", "--level", "hard"},    // unknown level
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "--level", "expert"},  // unknown level
         {"--matches", "2", "--ticks", "10", "--seed", "1", "--red-level", "Easy"},
     };
     for (const std::vector<std::string>& args : cases) {
