@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/Audio.h"
+#include "app/CommandLine.h"
 #include "app/ComputerPlayers.h"
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
@@ -89,6 +90,15 @@ GLFWwindow* createGameWindow(const GameSettings& settings)
 
 int runGame(int argc, const char* const* argv)
 {
+    // The command line is answered before anything else: a wrong one opens no window.
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (const int status = answerCommandLine(commandLine); status >= 0)
+        return status;
+    if (commandLine.host || !commandLine.joinAddress.empty()) {
+        std::cerr << "ovu: network play is not available in this build" << std::endl;
+        return 1;
+    }
+
     tuneGraphicsDriver();
 
     // Work from the data folder so that every "assets/..." path resolves; the player's
@@ -105,8 +115,9 @@ int runGame(int argc, const char* const* argv)
 
     // Replay: one to watch is read before any window opens, so a bad file ends the game here.
     std::unique_ptr<ReplayPlayer> player;
-    if (const int status = openReplayFromArguments(argc, argv, paths, player); status >= 0)
-        return status;
+    if (!commandLine.replayFile.empty())
+        if (const int status = openReplayFromArguments(commandLine.replayFile, paths, player); status >= 0)
+            return status;
     // End replay.
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.

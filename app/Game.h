@@ -14,9 +14,9 @@ struct GameSettings;
 extern GLFWwindow* gameWindow;
 
 // The whole run: settings, window, framework, physics, scene, play, end screen, shutdown.
-// The arguments are main's: `--replay FILE` watches a recorded match. Returns the process
-// exit status: 0 after a normal end, 1 after a fatal start-up failure or a replay that
-// cannot be played, 2 for a bad command line.
+// The arguments are main's (app/CommandLine.h). Returns the process exit status: 0 after a
+// normal end, --help or --version, 1 after a fatal start-up failure or a replay that cannot
+// be played, 2 for a bad command line.
 int runGame(int argc, const char* const* argv);
 
 // Starts importing the scene's models on a worker thread, so they are ready when the scene is
