@@ -10,6 +10,7 @@
 #include "app/MainLoop.h"
 #include "app/MatchFlow.h"
 #include "app/MatchRules.h"
+#include "app/ReplayLibrary.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/Scene.h"
@@ -24,6 +25,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <malloc.h>
 
@@ -36,6 +38,25 @@ int failStartup(const char* message)
     waitForKeyIfInteractive();
     return 1;
 }
+}
+
+std::string replayLibraryFolder(const DataPaths& paths)
+{
+    if (paths.stateDirectory.empty())
+        return startRelativePath(paths, "replays");
+    return paths.stateDirectory + "/replays";
+}
+
+void keepInLibrary(const Replay& replay, const Match& match, const DataPaths& paths)
+{
+    if (replay.ticks() == 0)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    std::string error;
+    if (!keepReplay(replayLibraryFolder(paths), replay, local, match.state().blueScore, match.state().redScore, error))
+        std::cout << error << std::endl;
 }
 
 void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile)
@@ -201,8 +222,9 @@ int runGame(int argc, const char* const* argv)
             else
                 runFrame(*scene, *match, loop);
         }
-        if (!player)
-            recorder.write(*match);
+        // The library keeps a copy of every match recorded (an empty replayFile records none).
+        if (!player && !settings.replayFile.empty() && recorder.write(*match))
+            keepInLibrary(recorder.replay(), *match, paths);
         if (glfwWindowShouldClose(gameWindow))
             break;
         flow.matchOver();
