@@ -1,7 +1,7 @@
 #pragma once
 
 #include "arena/Arena.h"
-#include "framework/Pose.h"
+#include "pose/Pose.h"
 
 #include <cmath>
 
