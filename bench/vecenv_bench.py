@@ -1,7 +1,11 @@
 """Ticks per second of ovu.VecEnv's step next to ovu-sim's on the same threads.
 
-Both play 64 matches of a random driver against the normal bot: ovu-sim with its own random
-player, the environment with random actions held for 4 ticks (drawn before the clock starts).
+Both play 64 matches of random drivers: ovu-sim with its own random players, the environment
+with random actions held for 4 ticks (drawn before the clock starts) against its random
+opponent. Random players seldom score, so both spend nearly all their ticks in play: ovu-sim
+also runs a kick-off after every goal (cheap ticks: the cars stand), which an episode of the
+environment, ending at the goal, never does; against the bot, which scores every few seconds,
+that alone would flatter ovu-sim.
 
     PYTHONPATH=build/python /usr/bin/python3 bench/vecenv_bench.py [--threads K] [--ovu-sim build/ovu-sim]
 """
@@ -18,12 +22,12 @@ import ovu
 
 def sim_ticks_per_second(ovu_sim, envs, ticks, threads):
     out = subprocess.run([ovu_sim, "--matches", str(envs), "--ticks", str(ticks), "--seed", "1", "--blue", "random",
-                          "--red", "bot", "--threads", str(threads)], check=True, capture_output=True, text=True).stdout
+                          "--red", "random", "--threads", str(threads)], check=True, capture_output=True, text=True).stdout
     return float(out.rsplit("ticks/s ", 1)[1].split()[0])
 
 
 def env_ticks_per_second(envs, ticks, threads, tick_skip):
-    env = ovu.VecEnv(envs, opponent="bot", tick_skip=tick_skip, threads=threads)
+    env = ovu.VecEnv(envs, opponent="random", tick_skip=tick_skip, threads=threads)
     steps = ticks // tick_skip
     actions = np.random.default_rng(1).uniform(-1, 1, size=(steps, envs, 5)).astype(np.float32)
     actions[:, :, 4] = 0  # no upright commands: ovu-sim's random player sends none either

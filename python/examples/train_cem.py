@@ -60,20 +60,24 @@ def main():
     rng = np.random.default_rng(args.seed)
     mean = np.zeros((INPUTS, 5))
     spread = np.full((INPUTS, 5), 1.0)
+    best, best_fitness = mean, -np.inf
     start = time.time()
     print(f"{'gen':>4} {'best':>8} {'elite':>8} {'scoring':>8} {'mean scores':>11} {'seconds':>8}", flush=True)
     for generation in range(args.generations):
         population = mean + spread * rng.standard_normal((args.population, INPUTS, 5))
         population[0] = mean  # the mean itself is judged too
         fitness, scored = play(env, population, steps)
+        if fitness.max() > best_fitness:
+            best_fitness, best = fitness.max(), population[np.argmax(fitness)].copy()
         elite = population[np.argsort(fitness)[-args.elite:]]
         mean = elite.mean(axis=0)
         spread = elite.std(axis=0) + 0.02  # a floor, so the search never freezes
         print(f"{generation:4d} {fitness.max():8.2f} {np.sort(fitness)[-args.elite:].mean():8.2f} "
               f"{scored.sum():5d}/{args.population:<2d} {'yes' if scored[0] else 'no':>11} "
               f"{time.time() - start:8.1f}", flush=True)
-    np.save(args.out, mean)
-    print(f"saved the mean policy to {args.out}")
+    # The best policy seen: with few elites, the mean can drift away from the one that scored.
+    np.save(args.out, best)
+    print(f"saved the best policy (fitness {best_fitness:.2f}) to {args.out}")
 
 
 if __name__ == "__main__":
