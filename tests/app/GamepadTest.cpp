@@ -74,11 +74,12 @@ protected:
         // Only the test's own pads: real ones are not game controllers here, and HIDAPI stays shut.
         SDL_SetHint(SDL_HINT_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT, "0xffff/0xffff");
         SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+        withPads = true;
         MatchTest::SetUp();
-        pads = std::make_unique<Gamepads>();
+        pads = game->pads();
+        ASSERT_NE(pads, nullptr);
         ASSERT_TRUE(pads->available());
-        pads->attach(loop);
-        loop.tickListeners.push_back([this](const Match&, const TickControls& controls, const std::vector<MatchEvent>&) {
+        loop().tickListeners.push_back([this](const Match&, const TickControls& controls, const std::vector<MatchEvent>&) {
             seen.push_back(controls);
         });
     }
@@ -88,7 +89,6 @@ protected:
         first.reset();
         second.reset();
         third.reset();
-        pads.reset();
         MatchTest::TearDown();
     }
 
@@ -110,7 +110,7 @@ protected:
         return seen.back();
     }
 
-    std::unique_ptr<Gamepads> pads;
+    Gamepads* pads = nullptr; // the game's
     std::unique_ptr<VirtualPad> first, second, third;
     std::vector<TickControls> seen;
 };
@@ -274,7 +274,8 @@ TEST_F(GamepadTest, TwoPadsAndUnplugging)
     EXPECT_EQ(t.red.throttle, 0.0f);
     EXPECT_EQ(t.red.steer, 0.0f);
     frameAt(now + 1.0);
-    EXPECT_TRUE(loopShouldContinue(loop, *match)); // the match plays on
+    EXPECT_TRUE(running()); // the match plays on
+    EXPECT_FALSE(match->isOver());
 }
 
 // A press and release between two ticks (frames faster than the ticks) still acts once.
@@ -319,25 +320,25 @@ TEST_F(GamepadTest, ButtonsForUprightCameraAndMenus)
     EXPECT_TRUE(scene->camera2->followBall);
     first->button(SDL_CONTROLLER_BUTTON_Y, false);
 
-    // Start and, on the result screen, A reach the window's keys as a tap of P or Enter.
-    static std::vector<std::pair<int, int>> keys;
-    keys.clear();
-    glfwSetKeyCallback(window, [](GLFWwindow*, int key, int, int action, int) { keys.push_back({key, action}); });
+    // Start pauses and resumes the match, as P does; on the result screen A and Start play
+    // again, as Enter does.
     second->button(SDL_CONTROLLER_BUTTON_START, true);
-    pollInputEvents(PadScreen::Play);
+    frameAt(now + 1.0 / 60.0);
+    EXPECT_TRUE(game->flow().isPaused());
     second->button(SDL_CONTROLLER_BUTTON_START, false);
-    first->button(SDL_CONTROLLER_BUTTON_A, true);
-    pollInputEvents(PadScreen::Result);
-    first->button(SDL_CONTROLLER_BUTTON_A, false);
-    pollInputEvents(PadScreen::Result);
-    first->button(SDL_CONTROLLER_BUTTON_START, true);
-    pollInputEvents(PadScreen::Result);
-    const std::vector<std::pair<int, int>> expected = {
-        {GLFW_KEY_P, GLFW_PRESS},     {GLFW_KEY_P, GLFW_RELEASE},     {GLFW_KEY_ENTER, GLFW_PRESS},
-        {GLFW_KEY_ENTER, GLFW_RELEASE}, {GLFW_KEY_ENTER, GLFW_PRESS}, {GLFW_KEY_ENTER, GLFW_RELEASE},
-    };
-    EXPECT_EQ(keys, expected);
-    glfwSetKeyCallback(window, nullptr);
+    second->button(SDL_CONTROLLER_BUTTON_START, true);
+    frameAt(now + 1.0 / 60.0);
+    EXPECT_FALSE(game->flow().isPaused());
+    second->button(SDL_CONTROLLER_BUTTON_START, false);
+    for (SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}) {
+        frameWithATick();
+        game->flow().matchOver();
+        first->button(button, true);
+        frameAt(now + 1.0 / 60.0);
+        EXPECT_EQ(game->flow().state(), FlowState::Playing) << "button " << button;
+        EXPECT_EQ(match->ticks(), 0) << "a new match after button " << button;
+        first->button(button, false);
+    }
 }
 
 // A goal rumbles both pads; a hard touch of the ball rumbles the toucher's pad; a pad
