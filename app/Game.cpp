@@ -1,10 +1,12 @@
 #include "app/Game.h"
 
 #include "app/Audio.h"
+#include "app/CommandLine.h"
 #include "app/ComputerPlayers.h"
 #include "app/DataPaths.h"
 #include "app/Gamepads.h"
 #include "app/MatchScreen.h"
+#include "app/ReplayLibrary.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/ResultScreen.h"
@@ -19,6 +21,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <malloc.h>
 
@@ -34,6 +37,25 @@ Game& gameOf(GLFWwindow* window)
 {
     return *static_cast<Game*>(glfwGetWindowUserPointer(window));
 }
+}
+
+std::string replayLibraryFolder(const DataPaths& paths)
+{
+    if (paths.stateDirectory.empty())
+        return startRelativePath(paths, "replays");
+    return paths.stateDirectory + "/replays";
+}
+
+void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder)
+{
+    if (replay.ticks() == 0)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    std::string error;
+    if (!keepReplay(folder, replay, local, match.state().blueScore, match.state().redScore, error))
+        std::cout << error << std::endl;
 }
 
 void preloadGameModels()
@@ -266,9 +288,7 @@ void Game::update(const InputFrame& input)
         matchScreen->update(input);
         // The clock ran out: the recording is written and the result shown.
         if (currentMatch->isOver()) {
-            if (!replayPlayer && !recorded)
-                matchRecorder->write(*currentMatch);
-            recorded = true;
+            writeRecording();
             matchFlow.matchOver();
         }
     } else {
@@ -303,9 +323,17 @@ void Game::run()
     while (running())
         frame();
     // A match left unfinished is recorded as far as it went.
-    if (!replayPlayer && !recorded)
-        matchRecorder->write(*currentMatch);
+    writeRecording();
+}
+
+void Game::writeRecording()
+{
+    if (replayPlayer || recorded)
+        return;
     recorded = true;
+    // The library keeps a copy of every match recorded (an empty replayFile records none).
+    if (!options.replayFile.empty() && matchRecorder->write(*currentMatch) && !options.libraryFolder.empty())
+        keepInLibrary(matchRecorder->replay(), *currentMatch, options.libraryFolder);
 }
 
 void Game::startNextMatch()
@@ -325,6 +353,15 @@ void Game::startNextMatch()
 
 int runGame(int argc, const char* const* argv)
 {
+    // The command line is answered before anything else: a wrong one opens no window.
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (const int status = answerCommandLine(commandLine); status >= 0)
+        return status;
+    if (commandLine.host || !commandLine.joinAddress.empty()) {
+        std::cerr << "ovu: network play is not available in this build" << std::endl;
+        return 1;
+    }
+
     tuneGraphicsDriver();
 
     // Work from the data folder so that every "assets/..." path resolves; the player's
@@ -341,9 +378,14 @@ int runGame(int argc, const char* const* argv)
 
     // A replay to watch is read before any window opens, so a bad file ends the game here.
     GameOptions options;
-    if (const int status = openReplayFromArguments(argc, argv, paths, options.replay); status >= 0)
-        return status;
-    options.replayFile = writtenFilePath(paths, settings.replayFile);
+    if (!commandLine.replayFile.empty()) {
+        if (const int status = openReplayFromArguments(commandLine.replayFile, paths, options.replay); status >= 0)
+            return status;
+    }
+    if (!settings.replayFile.empty()) {
+        options.replayFile = writtenFilePath(paths, settings.replayFile);
+        options.libraryFolder = replayLibraryFolder(paths);
+    }
     options.captureFile = writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.

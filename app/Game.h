@@ -28,6 +28,8 @@
 
 class Audio;
 class Gamepads;
+class Replay;
+struct DataPaths;
 class MatchScreen;
 class ReplayRecorder;
 class ResultScreen;
@@ -41,6 +43,7 @@ struct GameOptions {
     bool sound = true;               // an OpenAL device (none: silent, as without a device)
     bool pads = true;                // SDL's game controllers
     std::string replayFile;          // where every match played is recorded; empty: nowhere
+    std::string libraryFolder;       // where a copy of each recording is kept; empty: nowhere
     std::unique_ptr<ReplayPlayer> replay; // a recorded match to watch instead of playing
     std::string captureFile;         // the physics capture written at the end; empty: none
     std::function<void(const char* stage)> stageDone; // told as each start-up stage is done
@@ -98,6 +101,8 @@ public:
 private:
     Game(const GameSettings& settings, GameOptions options);
     bool start(std::string& error);
+    // The match's recording, once: written to its file and kept in the library.
+    void writeRecording();
 
     GameSettings gameSettings;
     GameOptions options;
@@ -119,11 +124,18 @@ private:
     bool recorded = false; // the current match's recording is written
 };
 
-// The whole run: settings, replay argument, the game, shutdown. The arguments are main's:
-// `--replay FILE` watches a recorded match. Returns the process exit status: 0 after a normal
-// end, 1 after a fatal start-up failure or a replay that cannot be played, 2 for a bad
+// The whole run: command line, settings, the game, shutdown. The arguments are main's
+// (app/CommandLine.h). Returns the process exit status: 0 after a normal end, --help or
+// --version, 1 after a fatal start-up failure or a replay that cannot be played, 2 for a bad
 // command line.
 int runGame(int argc, const char* const* argv);
+
+// The folder of the replay library (app/ReplayLibrary.h): replays/ in the state folder.
+std::string replayLibraryFolder(const DataPaths& paths);
+
+// Adds a finished recording to the library in `folder`, named by the match's score; a
+// recording without a tick is not kept. A file that cannot be written is reported on one line.
+void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder);
 
 // Tunes the process for the GL driver: glibc's mmap and trim thresholds, and the software
 // renderer's texture filtering shortcuts. Call once, before the window system starts.
