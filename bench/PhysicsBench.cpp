@@ -57,12 +57,14 @@ void scriptTick(Match& match, int tick, CarControls controls[2])
 {
     for (int car = 0; car < 2; ++car)
         controls[car] = drivingControlsAt(tick, car);
-    match.mutableState().boost[0] = match.mutableState().boost[1] = 100.0f;
+    match.setBoost(0, 100.0f);
+    match.setBoost(1, 100.0f);
     if (tick % kDrivingScriptSteps == 0) {
-        Pose pose;
-        pose.p = kThrowFrom;
-        match.physics().ball->setGlobalPose(pose);
-        match.physics().ball->setLinearVelocity(kThrowVelocity);
+        BodyState ball = match.ball();
+        ball.pose.p = kThrowFrom;
+        ball.pose.q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        ball.linearVelocity = kThrowVelocity;
+        match.setBall(ball);
     }
 }
 
