@@ -21,6 +21,7 @@
 
 #include <malloc.h>
 
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -35,6 +36,7 @@ constexpr int kSettleTicks = 330;   // through the first kick-off
 constexpr double kPlainWorldAllowance = 1.0; // a tick may cost at most what the plain world's step does
 constexpr double kTwoThreadTarget = 1.8;   // two threads: at least 1.8 times the ticks/s of one
 constexpr int kThreadMatches = 8;
+constexpr double kIdleLoad = 0.3; // load average left for two cores to count as idle
 constexpr int kThreadMatchTicks = 3600;
 constexpr int kMemoryMatches = 50;
 const glm::vec3 kThrowFrom(0.0f, 20.0f, 0.0f);       // the ball's throw every 4 s of the script
@@ -164,6 +166,14 @@ void printTickTable()
               << "\n\n";
 }
 
+// The one-minute load average, or -1 where the system does not tell.
+double loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    double load = -1.0;
+    return file >> load ? load : -1.0;
+}
+
 // Ticks per second of wall time for 8 independent matches on K threads.
 double matchesTicksPerSecond(int threads)
 {
@@ -188,6 +198,8 @@ double matchesTicksPerSecond(int threads)
 
 void printThreadTable()
 {
+    // What else ran over the last minute: the load without this benchmark's own thread.
+    const double load = loadAverage() - 1.0;
     std::vector<double> one, two;
     for (int run = 0; run < 3; ++run) {
         one.push_back(matchesTicksPerSecond(1));
@@ -200,8 +212,15 @@ void printThreadTable()
     table.addRow({"2", BenchTable::number(median(two), 0)});
     table.print();
     std::cout << "\n2 threads / 1: " << BenchTable::number(ratio, 2) << " (target >= "
-              << BenchTable::number(kTwoThreadTarget, 1) << ": " << (ratio >= kTwoThreadTarget ? "met" : "missed")
-              << "; needs two idle cores)\n\n";
+              << BenchTable::number(kTwoThreadTarget, 1) << ": ";
+    // Two threads can only show their figure on two cores that nothing else wants.
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (load < -1.0 || cores < 2 || load > cores - 2 + kIdleLoad)
+        std::cout << "cannot measure: other load " << BenchTable::number(load, 2) << " on " << cores
+                  << " cores, two idle ones needed)\n\n";
+    else
+        std::cout << (ratio >= kTwoThreadTarget ? "met" : "missed") << ", other load "
+                  << BenchTable::number(load, 2) << " on " << cores << " cores)\n\n";
 }
 
 void printMemoryTable()
