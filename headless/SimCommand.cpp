@@ -15,8 +15,35 @@
 
 namespace {
 
-const char* const kUsage = "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K] "
-                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal]";
+// Every form of the command; printed on standard error after wrong arguments.
+const char* const kUsage =
+    "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K]\n"
+    "               [--blue bot|idle|random] [--red bot|idle|random]\n"
+    "               [--level easy|normal] [--blue-level easy|normal] [--red-level easy|normal]\n"
+    "       ovu-sim --verify-replay FILE\n"
+    "       ovu-sim --help | --version\n";
+
+// --help: the usage, then what each option does.
+const char* const kOptionHelp =
+    "\n"
+    "Plays matches without a window and prints one line per match, a summary and the speed;\n"
+    "or re-simulates a replay and checks every state hash stored in it.\n"
+    "\n"
+    "  --matches N          number of matches to play (1 to 1000000)\n"
+    "  --ticks T            ticks of 1/60 s to play in each match\n"
+    "  --minutes M          or: whole matches of M minutes of match clock (above 0, at most 1000)\n"
+    "  --seed S             match i draws its randomness from seed S + i\n"
+    "  --threads K          share the matches among K threads (default 1)\n"
+    "  --blue D             who drives the blue car: bot, idle or random (the default)\n"
+    "  --red D              who drives the red car: bot, idle or random (the default)\n"
+    "  --level L            strength of both bots: easy or normal (the default)\n"
+    "  --blue-level L       strength of the blue bot only\n"
+    "  --red-level L        strength of the red bot only\n"
+    "  --verify-replay FILE re-simulate a recorded replay: 0 when it verifies, 1 when not\n"
+    "  --help               print this help\n"
+    "  --version            print the program's version\n"
+    "\n"
+    "Exit status: 0 done, 1 a replay that does not verify or cannot be read, 2 wrong arguments.\n";
 
 constexpr double kLongestMinutes = 1000.0;
 
@@ -144,9 +171,18 @@ int verifyReplayFile(const std::string& path, std::ostream& out, std::ostream& e
 
 int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    if (argc >= 2 && std::string(argv[1]) == "--verify-replay") {
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (argc == 2 && first == "--help") {
+        out << kUsage << kOptionHelp;
+        return 0;
+    }
+    if (argc == 2 && first == "--version") {
+        out << "ovu-sim " << OVU_VERSION << "\n";
+        return 0;
+    }
+    if (first == "--verify-replay") {
         if (argc != 3) {
-            err << "usage: ovu-sim --verify-replay FILE\n";
+            err << kUsage;
             return 2;
         }
         return verifyReplayFile(argv[2], out, err);
@@ -154,7 +190,7 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
 
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        err << kUsage << "\n";
+        err << kUsage;
         return 2;
     }
 

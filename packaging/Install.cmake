@@ -62,7 +62,7 @@ install(FILES ${OVU_MAN_FILES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The Debian package. Its dependencies are worked out by dpkg-shlibdeps from the shared
 # libraries the installed programs link, so they follow the build.
 set(CPACK_PACKAGE_NAME ovu)
-set(CPACK_PACKAGE_VERSION 0.1.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Ovu developers <ovu@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "split-screen car soccer for two players on one keyboard")
 # Debian's long description: lines under 80 columns.
