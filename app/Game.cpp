@@ -1,6 +1,7 @@
 #include "app/Game.h"
 
 #include "app/Audio.h"
+#include "app/CommandLine.h"
 #include "app/ComputerPlayers.h"
 #include "app/DataPaths.h"
 #include "app/GameSettings.h"
@@ -9,6 +10,7 @@
 #include "app/MainLoop.h"
 #include "app/MatchFlow.h"
 #include "app/MatchRules.h"
+#include "app/ReplayLibrary.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/Scene.h"
@@ -23,6 +25,7 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
 #include <malloc.h>
 
@@ -35,6 +38,25 @@ int failStartup(const char* message)
     waitForKeyIfInteractive();
     return 1;
 }
+}
+
+std::string replayLibraryFolder(const DataPaths& paths)
+{
+    if (paths.stateDirectory.empty())
+        return startRelativePath(paths, "replays");
+    return paths.stateDirectory + "/replays";
+}
+
+void keepInLibrary(const Replay& replay, const Match& match, const DataPaths& paths)
+{
+    if (replay.ticks() == 0)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    std::string error;
+    if (!keepReplay(replayLibraryFolder(paths), replay, local, match.state().blueScore, match.state().redScore, error))
+        std::cout << error << std::endl;
 }
 
 void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile)
@@ -89,6 +111,15 @@ GLFWwindow* createGameWindow(const GameSettings& settings)
 
 int runGame(int argc, const char* const* argv)
 {
+    // The command line is answered before anything else: a wrong one opens no window.
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (const int status = answerCommandLine(commandLine); status >= 0)
+        return status;
+    if (commandLine.host || !commandLine.joinAddress.empty()) {
+        std::cerr << "ovu: network play is not available in this build" << std::endl;
+        return 1;
+    }
+
     tuneGraphicsDriver();
 
     // Work from the data folder so that every "assets/..." path resolves; the player's
@@ -105,8 +136,9 @@ int runGame(int argc, const char* const* argv)
 
     // Replay: one to watch is read before any window opens, so a bad file ends the game here.
     std::unique_ptr<ReplayPlayer> player;
-    if (const int status = openReplayFromArguments(argc, argv, paths, player); status >= 0)
-        return status;
+    if (!commandLine.replayFile.empty())
+        if (const int status = openReplayFromArguments(commandLine.replayFile, paths, player); status >= 0)
+            return status;
     // End replay.
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
@@ -190,8 +222,9 @@ int runGame(int argc, const char* const* argv)
             else
                 runFrame(*scene, *match, loop);
         }
-        if (!player)
-            recorder.write(*match);
+        // The library keeps a copy of every match recorded (an empty replayFile records none).
+        if (!player && !settings.replayFile.empty() && recorder.write(*match))
+            keepInLibrary(recorder.replay(), *match, paths);
         if (glfwWindowShouldClose(gameWindow))
             break;
         flow.matchOver();

@@ -4,6 +4,8 @@
 #include <string>
 
 class Match;
+class Replay;
+struct DataPaths;
 class Scene;
 struct GLFWwindow;
 struct LoopState;
@@ -14,9 +16,9 @@ struct GameSettings;
 extern GLFWwindow* gameWindow;
 
 // The whole run: settings, window, framework, physics, scene, play, end screen, shutdown.
-// The arguments are main's: `--replay FILE` watches a recorded match. Returns the process
-// exit status: 0 after a normal end, 1 after a fatal start-up failure or a replay that
-// cannot be played, 2 for a bad command line.
+// The arguments are main's (app/CommandLine.h). Returns the process exit status: 0 after a
+// normal end, --help or --version, 1 after a fatal start-up failure or a replay that cannot
+// be played, 2 for a bad command line.
 int runGame(int argc, const char* const* argv);
 
 // Starts importing the scene's models on a worker thread, so they are ready when the scene is
@@ -33,6 +35,13 @@ GLFWwindow* createGameWindow(const GameSettings& settings);
 // A new match with the given settings in place of the last one (whose world is released
 // first, silently), the view readied for its first kick-off (readyViewForMatch).
 void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings, Scene& scene, LoopState& loop);
+
+// The folder of the replay library (app/ReplayLibrary.h): replays/ in the state folder.
+std::string replayLibraryFolder(const DataPaths& paths);
+
+// Adds a finished recording to the library, named by the match's score; a recording without
+// a tick is not kept. A file that cannot be written is reported on one line.
+void keepInLibrary(const Replay& replay, const Match& match, const DataPaths& paths);
 
 // Ends a match's physics: writes its capture file (unless the path is empty; a file that
 // cannot be written is reported on one line), releases the world and prints the release line.

@@ -105,25 +105,15 @@ void ReplayPlayer::checkHash(const Match& match)
     }
 }
 
-int openReplayFromArguments(int argc, const char* const* argv, const DataPaths& paths,
-                            std::unique_ptr<ReplayPlayer>& player)
+int openReplayFromArguments(const std::string& file, const DataPaths& paths, std::unique_ptr<ReplayPlayer>& player)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--replay") != 0)
-            continue;
-        if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-            std::cout << "usage: ovu [--replay FILE]" << std::endl;
-            return 2;
-        }
-        const std::string path = startRelativePath(paths, argv[i + 1]);
-        Replay replay;
-        std::string error;
-        if (!readReplayFile(path, replay, error)) {
-            std::cout << error << std::endl;
-            return 1;
-        }
-        player = std::make_unique<ReplayPlayer>(std::move(replay), path);
-        return -1;
+    const std::string path = startRelativePath(paths, file);
+    Replay replay;
+    std::string error;
+    if (!readReplayFile(path, replay, error)) {
+        std::cout << error << std::endl;
+        return 1;
     }
+    player = std::make_unique<ReplayPlayer>(std::move(replay), path);
     return -1;
 }

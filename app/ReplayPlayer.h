@@ -53,8 +53,6 @@ private:
     bool mismatchReported = false;
 };
 
-// `ovu [--replay FILE]`: any other argument is ignored. Returns -1 for the game to go on,
-// with `player` set when a replay is to be watched; or the exit status after one line: 2
-// for "--replay" without a file (the usage line), 1 for a file that cannot be played.
-int openReplayFromArguments(int argc, const char* const* argv, const DataPaths& paths,
-                            std::unique_ptr<ReplayPlayer>& player);
+// The replay `file` names (as typed, relative to where the game was started) for the game
+// to watch. Returns -1 with `player` set, or 1 after one line for a file that cannot be played.
+int openReplayFromArguments(const std::string& file, const DataPaths& paths, std::unique_ptr<ReplayPlayer>& player);

@@ -49,6 +49,7 @@ std::vector<SettingKey> makeTable()
         choice("game", "computer", "none", {"none", "blue", "red", "both"}),
         choice("game", "level", "normal", {"easy", "normal"}),
         plain("game", "singleView", T::Boolean, "false"),
+        choice("game", "startScreen", "match", {"title", "match"}), // without the key: straight into a match
         plain("physics", "captureFile", T::Text, "capture.bullet"),
         plain("controls", "blueForward", T::Keys, "W"),
         plain("controls", "blueBackward", T::Keys, "S"),

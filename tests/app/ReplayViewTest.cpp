@@ -183,27 +183,21 @@ TEST(ReplayCommandLine, ABadReplayIsOneLineAndNoGame)
     paths.startDirectory = dir.path();
     dir.write("short.ovureplay", std::string("OVUR\x01\x00\x00\x00", 8));
     struct Case {
-        std::vector<const char*> argv;
-        int status;
+        std::string file;
         std::string line;
     };
     const Case cases[] = {
-        // command line                         status  line printed
-        {{"ovu"}, -1, ""},                                   // play
-        {{"ovu", "--fullscreen"}, -1, ""},                   // other arguments are ignored
-        {{"ovu", "--replay"}, 2, "usage: ovu [--replay FILE]\n"},
-        {{"ovu", "--replay", ""}, 2, "usage: ovu [--replay FILE]\n"},
-        {{"ovu", "--replay", "gone.ovureplay"}, 1, // relative to where the game was started
-         "Cannot read the replay '" + dir.path() + "/gone.ovureplay': the file does not exist\n"},
-        {{"ovu", "--replay", "short.ovureplay"}, 1,
+        // relative to where the game was started
+        {"gone.ovureplay", "Cannot read the replay '" + dir.path() + "/gone.ovureplay': the file does not exist\n"},
+        {"short.ovureplay",
          "Cannot read the replay '" + dir.path() + "/short.ovureplay': truncated: the header needs 32 bytes, the file has 8\n"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<ReplayPlayer> player;
         testing::internal::CaptureStdout();
-        const int status = openReplayFromArguments(static_cast<int>(c.argv.size()), c.argv.data(), paths, player);
+        const int status = openReplayFromArguments(c.file, paths, player);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
-        EXPECT_EQ(status, c.status) << c.line;
+        EXPECT_EQ(status, 1) << c.line;
         EXPECT_EQ(player, nullptr);
     }
 }

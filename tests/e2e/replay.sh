@@ -47,6 +47,12 @@ size=$(stat -c %s "$replay")
 [ "$size" -lt 100000 ] || fail "replay of $size bytes"
 ls "$WORK/state/ovu/" | grep -q tmp && fail "temporary file left: $(ls "$WORK/state/ovu/")"
 cp "$replay" "$WORK/recorded.ovureplay"
+# The library keeps the same match under its date and score (J put one in for blue: 1-0).
+kept=("$WORK"/state/ovu/replays/*.ovureplay)
+[ ${#kept[@]} -eq 1 ] || fail "library holds: $(ls "$WORK/state/ovu/replays")"
+[[ $(basename "${kept[0]}") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_1-0\.ovureplay$ ]] ||
+  fail "library file named $(basename "${kept[0]}")"
+cmp -s "$replay" "${kept[0]}" || fail "the library's copy differs from the last match"
 
 # --- Verified headless. ---
 verified=$("$OVU_SIM" --verify-replay "$replay") || fail "verify-replay: $verified"

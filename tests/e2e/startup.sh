@@ -47,4 +47,20 @@ wait_for_exit 20
 [ "$GAME_STATUS" -eq 1 ] || fail "status $GAME_STATUS without a display, expected 1"
 grep -q "^GLFW error [0-9]*: .*DISPLAY" "$WORK/out.txt" || fail "no reason from GLFW"
 grep -qx "ERROR: Failed to init GLFW" "$WORK/out.txt" || fail "no error line"
+# 4. The command line is answered without a window: --help and --version on standard output
+# with 0, an unknown option as the usage on standard error with 2.
+(cd "$WORK" && "$OVU_BIN" --help > "$WORK/out.txt" 2> "$WORK/err.txt") || fail "--help: status $?"
+grep -q "^usage: ovu" "$WORK/out.txt" || fail "--help printed: $(cat "$WORK/out.txt")"
+for option in --help --version --match --replay --host --join; do
+  grep -q -- "^  $option" "$WORK/out.txt" || fail "--help does not list $option"
+done
+[ -s "$WORK/err.txt" ] && fail "--help wrote to standard error: $(cat "$WORK/err.txt")"
+version=$(cd "$WORK" && "$OVU_BIN" --version) || fail "--version: status $?"
+[[ $version =~ ^ovu\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $version"
+status=0
+(cd "$WORK" && exec "$OVU_BIN" --bogus > "$WORK/out.txt" 2> "$WORK/err.txt") || status=$?
+[ "$status" -eq 2 ] || fail "status $status for an unknown option, expected 2"
+[ -s "$WORK/out.txt" ] && fail "an unknown option wrote to standard output: $(cat "$WORK/out.txt")"
+head -1 "$WORK/err.txt" | grep -qx "ovu: unknown option '--bogus'" || fail "unknown option said: $(cat "$WORK/err.txt")"
+grep -q "^usage: ovu" "$WORK/err.txt" || fail "no usage for an unknown option"
 echo "startup: ok"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "sim/Replay.h"
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+// Every match played is kept in the replays folder of the state folder, named by when it
+// ended and how it ended: `2026-12-16_21-30-05_3-1.ovureplay` (blue's goals, then red's).
+// Only the newest kReplaysKept are kept; files of other names are never touched.
+constexpr int kReplaysKept = 50;
+
+struct ReplayEntry {
+    std::string path;
+    std::string fileName;
+    std::string date;            // "2026-12-16 21:30:05"
+    int blueGoals = 0;
+    int redGoals = 0;
+    double lengthSeconds = 0.0;  // of the whole recording, kick-offs included
+    // A file that cannot be played is listed with the reason and never opened for watching.
+    bool damaged = false;
+    std::string problem;
+};
+
+// "YYYY-MM-DD_HH-MM-SS_B-R.ovureplay" for a match that ended at local time `when`.
+std::string replayFileName(const std::tm& when, int blueGoals, int redGoals);
+
+// The replays in `folder`, newest first. A missing folder is an empty library.
+std::vector<ReplayEntry> listReplays(const std::string& folder);
+
+// Writes the replay into `folder` (made when missing) under the name of its end and score,
+// then removes the oldest beyond kReplaysKept. False with `error`, one line, when the replay
+// cannot be written; the library is left as it was then.
+bool keepReplay(const std::string& folder, const Replay& replay, const std::tm& when, int blueGoals,
+                int redGoals, std::string& error);
+
+// Removes one replay of the library. False with `error`, one line, when it cannot.
+bool deleteReplay(const ReplayEntry& entry, std::string& error);
