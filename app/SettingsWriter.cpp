@@ -321,7 +321,7 @@ std::string editSettingsText(const std::string& text, const std::vector<SettingC
     return out;
 }
 
-bool settingValueWritable(const SettingChange& change, std::string& reason)
+static bool menuWritable(const SettingChange& change, std::string& reason)
 {
     const std::string what = "[" + change.section + "] " + change.key;
     // A value that the reader would cut, strip or join differently is never written.
@@ -333,15 +333,6 @@ bool settingValueWritable(const SettingChange& change, std::string& reason)
     if (change.value != trimmed(change.value) || inlineComment(change.value, 0) != std::string::npos) {
         reason = what + ": the value would not read back as written";
         return false;
-    }
-
-    // Never a value the game would refuse when it reads the file back (app/SettingsTable.h).
-    if (const SettingKey* setting = findSettingKey(change.section, change.key)) {
-        std::string problem;
-        if (!checkSettingValue(*setting, change.value, problem)) {
-            reason = what + ": '" + change.value + "' " + problem;
-            return false;
-        }
     }
 
     if (same(change.section, "controls")) {
@@ -394,6 +385,20 @@ bool settingValueWritable(const SettingChange& change, std::string& reason)
     }
     }
     return false;
+}
+
+bool settingValueWritable(const SettingChange& change, std::string& reason)
+{
+    if (!menuWritable(change, reason))
+        return false;
+    // Never a value the game would refuse when it reads the file back (app/SettingsTable.h).
+    const SettingKey* setting = findSettingKey(change.section, change.key);
+    std::string problem;
+    if (setting && !checkSettingValue(*setting, change.value, problem)) {
+        reason = "[" + change.section + "] " + change.key + ": '" + change.value + "' " + problem;
+        return false;
+    }
+    return true;
 }
 
 bool saveSettings(const std::string& playerFile, const std::string& shippedFile,
