@@ -69,6 +69,8 @@ std::vector<SettingKey> makeTable()
         plain("controls", "redCamera", T::Keys, "KP_0, BACKSPACE"),
         number("audio", "volume", T::Real, "0.8", 0, 1),                      // 0 silent .. 1 full
         plain("audio", "muted", T::Boolean, "false"),
+        number("network", "port", T::Integer, "7470", 1, 65535),              // UDP
+        number("network", "inputDelay", T::Integer, "2", 0, 8),               // ticks; the rollback holds 8
     };
 }
 

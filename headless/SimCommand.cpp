@@ -23,13 +23,16 @@ const char* const kUsage =
     "               [--blue bot|idle|random] [--red bot|idle|random]\n"
     "               [--level easy|normal] [--blue-level easy|normal] [--red-level easy|normal]\n"
     "       ovu-sim --verify-replay FILE\n"
+    "       ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] [--jitter MS]\n"
+    "               [--loss PCT] [--input-delay N] [--desync-folder DIR] [--blue ...] [--red ...] [--level ...]\n"
+    "       ovu-sim --sync-test --ticks T --seed S --check-distance D [--blue ...] [--red ...] [--level ...]\n"
     "       ovu-sim --help | --version\n";
 
 // --help: the usage, then what each option does.
 const char* const kOptionHelp =
     "\n"
     "Plays matches without a window and prints one line per match, a summary and the speed;\n"
-    "or re-simulates a replay and checks every state hash stored in it.\n"
+    "re-simulates a replay and checks every state hash stored in it; or checks network play.\n"
     "\n"
     "  --matches N          number of matches to play (1 to 1000000)\n"
     "  --ticks T            ticks of 1/60 s to play in each match\n"
@@ -42,6 +45,14 @@ const char* const kOptionHelp =
     "  --blue-level L       strength of the blue bot only\n"
     "  --red-level L        strength of the red bot only\n"
     "  --verify-replay FILE re-simulate a recorded replay: 0 when it verifies, 1 when not\n"
+    "  --netplay            one match between two games over the loopback, through a simulated link:\n"
+    "  --delay MS             each packet held MS milliseconds (0 to 5000)\n"
+    "  --jitter MS            give or take up to MS milliseconds, so packets overtake each other\n"
+    "  --loss PCT             PCT percent of the packets lost (0 to 100)\n"
+    "  --input-delay N        ticks before a side's own controls take effect (0 to 8, default 2)\n"
+    "  --desync-folder DIR    where both sides' replays go when their matches differ\n"
+    "  --sync-test          play a match, going back and re-running at every tick:\n"
+    "  --check-distance D     ticks to go back each time (1 to 8)\n"
     "  --help               print this help\n"
     "  --version            print the program's version\n"
     "\n"

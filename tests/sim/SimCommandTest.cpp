@@ -52,10 +52,13 @@ TEST(SimCommand, HelpAndVersionFollowTheConventions)
     // Every option is in the usage and explained below it.
     const std::string shortUsage = usage();
     for (const char* option : {"--matches", "--ticks", "--minutes", "--seed", "--threads", "--blue", "--red",
-                               "--level", "--blue-level", "--red-level", "--verify-replay", "--help", "--version"}) {
+                               "--level", "--blue-level", "--red-level", "--verify-replay", "--netplay", "--delay", "--jitter",
+                               "--loss", "--input-delay", "--desync-folder", "--sync-test", "--check-distance",
+                               "--help", "--version"}) {
         const std::string name = option;
         EXPECT_TRUE(shortUsage.find(name + " ") != name.npos || shortUsage.find(name + "\n") != name.npos) << option;
-        EXPECT_NE(help.out.find("\n  " + std::string(option) + " "), help.out.npos) << option;
+        EXPECT_TRUE(help.out.find("\n  " + name + " ") != name.npos || help.out.find("\n    " + name + " ") != name.npos)
+            << option;
     }
 
     const SimRun version = runSim({"--version"});
