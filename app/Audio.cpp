@@ -14,8 +14,6 @@
 #include <iostream>
 
 namespace {
-Audio* keyAudio = nullptr;
-
 // The loudest hit of a tick for one sound: several contacts of one tick are one impact.
 struct PendingHit {
     float loudness = 0.0f;
@@ -73,8 +71,6 @@ Audio::Audio(float v, bool muted, const std::string& soundFolder)
 
 Audio::~Audio()
 {
-    if (keyAudio == this)
-        keyAudio = nullptr;
     if (!context)
         return;
     // Sources before the buffers they play, all before the context goes.
@@ -211,15 +207,4 @@ void Audio::onFrame(bool paused)
             voices->pause();
         ticking = false;
     }
-}
-
-void attachKeyAudio(Audio* audio)
-{
-    keyAudio = audio;
-}
-
-void toggleKeyAudioMute()
-{
-    if (keyAudio)
-        keyAudio->toggleMute();
 }

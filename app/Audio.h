@@ -61,7 +61,3 @@ private:
     std::chrono::steady_clock::time_point burstStart; // ticks arriving together
     int burstTicks = 0;
 };
-
-// The sound the M key mutes and unmutes; null (the key does nothing) when there is none.
-void attachKeyAudio(Audio* audio);
-void toggleKeyAudioMute();

@@ -31,8 +31,8 @@ ControlSource withComputerPlayers(ControlSource players, const GameSettings& set
         blue = std::make_shared<Bot>(0, settings.level, kBlueBotSeed);
     if (settings.computerRed)
         red = std::make_shared<Bot>(1, settings.level, kRedBotSeed);
-    return [players, blue, red](const Match& match) {
-        TickControls controls = players(match);
+    return [players, blue, red](const Match& match, const TickControls& devices) {
+        TickControls controls = players(match, devices);
         if (blue)
             controls.blue = botDriving(*blue, match, controls.blue);
         if (red)

@@ -6,7 +6,7 @@
 class Scene;
 
 // A source of controls in which bots drive the cars the settings give the computer: the
-// wrapped source (the keys, the pads) gives the human cars' controls and the ball commands,
+// wrapped source (the players' devices) gives the human cars' controls and the ball commands,
 // and a computer car's driving comes from its bot, whatever that player's keys and pad do.
 // Without computer cars it is the wrapped source itself.
 ControlSource withComputerPlayers(ControlSource players, const GameSettings& settings);

@@ -1,18 +1,15 @@
 #pragma once
 
+#include "app/InputFrame.h"
+#include "app/KeyBindings.h"
 #include "sim/Controls.h"
 
 #include <cstdint>
 #include <vector>
 
-struct LoopState;
 struct MatchEvent;
 struct _SDL_GameController;
 typedef struct _SDL_GameController SDL_GameController;
-
-// Which screen the pads' menu buttons act on: in play Start pauses (as P does); on the result
-// screen A and Start confirm (as Enter does).
-enum class PadScreen { Play, Result };
 
 constexpr float kStickDeadZone = 0.24f;  // of full deflection; worn sticks rest within it
 constexpr float kTriggerDeadZone = 0.05f;
@@ -31,10 +28,11 @@ CarControls combinedControls(const CarControls& keys, const CarControls& pad);
 // Game controllers through SDL2's game-controller subsystem (no SDL window or video): the
 // first pad plugged in drives the blue car, the second the red one; a pad plugged in later
 // takes whichever car has none. Pads come and go at any time. Without SDL, or without pads,
-// nothing changes. One instance at a time; it polls from pollInputEvents.
+// nothing changes. SDL's game controllers are one per process: one instance at a time.
 //
-// Layout: right trigger forward, left trigger backward, left stick steers; A jump, B boost,
-// X upright, Y camera, Start pause (and confirm on the result screen, as A does).
+// Layout (kPadRows says the same for the controls help): right trigger forward, left trigger
+// backward, left stick steers; A jump, B boost, X upright, Y camera, Start pause. A and Start
+// also confirm (play again on the result screen).
 class Gamepads {
 public:
     Gamepads();  // prints one line when SDL cannot start, and then has no pads
@@ -45,18 +43,19 @@ public:
     bool available() const { return started; }
     bool connected(int car) const { return pads[car].controller != nullptr; }
 
-    // Hot-plug and button presses since the last poll; Start, Y and X act here.
-    void poll(PadScreen screen);
+    // Hot-plug, and the button presses since the last poll, recorded; nothing acts here.
+    void poll();
+    // The recorded presses as commands and each car's pad for the frame's `input.ticks` ticks,
+    // combined with what the keys gave (combinedControls).
+    void read(InputFrame& input);
     // The car's pad for one tick: triggers, stick and buttons as of the last poll, with A or B
     // also when pressed since the last tick (a tap between two ticks still acts once).
     CarControls takeControls(int car);
+    // Forgets presses not yet taken, e.g. at a new match.
+    void clearTaps();
     // A short rumble on a goal (both pads) and on a hard ball touch (the toucher's pad),
     // where the pad has a rumble motor.
     void rumbleFor(const std::vector<MatchEvent>& events);
-
-    // Has the loop drive the cars from keys and pads together and rumble after its ticks. The
-    // pads must outlive the loop.
-    void attach(LoopState& loop);
 
 private:
     struct Pad {
@@ -68,11 +67,18 @@ private:
     int carOf(int32_t id) const;
     void connect(int deviceIndex);
     void disconnect(int32_t id);
-    void press(int car, int button, PadScreen screen);
+    void press(int car, int button, InputFrame& input);
 
+    struct Press {
+        int car;
+        int button; // SDL_GameControllerButton
+    };
     bool started = false;
     Pad pads[2];
+    std::vector<Press> presses; // since the last read
 };
 
-// The window system's events (keys) and then the pads'; once per frame.
-void pollInputEvents(PadScreen screen);
+// What a pad's control is called where it does a car's action, as the pad acts on it: "RT" for
+// Forward, "Left stick" for Left and Right, "X" for Upright, ... The controls help shows these.
+const char* padControlName(CarAction action);
+constexpr const char* kPadPauseButton = "Start";

@@ -1,19 +1,5 @@
 #include "app/MatchFlow.h"
 
-namespace {
-MatchFlow* flowForInput = nullptr;
-}
-
-void attachMatchFlow(MatchFlow* flow)
-{
-    flowForInput = flow;
-}
-
-MatchFlow* attachedMatchFlow()
-{
-    return flowForInput;
-}
-
 void MatchFlow::togglePause()
 {
     if (current == FlowState::Playing)

@@ -1,8 +1,9 @@
 #pragma once
 
 // Where a run of the game stands between matches and around them: playing, paused, asking
-// whether to quit, showing a result. Input (keys, pads) asks for changes; the game loop
-// reads the state and acts on it. Knows nothing of drawing or of the match's rules.
+// whether to quit, showing a result. The input frame's commands ask for changes; the game
+// reads the state and shows the screen that goes with it. Knows nothing of drawing or of the
+// match's rules.
 enum class FlowState {
     Playing,   // a match runs (kick-offs included)
     Paused,    // the match stands still
@@ -26,8 +27,8 @@ public:
     // Any key or button pressed (F1 aside, which acts on its release): ends the opening help.
     void keyPressed();
 
-    // The game loop's side: a match begins (the first of a run shows the opening help for its
-    // first kick-off), its first kick-off is over, its clock ran out.
+    // The game's side: a match begins (the first of a run shows the opening help for its
+    // first kick-off), a kick-off ended (the match's event), its clock ran out.
     void matchBegins();
     void kickoffOver();
     void matchOver();
@@ -46,8 +47,3 @@ private:
     bool openingHelp = false;  // shown for the first kick-off of a run until a key is pressed
     int matchesBegun = 0;
 };
-
-// The flow the key callback, the pads and the main loop act on; null (the default) means
-// no flow: Escape quits at once and nothing pauses, as tools and tests expect.
-void attachMatchFlow(MatchFlow* flow);
-MatchFlow* attachedMatchFlow();

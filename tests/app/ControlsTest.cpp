@@ -3,7 +3,6 @@
 #include "tests/app/MatchFixture.h"
 
 #include "effects/SettingsReader.h"
-#include "framework/Keyboard.h"
 #include "tests/app/ControlsKeyEvents.h"
 #include "tests/support/TempDir.h"
 
@@ -14,20 +13,10 @@ protected:
     void SetUp() override
     {
         MatchTest::SetUp();
-        // The game's own keyboard: held keys from glfwGetKey, presses from the callback.
-        setKeySource({});
-        setKeyboardWindow(window);
-        glfwSetKeyCallback(window, keyCallback);
-        loop.tickListeners.push_back([this](const Match&, const TickControls& controls, const std::vector<MatchEvent>&) {
+        // The game's own keyboard: its window's key callback records, each frame reads.
+        loop().tickListeners.push_back([this](const Match&, const TickControls& controls, const std::vector<MatchEvent>&) {
             seen.push_back(controls);
         });
-    }
-
-    void TearDown() override
-    {
-        setKeyBindings(defaultKeyBindings());
-        setKeyboardWindow(nullptr);
-        MatchTest::TearDown();
     }
 
     void sendKey(int key, bool press) { sendX11Key(window, key, press); }
@@ -103,7 +92,7 @@ TEST_F(KeyEventTest, RemappedKeysDriveTheCar)
 {
     TempDir dir;
     SettingsReader settings(dir.write("settings.ini", "[controls]\nblueForward = I\nblueCamera = C\n"));
-    setKeyBindings(readGameSettings(settings).keys);
+    game->keyboard().setBindings(readGameSettings(settings).keys);
     playUntil(6.0);
     const float startZ = match->car(0).pose.p.z;
 
