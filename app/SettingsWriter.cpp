@@ -2,6 +2,7 @@
 
 #include "app/GameSettings.h"
 #include "app/KeyBindings.h"
+#include "app/SettingsTable.h"
 
 #include <algorithm>
 #include <cctype>
@@ -320,7 +321,7 @@ std::string editSettingsText(const std::string& text, const std::vector<SettingC
     return out;
 }
 
-bool settingValueWritable(const SettingChange& change, std::string& reason)
+static bool menuWritable(const SettingChange& change, std::string& reason)
 {
     const std::string what = "[" + change.section + "] " + change.key;
     // A value that the reader would cut, strip or join differently is never written.
@@ -384,6 +385,20 @@ bool settingValueWritable(const SettingChange& change, std::string& reason)
     }
     }
     return false;
+}
+
+bool settingValueWritable(const SettingChange& change, std::string& reason)
+{
+    if (!menuWritable(change, reason))
+        return false;
+    // Never a value the game would refuse when it reads the file back (app/SettingsTable.h).
+    const SettingKey* setting = findSettingKey(change.section, change.key);
+    std::string problem;
+    if (setting && !checkSettingValue(*setting, change.value, problem)) {
+        reason = "[" + change.section + "] " + change.key + ": '" + change.value + "' " + problem;
+        return false;
+    }
+    return true;
 }
 
 bool saveSettings(const std::string& playerFile, const std::string& shippedFile,

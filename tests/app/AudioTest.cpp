@@ -230,7 +230,7 @@ TEST_F(AudioTest, StartsMutedWhenAskedAndMuteToggles)
     EXPECT_EQ(recording.peak(1.35, 1.85), 0.0f);
 }
 
-TEST(AudioSettings, VolumeIsClampedAndMutedIsRead)
+TEST(AudioSettings, VolumeAndMutedAreRead)
 {
     struct Case {
         const char* lines;
@@ -241,8 +241,8 @@ TEST(AudioSettings, VolumeIsClampedAndMutedIsRead)
         // [audio] lines                 volume  muted
         {"",                             0.8f,   false}, // the defaults
         {"volume = 0.3\nmuted = true",   0.3f,   true},
-        {"volume = 1.5\nmuted = yes",    1.0f,   true},  // clamped
-        {"volume = -0.2",                0.0f,   false},
+        {"volume = 1.5\nmuted = yes",    0.8f,   true},  // out of range: the default
+        {"volume = -0.2",                0.8f,   false},
         {"volume = nan\nmuted = maybe",  0.8f,   false}, // unusable: the defaults
         {"volume = loud",                0.8f,   false},
     };

@@ -136,6 +136,7 @@ TEST(SettingsWriter, OnlyKnownSettingsInRangeAreWritable)
         {{"game", "gameTime", "11"}, false},
         {{"window", "width", "1280"}, true},
         {{"window", "width", "0"}, false},
+        {{"window", "width", "100"}, false},     // the game reads no window below 160 pixels
         {{"window", "width", "99999"}, false},
         {{"window", "width", "12.5"}, false},
         {{"window", "fullscreen", "yes"}, false}, // the game writes true or false only
