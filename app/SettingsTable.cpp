@@ -47,7 +47,7 @@ std::vector<SettingKey> makeTable()
         number("game", "gameTime", T::Real, "3.0", 0, 24 * 60, true),         // minutes: a replay holds 24 h
         plain("game", "replayFile", T::Text, "last-match.ovureplay"),
         choice("game", "computer", "none", {"none", "blue", "red", "both"}),
-        choice("game", "level", "normal", {"easy", "normal"}),
+        choice("game", "level", "normal", {"easy", "normal", "hard"}),
         plain("game", "singleView", T::Boolean, "false"),
         choice("game", "startScreen", "match", {"title", "match"}), // without the key: straight into a match
         plain("physics", "captureFile", T::Text, "capture.bullet"),

@@ -227,7 +227,7 @@ const Writable kWritable[] = {
     {"camera", "fov", Kind::Real, 20, 120, nullptr},
     {"game", "gameTime", Kind::Real, 1, 10, nullptr},
     {"game", "computer", Kind::Choice, 0, 0, "none|blue|red|both"},
-    {"game", "level", Kind::Choice, 0, 0, "easy|normal"},
+    {"game", "level", Kind::Choice, 0, 0, "easy|normal|hard"},
     {"game", "startScreen", Kind::Choice, 0, 0, "title|match"},
     {"audio", "volume", Kind::Real, 0, 1, nullptr},
     {"audio", "muted", Kind::Boolean, 0, 0, nullptr},
