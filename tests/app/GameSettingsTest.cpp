@@ -176,7 +176,7 @@ TEST(GameSettings, TheTableAnswersForAValueBeforeItIsWritten)
     const Case cases[] = {
         {"window", "width", "1920", nullptr},
         {"window", "width", "159", "is not from 160 to 16384"},
-        {"game", "level", "hard", "is not easy or normal"},
+        {"game", "level", "expert", "is not easy, normal or hard"},
         {"game", "replayFile", "", nullptr},      // empty: record nothing
         {"controls", "blueJump", "K", nullptr},
         {"controls", "blueJump", "JUMP", "\"JUMP\" is not a key name"},

@@ -142,7 +142,7 @@ TEST(SettingsWriter, OnlyKnownSettingsInRangeAreWritable)
         {{"window", "fullscreen", "yes"}, false}, // the game writes true or false only
         {{"camera", "fov", "75"}, true},
         {{"camera", "fov", "179"}, false},
-        {{"game", "level", "hard"}, false},
+        {{"game", "level", "expert"}, false},
         {{"game", "startScreen", "title"}, true},
         {{"controls", "blueJump", "J"}, true},
         {{"controls", "redUpright", "KP_ENTER, DELETE"}, true},
