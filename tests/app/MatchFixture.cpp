@@ -1,4 +1,5 @@
 #include "tests/app/MatchFixture.h"
+#include "tests/support/GlContext.h"
 
 double MatchTest::now = 0.0;
 std::set<int> MatchTest::heldKeys;
@@ -25,6 +26,7 @@ void MatchTest::openGame(GameOptions options)
     options.pads = withPads;
     std::string error;
     game = Game::open(settings, std::move(options), error);
+    keepSharedLibrariesLoaded();
     ASSERT_NE(game, nullptr) << error;
     window = game->window();
     totalTicks = 0;

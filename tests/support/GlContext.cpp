@@ -9,6 +9,8 @@ namespace {
 // GLFW and Mesa unload the X11 libraries and the GL driver at glfwTerminate. LeakSanitizer
 // then cannot name the frames of what they kept until exit, and its suppressions of those
 // third-party libraries (tests/sanitizers/lsan.supp) would not match: keep them all loaded.
+}
+
 void keepSharedLibrariesLoaded()
 {
     dl_iterate_phdr(
@@ -19,6 +21,8 @@ void keepSharedLibrariesLoaded()
         },
         nullptr);
 }
+
+namespace {
 }
 
 GLFWwindow* openTestWindow(int width, int height)
