@@ -167,6 +167,7 @@ bool Game::start(std::string& error)
     if (replayPlayer) {
         replayPlayer->attach(loopState);
         matchFlow.escapeQuitsAtOnce = true;
+        matchFlow.helpOffered = false;
     } else {
         matchRecorder->attach(loopState);
     }
@@ -284,7 +285,7 @@ void Game::update(const InputFrame& input)
 
     if (!showsResult()) {
         if (sound)
-            sound->onFrame(matchFlow.isPaused()); // before the ticks: a paused match is silent at once
+            sound->onFrame(matchFlow.holdsMatch()); // before the ticks: a held match is silent at once
         matchScreen->update(input);
         // The clock ran out: the recording is written and the result shown.
         if (currentMatch->isOver()) {

@@ -125,21 +125,57 @@ TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
     glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
-TEST_F(FlowTest, ControlsHelpOpensTheFirstKickoffUntilAKeyIsPressed)
+TEST_F(FlowTest, FirstKickoffWaitsUnderTheOpeningHelpForAKey)
 {
-    EXPECT_TRUE(flow().helpVisible());
-    frameAt(1.0);
+    keepOpeningHelp = true;
+    openGame();
     EXPECT_TRUE(flow().isOpeningHelp());
+    playUntil(10.0, 2.5); // a waiting frame idles up to a quarter second for input: few of them
+    EXPECT_TRUE(flow().isOpeningHelp()) << "the help stays until a key";
+    EXPECT_EQ(match->ticks(), 0) << "the match waits while it shows";
+    EXPECT_EQ(match->countdown(), 5);
+
     pressNow(GLFW_KEY_W); // a press is enough, a driving key too
     EXPECT_FALSE(flow().helpVisible());
+    // The countdown starts now, and runs its whole 5.3 s of play.
+    playUntil(15.0);
+    EXPECT_EQ(match->countdown(), 0);
+    EXPECT_TRUE(match->state().kickoffActive);
+    playUntil(15.5);
+    EXPECT_FALSE(match->state().kickoffActive);
 
+    // A goal's kick-off does not bring the help back, nor does the next match of the run.
+    shootIntoRedGoal(*match);
+    playUntil(16.5);
+    ASSERT_EQ(match->state().blueScore, 1);
+    ASSERT_TRUE(match->state().kickoffActive);
+    EXPECT_FALSE(flow().helpVisible());
+    flow().matchOver();
+    flow().matchBegins();
+    EXPECT_FALSE(flow().helpVisible());
+}
+
+TEST_F(FlowTest, F1HelpHoldsTheMatchUntilF1)
+{
+    playUntil(6.0); // past the first kick-off
+    ASSERT_FALSE(match->state().kickoffActive);
+    heldKeys = {GLFW_KEY_W};
     tapNow(GLFW_KEY_F1);
     EXPECT_TRUE(flow().helpVisible());
     EXPECT_FALSE(flow().isOpeningHelp());
+    const uint64_t hash = match->stateHash();
+    const double clock = match->remainingSeconds();
     tapNow(GLFW_KEY_A); // F1's help stays until F1
+    playUntil(8.0, 1.0);
     EXPECT_TRUE(flow().helpVisible());
+    EXPECT_EQ(match->stateHash(), hash) << "the match stands while the help shows";
+    EXPECT_EQ(match->remainingSeconds(), clock);
+
     tapNow(GLFW_KEY_F1);
     EXPECT_FALSE(flow().helpVisible());
+    frameAt(now + 0.25); // the resuming frame owes nothing for the wait
+    EXPECT_EQ(frameAt(now + 0.25), 15);
+    EXPECT_NE(match->stateHash(), hash);
 
     // F1 while the opening help shows hides it, rather than making it stay.
     flow() = MatchFlow{};
@@ -149,24 +185,13 @@ TEST_F(FlowTest, ControlsHelpOpensTheFirstKickoffUntilAKeyIsPressed)
     game->keyboard().record(GLFW_KEY_F1, GLFW_RELEASE);
     settle();
     EXPECT_FALSE(flow().helpVisible());
-}
 
-TEST_F(FlowTest, OpeningHelpEndsWithTheFirstKickoffAndOnlyTheFirstMatchHasIt)
-{
-    playUntil(5.0);
-    EXPECT_TRUE(flow().isOpeningHelp());
-    playUntil(6.0);
+    // A replay has no players to show the controls to: neither help opens in it.
+    flow() = MatchFlow{};
+    flow().helpOffered = false;
+    flow().matchBegins();
     EXPECT_FALSE(flow().helpVisible());
-
-    // A goal's kick-off does not bring it back.
-    shootIntoRedGoal(*match);
-    playUntil(7.0);
-    ASSERT_EQ(match->state().blueScore, 1);
-    ASSERT_TRUE(match->state().kickoffActive);
-    EXPECT_FALSE(flow().helpVisible());
-
-    flow().matchOver();
-    flow().matchBegins(); // the next match of the run
+    tapNow(GLFW_KEY_F1);
     EXPECT_FALSE(flow().helpVisible());
 }
 
@@ -198,6 +223,7 @@ protected:
     {
         settings.width = GetParam().width;
         settings.height = GetParam().height;
+        keepOpeningHelp = true;
         FlowTest::SetUp();
     }
 
