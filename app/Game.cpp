@@ -283,9 +283,11 @@ void Game::update(const InputFrame& input)
     }
 
     if (!showsResult()) {
-        if (sound)
-            sound->onFrame(matchFlow.isPaused()); // before the ticks: a paused match is silent at once
         matchScreen->update(input);
+        // After the frame's commands: a match paused now is silent now, not after the wait
+        // of its first paused frame.
+        if (sound)
+            sound->onFrame(matchFlow.isPaused());
         // The clock ran out: the recording is written and the result shown.
         if (currentMatch->isOver()) {
             writeRecording();
