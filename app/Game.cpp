@@ -284,9 +284,11 @@ void Game::update(const InputFrame& input)
     }
 
     if (!showsResult()) {
-        if (sound)
-            sound->onFrame(matchFlow.holdsMatch()); // before the ticks: a held match is silent at once
         matchScreen->update(input);
+        // After the frame's commands: a match paused now is silent now, not after the wait
+        // of its first paused frame.
+        if (sound)
+            sound->onFrame(matchFlow.holdsMatch()); // the help holds a match too
         // The clock ran out: the recording is written and the result shown.
         if (currentMatch->isOver()) {
             writeRecording();
