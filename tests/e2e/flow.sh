@@ -51,10 +51,11 @@ wait_for_exit 30
 [ "$(tail -n 1 "$WORK/out.txt")" = "SnippetHelloWorld done." ] || fail "last line: $(tail -n 1 "$WORK/out.txt")"
 
 # 3. A short match ends; Enter on its result starts a new one.
-sed -i 's/^gameTime = .*/gameTime = 0.05/' "$WORK/assets/settings.ini"
+# Six seconds of play: screenshots on a loaded machine still catch the clock running.
+sed -i 's/^gameTime = .*/gameTime = 0.1/' "$WORK/assets/settings.ini"
 start_game
 win=$(wait_for_window 60) || fail "no game window"
-# The first kick-off, once drawn (the window shows before the scene is built): 0 : 0, 0:03.
+# The first kick-off, once drawn (the window shows before the scene is built): 0 : 0, 0:06.
 deadline=$((SECONDS + 60))
 while :; do
   sleep 0.5
