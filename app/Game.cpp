@@ -146,6 +146,7 @@ bool Game::start(std::string& error)
     if (replayPlayer)
         matchSettings = replayPlayer->matchSettings();
     currentMatch = std::make_unique<Match>(matchSettings);
+    clockAtStart = currentMatch->state().remainingTicks;
     stage("physics world");
 
     gameScene = std::make_unique<Scene>(gameSettings, options.stageDone);
@@ -334,6 +335,10 @@ void Game::writeRecording()
     if (replayPlayer || recorded)
         return;
     recorded = true;
+    // A match left before its clock ran (in its first kick-off) holds no play: it must not
+    // replace the last match's replay.
+    if (currentMatch->state().remainingTicks == clockAtStart)
+        return;
     // The library keeps a copy of every match recorded (an empty replayFile records none).
     if (!options.replayFile.empty() && matchRecorder->write(*currentMatch) && !options.libraryFolder.empty())
         keepInLibrary(matchRecorder->replay(), *currentMatch, options.libraryFolder);
@@ -343,6 +348,7 @@ void Game::startNextMatch()
 {
     currentMatch.reset(); // one world at a time
     currentMatch = std::make_unique<Match>(matchSettings);
+    clockAtStart = currentMatch->state().remainingTicks;
     readyViewForMatch(*gameScene, *currentMatch);
     keys.clearTaps();
     if (gamepads)

@@ -122,6 +122,7 @@ private:
     std::unique_ptr<MatchScreen> matchScreen;
     std::unique_ptr<ResultScreen> resultScreen;
     bool recorded = false; // the current match's recording is written
+    int64_t clockAtStart = 0; // the current match's remaining ticks when it began
 };
 
 // The whole run: command line, settings, the game, shutdown. The arguments are main's

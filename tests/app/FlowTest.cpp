@@ -6,12 +6,17 @@
 #include "app/Hud.h"
 #include "app/MatchFlow.h"
 #include "app/MatchRules.h"
+#include "sim/Replay.h"
+#include "sim/ReplayFile.h"
+#include "tests/support/TempDir.h"
 
 #include <GL/glew.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
@@ -388,6 +393,44 @@ TEST_F(RematchTest, EnterStartsANewMatchWithNothingLeftOver)
         ASSERT_EQ(match->stateHash(), fresh.stateHash()) << "frame " << frame;
     }
     EXPECT_GT(match->ticks(), 170);
+}
+
+// The replay file across a rematch: each finished match is written and verifies; the next
+// match left during its kick-off (no play yet) does not replace it.
+TEST_F(RematchTest, ARematchIsRecordedAndAnUnplayedOneKeepsTheLastReplay)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/last-match.ovureplay";
+    GameOptions options;
+    options.replayFile = path;
+    openGame(std::move(options));
+
+    const auto replayOnDisk = [&path](Replay& replay) {
+        std::string error;
+        ASSERT_TRUE(readReplayFile(path, replay, error)) << error;
+        const ReplayCheck check = verifyReplay(replay);
+        EXPECT_TRUE(check.ok) << "first bad tick " << check.badTick;
+    };
+    for (int round = 0; round < 2; ++round) {
+        heldKeys = {GLFW_KEY_W, GLFW_KEY_UP};
+        playUntil(now + 6.0);
+        heldKeys.clear();
+        playToTheEnd();
+        Replay replay;
+        replayOnDisk(replay);
+        EXPECT_EQ(replay.ticks(), match->ticks()) << "match " << round;
+        playAgain();
+    }
+
+    std::ifstream before(path, std::ios::binary);
+    const std::string finished((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    playUntil(now + 2.0); // into the kick-off, then the window closes
+    ASSERT_TRUE(match->state().kickoffActive);
+    game->quit();
+    game->run();
+    closeGame();
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), finished);
 }
 
 // The names the driver would give a new buffer, texture and vertex array now.
