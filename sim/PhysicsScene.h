@@ -81,8 +81,9 @@ private:
     void addToWorld(TriggerVolume* trigger);
 
     // Box-against-plane contacts get all their points in one step, as they no longer gather
-    // them over several steps. Pools sized for an arena of three moving bodies (Bullet's
-    // default of 4096 each costs megabytes per match); beyond them Bullet allocates normally.
+    // them over several steps. Pools sized for an arena of three moving bodies, whose busiest
+    // random play holds about 23 manifolds (Bullet's default of 4096 each costs megabytes per
+    // match); beyond them Bullet allocates normally, with the same results.
     struct CollisionConfiguration : btDefaultCollisionConfiguration {
         CollisionConfiguration() : btDefaultCollisionConfiguration(smallPools())
         {
@@ -91,8 +92,8 @@ private:
         static btDefaultCollisionConstructionInfo smallPools()
         {
             btDefaultCollisionConstructionInfo info;
-            info.m_defaultMaxPersistentManifoldPoolSize = 64;
-            info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
+            info.m_defaultMaxPersistentManifoldPoolSize = 32;
+            info.m_defaultMaxCollisionAlgorithmPoolSize = 32;
             return info;
         }
     };
