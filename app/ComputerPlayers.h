@@ -18,3 +18,7 @@ int soleViewOf(const GameSettings& settings);
 // Hands the settings' computer cars to bots for the loop's match, and gives a lone human the
 // whole window when asked (that view's camera gets the window's own aspect).
 void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& loop);
+
+// Gives car `car`'s view the whole window: the loop draws it alone and its camera gets the
+// window's own aspect.
+void fillWindowWithView(const GameSettings& settings, Scene& scene, LoopState& loop, int car);

@@ -161,12 +161,15 @@ bool Game::start(std::string& error)
     }
     // The computer drives its cars before the recorder, which records what the match gets; a
     // replay drives both cars itself and records nothing.
-    if (!replayPlayer)
+    const bool online = options.online.active;
+    if (!replayPlayer && !online)
         useComputerPlayers(gameSettings, *gameScene, loopState);
     matchRecorder = std::make_unique<ReplayRecorder>(matchSettings, replayPlayer ? std::string() : options.replayFile);
     if (replayPlayer) {
         replayPlayer->attach(loopState);
         matchFlow.escapeQuitsAtOnce = true;
+    } else if (online) {
+        recorded = true; // online play records the confirmed ticks itself
     } else {
         matchRecorder->attach(loopState);
     }
@@ -175,6 +178,11 @@ bool Game::start(std::string& error)
 
     matchScreen = std::make_unique<MatchScreen>(*this);
     resultScreen = std::make_unique<ResultScreen>(*this);
+    if (online) {
+        onlineScreen = OnlineScreen::open(*this, options.online, error);
+        if (!onlineScreen)
+            return false;
+    }
     matchFlow.matchBegins();
     restartLoopClock(loopState, clockNow());
     return true;
@@ -182,6 +190,7 @@ bool Game::start(std::string& error)
 
 Game::~Game()
 {
+    onlineScreen.reset(); // tells the other player this one left
     matchScreen.reset();
     resultScreen.reset();
     sound.reset();
@@ -211,6 +220,8 @@ bool Game::showsResult() const
 
 const Screen& Game::screen() const
 {
+    if (onlineScreen)
+        return *onlineScreen;
     if (showsResult())
         return *resultScreen;
     return *matchScreen;
@@ -241,6 +252,10 @@ InputFrame Game::readInput()
     input.now = clockNow();
     const bool matchRuns = screen().runsMatch();
     input.ticks = owedTicks(loopState, input.now, matchRuns);
+    // Online, the rollback session keeps the match's time: it runs a little slower while this
+    // side is ahead of the other.
+    if (onlineScreen)
+        input.ticks = onlineScreen->owedTicks(input.now);
     keys.read(input, matchRuns);
     if (gamepads)
         gamepads->read(input);
@@ -282,7 +297,11 @@ void Game::update(const InputFrame& input)
         }
     }
 
-    if (!showsResult()) {
+    if (onlineScreen) {
+        if (sound)
+            sound->onFrame(false); // online play never pauses
+        onlineScreen->update(input);
+    } else if (!showsResult()) {
         if (sound)
             sound->onFrame(matchFlow.isPaused()); // before the ticks: a paused match is silent at once
         matchScreen->update(input);
@@ -318,12 +337,17 @@ void Game::frame()
     present();
 }
 
-void Game::run()
+int Game::run()
 {
     while (running())
         frame();
     // A match left unfinished is recorded as far as it went.
     writeRecording();
+    if (onlineScreen) {
+        onlineScreen->leave();
+        return onlineScreen->failed() ? 1 : 0;
+    }
+    return 0;
 }
 
 void Game::writeRecording()
@@ -357,10 +381,6 @@ int runGame(int argc, const char* const* argv)
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (const int status = answerCommandLine(commandLine); status >= 0)
         return status;
-    if (commandLine.host || !commandLine.joinAddress.empty()) {
-        std::cerr << "ovu: network play is not available in this build" << std::endl;
-        return 1;
-    }
 
     tuneGraphicsDriver();
 
@@ -387,6 +407,19 @@ int runGame(int argc, const char* const* argv)
         options.libraryFolder = replayLibraryFolder(paths);
     }
     options.captureFile = writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
+    if (commandLine.host || !commandLine.joinAddress.empty()) {
+        OnlineRequest& online = options.online;
+        online.active = true;
+        online.host = commandLine.host;
+        const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
+        online.port = commandLine.hostPort > 0 ? static_cast<uint16_t>(commandLine.hostPort) : settingsPort;
+        if (!online.host)
+            splitHostAndPort(commandLine.joinAddress, settingsPort, online.address, online.port);
+        online.inputDelay = settings.inputDelay;
+        online.replayFile = options.replayFile;
+        online.libraryFolder = options.libraryFolder;
+        online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
+    }
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
     glfwSetErrorCallback([](int code, const char* description) {
@@ -399,6 +432,5 @@ int runGame(int argc, const char* const* argv)
 
     // One match after another until the player quits (Escape twice in a match, once on its
     // result) or closes the window. A replay is watched once; its result stays until Escape.
-    game->run();
-    return 0;
+    return game->run();
 }
