@@ -16,8 +16,8 @@ void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& b
 // from the bottom). The first line is the title; all of them fit the window's width.
 void drawNotice(const Scene& scene, const std::vector<std::string>& lines, float middle = 0.5f);
 
-// On the result screen, below the result: the keys to play again or quit.
-void drawResultKeys(const Scene& scene);
+// On the result screen, below the result: the keys to play again or quit (a replay's: quit).
+void drawResultKeys(const Scene& scene, bool replay);
 
 // One row of the controls table: what a player does, and how with each car's keys (the first
 // key of each action as bound now) and with a pad (as the pad acts).
@@ -40,3 +40,4 @@ constexpr const char* kPauseTitle = "PAUSE";
 constexpr const char* kPauseKeys = "P  resume        Escape twice  quit";
 constexpr const char* kQuitAskedKeys = "Escape again to quit        P  resume";
 constexpr const char* kResultKeys = "Enter  play again        Escape  quit";
+constexpr const char* kReplayResultKeys = "Escape  quit";

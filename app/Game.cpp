@@ -146,6 +146,7 @@ bool Game::start(std::string& error)
     if (replayPlayer)
         matchSettings = replayPlayer->matchSettings();
     currentMatch = std::make_unique<Match>(matchSettings);
+    clockAtStart = currentMatch->state().remainingTicks;
     stage("physics world");
 
     gameScene = std::make_unique<Scene>(gameSettings, options.stageDone);
@@ -168,6 +169,7 @@ bool Game::start(std::string& error)
     if (replayPlayer) {
         replayPlayer->attach(loopState);
         matchFlow.escapeQuitsAtOnce = true;
+        matchFlow.helpOffered = false;
     } else if (online) {
         recorded = true; // online play records the confirmed ticks itself
     } else {
@@ -298,13 +300,15 @@ void Game::update(const InputFrame& input)
     }
 
     if (onlineScreen) {
+        onlineScreen->update(input);
         if (sound)
             sound->onFrame(false); // online play never pauses
-        onlineScreen->update(input);
     } else if (!showsResult()) {
-        if (sound)
-            sound->onFrame(matchFlow.isPaused()); // before the ticks: a paused match is silent at once
         matchScreen->update(input);
+        // After the frame's commands: a match paused now is silent now, not after the wait
+        // of its first paused frame.
+        if (sound)
+            sound->onFrame(matchFlow.holdsMatch()); // the help holds a match too
         // The clock ran out: the recording is written and the result shown.
         if (currentMatch->isOver()) {
             writeRecording();
@@ -355,6 +359,10 @@ void Game::writeRecording()
     if (replayPlayer || recorded)
         return;
     recorded = true;
+    // A match left before its clock ran (in its first kick-off) holds no play: it must not
+    // replace the last match's replay.
+    if (currentMatch->state().remainingTicks == clockAtStart)
+        return;
     // The library keeps a copy of every match recorded (an empty replayFile records none).
     if (!options.replayFile.empty() && matchRecorder->write(*currentMatch) && !options.libraryFolder.empty())
         keepInLibrary(matchRecorder->replay(), *currentMatch, options.libraryFolder);
@@ -364,6 +372,7 @@ void Game::startNextMatch()
 {
     currentMatch.reset(); // one world at a time
     currentMatch = std::make_unique<Match>(matchSettings);
+    clockAtStart = currentMatch->state().remainingTicks;
     readyViewForMatch(*gameScene, *currentMatch);
     keys.clearTaps();
     if (gamepads)
