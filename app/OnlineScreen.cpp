@@ -4,8 +4,7 @@
 #include "app/FlowHud.h"
 #include "app/Game.h"
 #include "app/Hud.h"
-#include "app/HudText.h"
-#include "app/MatchRules.h"
+#include "app/ResultScreen.h"
 #include "app/Scene.h"
 #include "net/NetLink.h"
 #include "sim/ReplayFile.h"
@@ -372,19 +371,13 @@ void OnlineScreen::draw() const
     const Scene& scene = game.scene();
     const double now = game.loop().now;
     if (phase == Phase::Result) {
-        const GameState& state = rollback->match().state();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const MatchResult result = matchResult(state.blueScore, state.redScore);
-        drawResultTexts(*scene.textRenderer, *scene.textProgram, result.text, result.xFraction, result.scale,
-                        state.blueScore, state.redScore, scene.width, scene.height);
-        if (askedAgain)
-            drawNotice(scene, noticeLines(now), 0.2f);
-        else
-            drawNotice(scene, {kOnlineResultKeys}, 0.2f);
+        drawResultPicture(scene, match(), game.loop(), game.switches());
+        drawNotice(scene, askedAgain ? noticeLines(now) : std::vector<std::string>{kOnlineResultKeys}, 0.2f);
+        glEnable(GL_DEPTH_TEST);
         return;
     }
     drawMatch(scene, match(), game.loop(), game.switches());
     if (phase == Phase::Playing)
-        drawCountdownHud(scene, match());
+        drawCountdownHud(scene, match(), game.loop());
     drawNotice(scene, noticeLines(now));
 }
