@@ -260,7 +260,7 @@ InputFrame Game::readInput()
         input.ticks = onlineScreen->owedTicks(input.now);
     keys.read(input, matchRuns);
     if (gamepads)
-        gamepads->read(input);
+        gamepads->read(input, matchRuns);
     return input;
 }
 

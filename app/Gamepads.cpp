@@ -34,8 +34,10 @@ constexpr PadButton kPadButtons[] = {
 // The heavy motor at the strength given, the light one at half of it.
 void rumble(SDL_GameController* controller, float strength, Uint32 ms)
 {
+    // A pad without motors is left alone.
+    if (!SDL_GameControllerHasRumble(controller))
+        return;
     const auto low = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
-    // Returns -1 for a pad without motors; there is nothing else to do then.
     SDL_GameControllerRumble(controller, low, static_cast<Uint16>(low / 2), ms);
 }
 }
@@ -143,10 +145,10 @@ void Gamepads::disconnect(int32_t id)
 
 void Gamepads::press(int car, int button, InputFrame& input)
 {
+    // Like a key, any button ends the opening help (and the first kick-off's wait).
+    input.anyPress = true;
     if (button == SDL_CONTROLLER_BUTTON_START) {
-        // Start pauses in a match and plays again on its result, as P and Enter do; like a
-        // key, it ends the opening help.
-        input.anyPress = true;
+        // Start pauses in a match and plays again on its result, as P and Enter do.
         input.commands.push_back({Command::Pause, -1, -1});
         input.commands.push_back({Command::Confirm, -1, -1});
         return;
@@ -199,11 +201,16 @@ void Gamepads::poll()
     }
 }
 
-void Gamepads::read(InputFrame& input)
+void Gamepads::read(InputFrame& input, bool matchRuns)
 {
     for (const Press& p : presses)
         press(p.car, p.button, input);
     presses.clear();
+    // A jump or boost pressed while the match stands must not act when it goes on, as with keys.
+    if (!matchRuns) {
+        for (Pad& pad : pads)
+            pad.jumpPressed = pad.boostPressed = false;
+    }
     for (int car = 0; car < kPlayers; ++car) {
         if (!pads[car].controller)
             continue;
