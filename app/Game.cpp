@@ -14,6 +14,7 @@
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
 #include "app/Scene.h"
+#include "app/TitleLoop.h"
 #include "effects/Model.h"
 #include "effects/SettingsReader.h"
 #include "framework/FatalError.h"
@@ -176,6 +177,33 @@ int runGame(int argc, const char* const* argv)
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
     glEnable(GL_CULL_FACE);
+
+    // The title menu, unless a replay or --match says what to do.
+    if (!player && !commandLine.startMatch && settings.startOnTitle) {
+        MenuFiles files{playerSettingsFile(currentPathEnvironment()), "assets/settings.ini", replayLibraryFolder(paths)};
+        const MenuChoice choice = runTitleScreen(gameWindow, gamepads, settings, files);
+        if (choice.action == MenuChoice::Action::Quit) {
+            destroyFramework();
+            glfwTerminate();
+            gameWindow = nullptr;
+            return 0;
+        }
+        if (choice.action == MenuChoice::Action::WatchReplay) {
+            if (const int status = openReplayFromArguments(choice.replayFile, paths, player); status >= 0) {
+                destroyFramework();
+                glfwTerminate();
+                gameWindow = nullptr;
+                return status;
+            }
+        } else {
+            settings.computerBlue = choice.computerBlue;
+            settings.computerRed = choice.computerRed;
+            settings.level = choice.level;
+        }
+        setKeyBindings(settings.keys);
+        glfwSetKeyCallback(gameWindow, keyCallback);
+        glEnable(GL_CULL_FACE);
+    }
 
     MatchSettings matchSettings;
     matchSettings.gameTimeMinutes = settings.gameTimeMinutes;

@@ -30,6 +30,7 @@ GameSettings readGameSettings(const SettingsReader& settings)
     s.computerRed = computer == "red" || computer == "both";
     parseBotLevel(settings.Get("game", "level", "normal"), s.level);
     s.singleView = settings.GetBoolean("game", "singleView", s.singleView);
+    s.startOnTitle = settings.Get("game", "startScreen", "match") == "title";
     return s;
 }
 

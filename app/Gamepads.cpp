@@ -152,6 +152,8 @@ void Gamepads::disconnect(int32_t id)
 
 void Gamepads::press(int car, int button, PadScreen screen)
 {
+    if (screen == PadScreen::Menu)
+        return; // the menus read the held buttons (menuButtons)
     if (screen == PadScreen::Result) {
         if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_START)
             tapKey(GLFW_KEY_ENTER);
@@ -218,6 +220,25 @@ CarControls Gamepads::takeControls(int car)
     controls.boost = pad.boostPressed || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B);
     pad.jumpPressed = pad.boostPressed = false;
     return controls;
+}
+
+PadMenuButtons Gamepads::menuButtons() const
+{
+    PadMenuButtons held;
+    for (const Pad& pad : pads) {
+        SDL_GameController* c = pad.controller;
+        if (!c)
+            continue;
+        const float x = padAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone);
+        const float y = padAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY), kStickDeadZone);
+        held.up |= y < -0.5f || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP);
+        held.down |= y > 0.5f || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        held.left |= x < -0.5f || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+        held.right |= x > 0.5f || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        held.a |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0;
+        held.b |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) != 0;
+    }
+    return held;
 }
 
 void Gamepads::rumbleFor(const std::vector<MatchEvent>& events)

@@ -12,7 +12,14 @@ typedef struct _SDL_GameController SDL_GameController;
 
 // Which screen the pads' menu buttons act on: in play Start pauses (as P does); on the result
 // screen A and Start confirm (as Enter does).
-enum class PadScreen { Play, Result };
+enum class PadScreen { Play, Result, Menu };
+
+// What both pads together hold for moving through a menu: the d-pad or the left stick
+// pushed past half way, A to choose, B to go back.
+struct PadMenuButtons {
+    bool up = false, down = false, left = false, right = false;
+    bool a = false, b = false;
+};
 
 constexpr float kStickDeadZone = 0.24f;  // of full deflection; worn sticks rest within it
 constexpr float kTriggerDeadZone = 0.05f;
@@ -50,6 +57,8 @@ public:
     // The car's pad for one tick: triggers, stick and buttons as of the last poll, with A or B
     // also when pressed since the last tick (a tap between two ticks still acts once).
     CarControls takeControls(int car);
+    // Both pads' menu buttons as of the last poll.
+    PadMenuButtons menuButtons() const;
     // A short rumble on a goal (both pads) and on a hard ball touch (the toucher's pad),
     // where the pad has a rumble motor.
     void rumbleFor(const std::vector<MatchEvent>& events);
