@@ -48,3 +48,11 @@ replay two-runs.ovureplay 100 "$hash$hash" '\x28\x01\x7f\x3c\x10\x81'
 # ball command.
 replay all-fields.ovureplay 200 "$hash$hash$hash$hash" \
   '\x82\x01\x3f\x7f\x81\x01\x40\xc0\x18\x1e\x04\x06\x14\x09\x00\x7f\x14\x20\x08'
+
+# Network messages: a Hello (protocol 1, 3.0 minutes), an Input with two ticks of controls
+# and a hash of tick 60, an Again.
+mkdir -p "$out/net"
+printf '\x01OVUN\x01\x00\x11\x22\x33\x44\x55\x66\x77\x88\x00\x00\x00\x00\x00\x00\x08\x40' > "$out/net/hello"
+{ printf '\x02'; le32 6; le32 4; printf '\xfe'; le32 60; printf '\x11\x22\x33\x44\x55\x66\x77\x88'; le32 3
+  printf '\x02\x7f\x81\x05\x00\x00\x1a'; } > "$out/net/input"
+{ printf '\x03'; le32 2; } > "$out/net/again"

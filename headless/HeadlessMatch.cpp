@@ -1,6 +1,5 @@
 #include "headless/HeadlessMatch.h"
 
-#include "headless/RandomPlayer.h"
 #include "sim/Match.h"
 
 #include <algorithm>
@@ -8,31 +7,6 @@
 #include <memory>
 
 namespace {
-
-// One car's driver: a bot, a restless random player or nobody.
-class Player {
-public:
-    Player(const PlayerSetup& setup, int car, uint64_t seed) : kind(setup.kind), random(seed)
-    {
-        if (kind == PlayerKind::Bot)
-            bot = std::make_unique<Bot>(car, setup.level, seed);
-    }
-
-    CarControls next(const Match& match)
-    {
-        switch (kind) {
-        case PlayerKind::Random: return random.next();
-        case PlayerKind::Bot: return bot->decide(match);
-        case PlayerKind::Idle: break;
-        }
-        return {};
-    }
-
-private:
-    PlayerKind kind;
-    RandomPlayer random;
-    std::unique_ptr<Bot> bot;
-};
 
 // Counts how long each car stands still outside the kick-offs.
 class StillWatch {
@@ -67,16 +41,37 @@ bool parsePlayerKind(const char* text, PlayerKind& kind)
     return true;
 }
 
-MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed)
+HeadlessPlayer::HeadlessPlayer(const PlayerSetup& setup, int car, uint64_t matchSeed)
+    : kind(setup.kind), random(matchSeed * 2 + static_cast<uint64_t>(car))
+{
+    if (kind == PlayerKind::Bot)
+        bot = std::make_unique<Bot>(car, setup.level, matchSeed * 2 + static_cast<uint64_t>(car));
+}
+
+CarControls HeadlessPlayer::next(const Match& match)
+{
+    switch (kind) {
+    case PlayerKind::Random: return random.next();
+    case PlayerKind::Bot: return bot->decide(match);
+    case PlayerKind::Idle: break;
+    }
+    return {};
+}
+
+MatchSettings headlessSettings(long long ticks, double minutes)
 {
     MatchSettings settings;
-    const bool byClock = setup.minutes > 0.0;
     // A run of ticks plays a match whose clock never runs out in that time.
     settings.gameTimeMinutes =
-        byClock ? setup.minutes : static_cast<double>(setup.ticks) / (60.0 * kTicksPerSecond) + 1.0;
-    Match match(settings);
-    // Each car its own stream, both drawn from the match's seed.
-    Player blue(setup.blue, 0, seed * 2), red(setup.red, 1, seed * 2 + 1);
+        minutes > 0.0 ? minutes : static_cast<double>(ticks) / (60.0 * kTicksPerSecond) + 1.0;
+    return settings;
+}
+
+MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed)
+{
+    const bool byClock = setup.minutes > 0.0;
+    Match match(headlessSettings(setup.ticks, setup.minutes));
+    HeadlessPlayer blue(setup.blue, 0, seed), red(setup.red, 1, seed);
     StillWatch watch;
     MatchOutcome outcome;
     while (byClock ? !match.isOver() : outcome.ticks < setup.ticks) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "bot/Bot.h"
+#include "headless/RandomPlayer.h"
 
 #include <cstdint>
+#include <memory>
 
 // Who drives a car in a headless match.
 enum class PlayerKind { Random, Idle, Bot };
@@ -13,6 +15,20 @@ bool parsePlayerKind(const char* text, PlayerKind& kind);
 struct PlayerSetup {
     PlayerKind kind = PlayerKind::Random;
     BotLevel level = BotLevel::Normal;
+};
+
+// One car's driver: a bot, a restless random player or nobody. Each car draws its own
+// stream from the match's seed.
+class HeadlessPlayer {
+public:
+    HeadlessPlayer(const PlayerSetup& setup, int car, uint64_t matchSeed);
+    // This tick's controls; call once per tick, before the match's tick.
+    CarControls next(const Match& match);
+
+private:
+    PlayerKind kind;
+    RandomPlayer random;
+    std::unique_ptr<Bot> bot;
 };
 
 // One headless match: either a whole match by the clock (minutes > 0: kick-offs, goals and the
@@ -34,6 +50,9 @@ struct MatchOutcome {
 
 // A car moving slower than this, away from a kick-off, counts as standing still.
 constexpr float kStillSpeed = 5.0f; // units/s
+
+// A whole match of `minutes` by its clock, or (minutes 0) one whose clock outlasts `ticks`.
+MatchSettings headlessSettings(long long ticks, double minutes);
 
 // Plays one match; each car's player draws its randomness from the match's seed.
 MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed);

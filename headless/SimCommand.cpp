@@ -1,6 +1,8 @@
 #include "headless/SimCommand.h"
 
+#include "headless/Arguments.h"
 #include "headless/HeadlessMatch.h"
+#include "headless/NetplayCommand.h"
 #include "sim/Match.h"
 #include "sim/ReplayFile.h"
 
@@ -27,30 +29,10 @@ struct Options {
     HeadlessSetup setup;
 };
 
-// A whole decimal number within [low, high]; nothing else.
-bool parseNumber(const std::string& text, long long low, long long high, long long& value)
-{
-    if (text.empty() || text.size() > 18) // every accepted value fits in 18 digits; more could overflow
-        return false;
-    for (char c : text)
-        if (c < '0' || c > '9')
-            return false;
-    value = std::stoll(text);
-    return value >= low && value <= high;
-}
-
-// Minutes of play: digits with at most one decimal point, above 0 and at most kLongestMinutes.
+// Minutes of play: above 0 and at most kLongestMinutes.
 bool parseMinutes(const std::string& text, double& minutes)
 {
-    if (text.empty() || text.size() > 12 || text == ".")
-        return false;
-    if (std::count(text.begin(), text.end(), '.') > 1)
-        return false;
-    for (char c : text)
-        if ((c < '0' || c > '9') && c != '.')
-            return false;
-    minutes = std::strtod(text.c_str(), nullptr);
-    return minutes > 0.0 && minutes <= kLongestMinutes;
+    return parseDecimal(text, 0.0, kLongestMinutes, minutes) && minutes > 0.0;
 }
 
 // Each option takes one value; every option may come in any order, the last of a repeated
@@ -151,6 +133,10 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         }
         return verifyReplayFile(argv[2], out, err);
     }
+    if (argc >= 2 && std::string(argv[1]) == "--netplay")
+        return runNetplayCommand(argc, argv, out, err);
+    if (argc >= 2 && std::string(argv[1]) == "--sync-test")
+        return runSyncTestCommand(argc, argv, out, err);
 
     Options options;
     if (!parseOptions(argc, argv, options)) {

@@ -49,7 +49,15 @@ CarControls quantisedControls(const CarControls& controls)
 
 bool Replay::recordTick(const Match& match, const CarControls& blue, const CarControls& red)
 {
-    if (match.ticks() != tickCount + 1 || tickCount >= kMaxReplayTicks)
+    if (match.ticks() != tickCount + 1)
+        return false;
+    // The hash is worked out only for the ticks that keep one.
+    return recordTick(blue, red, (tickCount + 1) % kReplayHashInterval == 0 ? match.stateHash() : 0);
+}
+
+bool Replay::recordTick(const CarControls& blue, const CarControls& red, uint64_t hashAfter)
+{
+    if (tickCount >= kMaxReplayTicks)
         return false;
     const PackedControls packedBlue = packControls(blue);
     const PackedControls packedRed = packControls(red);
@@ -59,7 +67,7 @@ bool Replay::recordTick(const Match& match, const CarControls& blue, const CarCo
         controlRuns.push_back({1, packedBlue, packedRed});
     ++tickCount;
     if (tickCount % kReplayHashInterval == 0)
-        secondHashes.push_back(match.stateHash());
+        secondHashes.push_back(hashAfter);
     return true;
 }
 

@@ -69,9 +69,13 @@ public:
     // the match did not advance to the next tick of the recording (it was over), or when the
     // recording is full (kMaxReplayTicks).
     bool recordTick(const Match& match, const CarControls& blue, const CarControls& red);
+    // The same for a recorder that keeps the match's states apart from a Match (network play
+    // confirms ticks long after it ran them): `hashAfter` is the state hash after the tick.
+    bool recordTick(const CarControls& blue, const CarControls& red, uint64_t hashAfter);
     // Takes the final hash from the match the recording ends with; false when that match is
     // not at the recording's last tick.
     bool finish(const Match& match);
+    void finish(uint64_t finalHash) { lastHash = finalHash; }
 
     // For the file reader: the parts, as read and already checked.
     void assign(int64_t ticks, std::vector<ReplayRun> runs, std::vector<uint64_t> hashes, uint64_t finalHash);

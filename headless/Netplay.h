@@ -1,0 +1,56 @@
+#pragma once
+
+#include "headless/HeadlessMatch.h"
+#include "net/LinkSimulator.h"
+#include "sim/Replay.h"
+
+#include <cstdint>
+#include <string>
+
+// One match between two games in this process, talking over real UDP sockets on the loopback,
+// each sending through its own simulated bad link. Time is simulated too: each side runs 60
+// frames a simulated second (the red side's clock a little fast, so that the clocks must be
+// kept together), as fast as the machine allows.
+struct NetplaySetup {
+    PlayerSetup blue, red;
+    long long ticks = 0;   // a match of this many ticks, or
+    double minutes = 0.0;  // a whole match of this length by its clock
+    uint64_t seed = 1;
+    LinkConditions link;   // both directions alike, each with its own random losses
+    int inputDelay = 2;
+    // For tests: from this tick on, the red side's ball is pushed aside every frame, so the two
+    // sides drift apart (-1: never). Desync files go to `desyncFolder` when it is set.
+    long long corruptFromTick = -1;
+    std::string desyncFolder;
+};
+
+struct NetplayPeer {
+    uint64_t hash = 0; // the state after the match
+    long long rollbacks = 0;
+    long long longest = 0;
+    long long stalls = 0;   // frames that had to wait for the other side
+    long long frames = 0;
+    uint64_t bytesSent = 0; // on the wire, ENet's headers included
+    uint64_t bytesReceived = 0;
+    std::string problem;    // "" or what ended the match early
+    Replay replay;
+};
+
+struct NetplayOutcome {
+    NetplayPeer peers[2]; // blue (the host), red
+    double seconds = 0.0; // simulated seconds of play
+    bool ok = false;
+    std::string difference; // what went wrong, one line, when not ok
+};
+
+NetplayOutcome playNetplay(const NetplaySetup& setup);
+
+// What a sync test found: every tick rolled back `distance` ticks and run again.
+struct SyncTestOutcome {
+    bool ok = true;
+    long long ticks = 0;
+    long long badTick = -1; // the first tick whose second run differs
+    uint64_t firstHash = 0, secondHash = 0;
+};
+
+SyncTestOutcome runSyncTest(const HeadlessSetup& setup, uint64_t seed, int distance);
