@@ -66,34 +66,40 @@ MenuInput MenuInputRecorder::take()
 {
     std::array<bool, MenuInput::KeyCount + 1> changedNow {};
     bool pressedNow = false;
+    int keyPressed = -1;
     while (!changes.empty()) {
-        const auto [key, isDown] = changes.front();
+        const Change change = changes.front();
         // One press a frame, and one change of a key a frame: a tap shows as a frame down,
         // then a frame up, as the menus must see it.
-        if (changedNow[key] || (isDown && pressedNow))
+        if ((change.key >= 0 && changedNow[change.key]) || (change.down && pressedNow))
             break;
         changes.pop_front();
-        down[key] = isDown;
-        pressedNow |= isDown;
-        changedNow[key] = true;
+        if (change.key >= 0) {
+            down[change.key] = change.down;
+            changedNow[change.key] = true;
+        }
+        if (change.down) {
+            pressedNow = true;
+            keyPressed = change.glfwKey;
+        }
     }
     MenuInput frame = pending;
     for (int k = 0; k < MenuInput::KeyCount; ++k)
         frame.keys[k] = down[k];
     frame.mouseDown = down[kMouseButton];
+    frame.keyPressed = keyPressed;
     pending.characters.clear();
-    pending.keyPressed = -1;
     pending.wheel = 0.0f;
     return frame;
 }
 
 void MenuInputRecorder::onKey(int key, int action)
 {
+    if (action == GLFW_REPEAT)
+        return;
     const int k = menuKey(key);
-    if (k >= 0 && action != GLFW_REPEAT)
-        changes.emplace_back(k, action == GLFW_PRESS);
-    if (action == GLFW_PRESS && pending.keyPressed < 0)
-        pending.keyPressed = key;
+    if (k >= 0 || action == GLFW_PRESS)
+        changes.push_back({k, action == GLFW_PRESS, key});
 }
 
 void MenuInputRecorder::onCharacter(unsigned codepoint)
@@ -110,7 +116,7 @@ void MenuInputRecorder::onCursor(double x, double y)
 void MenuInputRecorder::onButton(int button, int action)
 {
     if (button == GLFW_MOUSE_BUTTON_LEFT)
-        changes.emplace_back(kMouseButton, action == GLFW_PRESS);
+        changes.push_back({kMouseButton, action == GLFW_PRESS, -1});
 }
 
 void MenuInputRecorder::onScroll(double y)

@@ -32,10 +32,16 @@ public:
 private:
     GLFWwindow* window;
     MenuInput pending;
-    // Key and mouse-button changes not yet handed over: the menu key (kMouseButton for the
-    // left button) and whether it went down.
+    // Key and mouse-button changes not yet handed over, in order: the menu key (kMouseButton
+    // for the left button, -1 for a key the menus do not move with), whether it went down,
+    // and the GLFW key.
     static constexpr int kMouseButton = MenuInput::KeyCount;
-    std::deque<std::pair<int, bool>> changes;
+    struct Change {
+        int key;
+        bool down;
+        int glfwKey;
+    };
+    std::deque<Change> changes;
     std::array<bool, MenuInput::KeyCount + 1> down {};
 };
 
