@@ -330,7 +330,9 @@ std::vector<PhaseResult> FrameBench::foamKickoff()
     centre.p = glm::vec3(0.0f, 10.0f, 0.0f);
     for (BenchScene& bench : scenes) {
         // A goal reported for the next tick, with the ball on the centre spot.
-        bench.match->ballBody().setGlobalPose(centre);
+        BodyState ball = bench.match->ball();
+        ball.pose = centre;
+        bench.match->setBall(ball);
         bench.match->mutableState().ballInRedGoal = true;
     }
 

@@ -53,12 +53,14 @@ void scriptTick(Match& match, int tick, CarControls controls[2])
 {
     for (int car = 0; car < 2; ++car)
         controls[car] = drivingControlsAt(tick, car);
-    match.mutableState().boost[0] = match.mutableState().boost[1] = 100.0f;
+    match.setBoost(0, 100.0f);
+    match.setBoost(1, 100.0f);
     if (tick % kDrivingScriptSteps == 0) {
-        Pose pose;
-        pose.p = glm::vec3(0.0f, 20.0f, 0.0f);
-        match.physics().ball->setGlobalPose(pose);
-        match.physics().ball->setLinearVelocity(glm::vec3(40.0f, 10.0f, 30.0f));
+        BodyState ball = match.ball();
+        ball.pose.p = glm::vec3(0.0f, 20.0f, 0.0f);
+        ball.pose.q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        ball.linearVelocity = glm::vec3(40.0f, 10.0f, 30.0f);
+        match.setBall(ball);
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/Camera.h"
-#include "framework/Pose.h"
+#include "pose/Pose.h"
 
 #include <GL/glew.h>
 #include <glm/glm.hpp>

@@ -3,7 +3,6 @@
 #include "net/NetLink.h"
 #include "net/RollbackSession.h"
 #include "sim/ReplayFile.h"
-#include "sim/RigidBody.h"
 
 #include <chrono>
 #include <memory>
@@ -41,10 +40,10 @@ struct Peer {
         for (int i = 0; i < due && session->canAdvance(); ++i)
             session->advance(player->next(session->match()));
         if (corruptFromTick >= 0 && session->match().ticks() >= corruptFromTick) {
-            RigidBody& ball = session->matchForTests().ballBody();
-            Pose pose = ball.getGlobalPose();
-            pose.p.x += 0.5f;
-            ball.setGlobalPose(pose);
+            Match& match = session->matchForTests();
+            BodyState ball = match.ball();
+            ball.pose.p.x += 0.5f;
+            match.setBall(ball);
         }
         session->checkConnection(clock);
         link->send(session->message(), clock);

@@ -2,7 +2,7 @@
 
 // Conversions between the game's GLM types and Bullet's, for the physics sources only.
 
-#include "framework/Pose.h"
+#include "pose/Pose.h"
 
 #include <LinearMath/btTransform.h>
 #include <glm/glm.hpp>

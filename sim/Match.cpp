@@ -261,9 +261,42 @@ BodyState Match::car(int k) const
     return stateOf(k == 0 ? *world->blueCar : *world->redCar);
 }
 
-RigidBody& Match::ballBody()
+namespace {
+bool isFinite(const glm::vec3& v)
 {
-    return *world->ball;
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool stage(RigidBody& body, const BodyState& state)
+{
+    const glm::quat& q = state.pose.q;
+    const float norm = std::sqrt(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z);
+    if (!(std::isfinite(norm) && norm > 0.0f) || !isFinite(state.pose.p) || !isFinite(state.linearVelocity)
+        || !isFinite(state.angularVelocity))
+        return false;
+    body.setGlobalPose(state.pose); // the world scales the rotation to unit length itself
+    body.setLinearVelocity(state.linearVelocity);
+    body.setAngularVelocity(state.angularVelocity);
+    return true;
+}
+}
+
+bool Match::setBall(const BodyState& state)
+{
+    return stage(*world->ball, state);
+}
+
+bool Match::setCar(int k, const BodyState& state)
+{
+    return (k == 0 || k == 1) && stage(carBody(k), state);
+}
+
+bool Match::setBoost(int k, float boost)
+{
+    if ((k != 0 && k != 1) || !std::isfinite(boost))
+        return false;
+    gameState.boost[k] = std::clamp(boost, 0.0f, kFullBoost);
+    return true;
 }
 
 RigidBody& Match::carBody(int k)

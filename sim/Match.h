@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Pose.h"
+#include "pose/Pose.h"
 #include "sim/Controls.h"
 #include "sim/GameState.h"
 #include "sim/Korvale.h"
@@ -76,14 +76,23 @@ public:
     // The world's snapshot in Bullet's own file format; false when it cannot be written.
     bool writeCapture(const std::string& path);
 
-    // The physics world itself, for the simulation's own tests and tools; the bodies alone
-    // for tests and tools that stage a situation (no Bullet header needed).
+    // Staging a situation, between ticks, for tests, tools and training: the ball or a car is
+    // put exactly where the state says, moving as it says (any rotation of non-zero length), and a
+    // car's boost set (clamped to 0..100). Nothing else changes: the clock, the score and the
+    // kick-off go on as they were, and the next tick's step sees the new state as if the bodies
+    // had arrived there. False, changing nothing, for a car other than 0 or 1 or a value that
+    // is not finite (or a zero rotation).
+    bool setBall(const BodyState& state);
+    bool setCar(int k, const BodyState& state);
+    bool setBoost(int k, float boost);
+
+    // The physics world itself, for the simulation's own tests and tools that look into it
+    // (staging goes through the calls above).
     PhysicsScene& physics() { return *world; }
-    RigidBody& ballBody();
-    RigidBody& carBody(int k); // 0 blue, 1 red
     GameState& mutableState() { return gameState; }
 
 private:
+    RigidBody& carBody(int k); // 0 blue, 1 red
     template <typename MatchType, typename Transfer>
     static void transferRules(MatchType& match, Transfer&& transfer);
     void save(StateWriter& out) const;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/Pose.h"
+#include "pose/Pose.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,5 @@
 #include "app/Audio.h"
 #include "app/MatchFlow.h"
-#include "sim/RigidBody.h"
 #include "tests/app/MatchFixture.h"
 #include "tests/app/SoundRecording.h"
 
@@ -78,8 +77,7 @@ TEST_F(AudioMatchTest, AScriptedMatchWithAGoalIsHeard)
     // The ball into the red goal; the horn, then the crowd over the kick-off.
     Pose nearTheLine;
     nearTheLine.p = glm::vec3(3.0f, 5.0f, 123.0f);
-    match->ballBody().setGlobalPose(nearTheLine);
-    match->ballBody().setLinearVelocity(glm::vec3(0.0f, 0.0f, 30.0f));
+    match->setBall({nearTheLine, glm::vec3(0.0f, 0.0f, 30.0f)});
     playInRealTime(elapsed() + 2.5);
     ASSERT_EQ(match->state().blueScore, 1);
     ASSERT_EQ(match->state().redScore, 0);

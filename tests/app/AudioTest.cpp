@@ -5,7 +5,6 @@
 #include "app/VoicePool.h"
 #include "effects/SettingsReader.h"
 #include "sim/Match.h"
-#include "sim/RigidBody.h"
 #include "tests/app/SoundRecording.h"
 #include "tests/support/TempDir.h"
 
@@ -188,7 +187,9 @@ TEST_F(AudioTest, EnginesFollowSpeedAndThrottleAndRoarWhenBoosting)
         MatchEvent boost = cueEvent(EventType::Boost);
         boost.car = 0;
         ticksOver(audio, 0.0, 1.5, {}, {});          // both idle
-        match.carBody(0).setLinearVelocity({0.0f, 0.0f, 55.0f});
+        BodyState car = match.car(0);
+        car.linearVelocity = {0.0f, 0.0f, 55.0f};
+        match.setCar(0, car);
         ticksOver(audio, 1.5, 3.0, {}, {{1.0f}, {}}); // blue drives on
         ticksOver(audio, 3.0, 4.5, {boost}, {{1.0f, 0.0f, true}, {}});
         waitUntil(4.6);

@@ -4,7 +4,6 @@
 
 #include "effects/SettingsReader.h"
 #include "framework/Keyboard.h"
-#include "sim/RigidBody.h"
 #include "tests/app/ControlsKeyEvents.h"
 #include "tests/support/TempDir.h"
 
@@ -136,7 +135,9 @@ TEST_F(KeyEventTest, RedCarsKeysOffTheKeypad)
     Pose tipped = match->car(1).pose;
     tipped.p = glm::vec3(-20.0f, 8.0f, 30.0f);
     tipped.q = glm::angleAxis(2.0f, glm::vec3(0, 0, 1));
-    match->carBody(1).setGlobalPose(tipped);
+    BodyState car = match->car(1);
+    car.pose = tipped;
+    match->setCar(1, car);
     tap(GLFW_KEY_DELETE);
     slowFrame();
     const std::vector<TickControls> ticks = slowFrame();

@@ -6,7 +6,6 @@
 #include "app/Hud.h"
 #include "app/MatchFlow.h"
 #include "app/MatchRules.h"
-#include "sim/RigidBody.h"
 
 #include <GL/glew.h>
 
@@ -51,8 +50,7 @@ void shootIntoRedGoal(Match& match)
 {
     Pose pose;
     pose.p = glm::vec3(3.0f, 5.0f, 123.0f);
-    match.ballBody().setGlobalPose(pose);
-    match.ballBody().setLinearVelocity(glm::vec3(0.0f, 0.0f, 30.0f));
+    match.setBall({pose, glm::vec3(0.0f, 0.0f, 30.0f)});
 }
 
 bool sameSpot(const BodyState& a, const BodyState& b)

@@ -3,7 +3,6 @@
 #include "tests/app/MatchFixture.h"
 
 #include "app/Gamepads.h"
-#include "sim/RigidBody.h"
 
 #include <SDL2/SDL.h>
 
@@ -350,8 +349,7 @@ TEST_F(GamepadTest, RumbleOnGoalsAndHardTouches)
     ASSERT_TRUE(pads->connected(1));
 
     playUntil(6.0);
-    match->ballBody().setGlobalPose(Pose{glm::quat(1, 0, 0, 0), glm::vec3(3, 5, 120)});
-    match->ballBody().setLinearVelocity(glm::vec3(0, 0, 30));
+    match->setBall({Pose{glm::quat(1, 0, 0, 0), glm::vec3(3, 5, 120)}, glm::vec3(0, 0, 30)});
     for (int i = 0; i < 60 && match->state().blueScore == 0; ++i)
         frameWithATick();
     ASSERT_EQ(match->state().blueScore, 1);

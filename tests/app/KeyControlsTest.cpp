@@ -1,6 +1,5 @@
 #include "tests/app/MatchFixture.h"
 
-#include "sim/RigidBody.h"
 
 #include "sim/GameState.h"
 
@@ -85,7 +84,9 @@ TEST_F(MatchTest, PushAndRecoveryKeys)
     Pose tipped = match->car(0).pose;
     tipped.p = glm::vec3(30.0f, 8.0f, 40.0f);
     tipped.q = glm::angleAxis(2.0f, glm::vec3(0, 0, 1));
-    match->carBody(0).setGlobalPose(tipped);
+    BodyState car = match->car(0);
+    car.pose = tipped;
+    match->setCar(0, car);
     tap(window, GLFW_KEY_V);
     frameWithATick();
     Pose upright = match->car(0).pose;

@@ -3,7 +3,6 @@
 #include "app/Hud.h"
 #include "app/MatchRules.h"
 #include "effects/ParticleSystem.h"
-#include "sim/RigidBody.h"
 
 #include "sim/KickoffPoses.h"
 
@@ -41,9 +40,7 @@ TEST_F(MatchTest, AGoalShowsTheScoreAndAFoamBurstWhereTheBallWas)
     ASSERT_FALSE(match->state().kickoffActive);
     EXPECT_EQ(scene->particles->count, 0u);
 
-    RigidBody& ball = match->ballBody();
-    ball.setGlobalPose(poseAt(3.0f, 5.0f, 123.0f));
-    ball.setLinearVelocity(glm::vec3(0.0f, 0.0f, 30.0f));
+    ASSERT_TRUE(match->setBall({poseAt(3.0f, 5.0f, 123.0f), glm::vec3(0.0f, 0.0f, 30.0f)}));
     for (int i = 0; i < 60 && match->state().blueScore == 0; ++i)
         frameAt(now + 1.0 / 60.0);
     ASSERT_EQ(match->state().blueScore, 1);
@@ -83,7 +80,9 @@ TEST_F(MatchTest, DuringTheKickoffNoKeyDrivesButRecoveryKeysAct)
     EXPECT_FALSE(match->state().jumpActive[0]);
     heldKeys.clear();
 
-    match->ballBody().setGlobalPose(poseAt(20.0f, 5.0f, 30.0f));
+    BodyState ball = match->ball();
+    ball.pose = poseAt(20.0f, 5.0f, 30.0f);
+    match->setBall(ball);
     keyCallback(window, GLFW_KEY_B, 0, GLFW_PRESS, 0);
     frameWithATick();
     EXPECT_NEAR(match->ball().pose.p.x, 20.0f, 1e-3); // presses do nothing
@@ -94,8 +93,9 @@ TEST_F(MatchTest, DuringTheKickoffNoKeyDrivesButRecoveryKeysAct)
     EXPECT_EQ(match->state().blueScore + match->state().redScore, 0);
 
     // V puts the blue car upright where it is, at height 3, facing +z.
-    match->carBody(0).setGlobalPose(
-        kickoffPose({30.0f, 2.0f, -50.0f}, glm::angleAxis(3.0f, glm::vec3(0.0f, 0.0f, 1.0f))));
+    BodyState car = match->car(0);
+    car.pose = kickoffPose({30.0f, 2.0f, -50.0f}, glm::angleAxis(3.0f, glm::vec3(0.0f, 0.0f, 1.0f)));
+    match->setCar(0, car);
     keyCallback(window, GLFW_KEY_V, 0, GLFW_RELEASE, 0);
     frameWithATick();
     EXPECT_NEAR(match->car(0).pose.p.x, 30.0f, 1e-3);

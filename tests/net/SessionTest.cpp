@@ -1,5 +1,4 @@
 #include "net/RollbackSession.h"
-#include "sim/RigidBody.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +54,10 @@ struct SessionPair {
                 const int64_t tick = side.match().ticks();
                 side.advance(drive(k, tick));
                 if (k == corruptCar && tick >= corruptFrom) {
-                    RigidBody& ball = side.matchForTests().ballBody();
-                    Pose pose = ball.getGlobalPose();
-                    pose.p.x += 0.5f;
-                    ball.setGlobalPose(pose);
+                    Match& match = side.matchForTests();
+                    BodyState ball = match.ball();
+                    ball.pose.p.x += 0.5f;
+                    match.setBall(ball);
                 }
             }
             for (const MatchEvent& event : side.takeEvents()) {

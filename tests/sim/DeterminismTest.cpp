@@ -60,9 +60,9 @@ uint64_t scriptedTick(Match& match, std::vector<SeenEvent>* seen = nullptr)
     red.ball = p == 540 ? BallCommand::ToCentre : (p == 560 ? BallCommand::KickTowardsBlue : BallCommand::None);
 
     if (t == kShotTick)
-        place(*match.physics().ball, glm::vec3(3, 5, 110), glm::vec3(0, 0, 40));
+        match.setBall(at(glm::vec3(3, 5, 110), glm::vec3(0, 0, 40)));
     if (t == kFastShotTick)
-        place(*match.physics().ball, match.car(0).pose.p + glm::vec3(0, 1, 40), glm::vec3(0, 0, -400));
+        match.setBall(at(match.car(0).pose.p + glm::vec3(0, 1, 40), glm::vec3(0, 0, -400)));
     const std::vector<MatchEvent>& events = match.tick(blue, red);
     if (seen)
         for (const MatchEvent& event : events)

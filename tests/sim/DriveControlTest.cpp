@@ -235,7 +235,7 @@ TEST(Controls, AreClampedToFullScale)
 TEST_F(MatchSimTest, SteeringTurnsAnUprightCarUpToItsLimit)
 {
     playKickoff();
-    place(blueCar(), glm::vec3(0, 60, 0)); // in the air: no floor friction
+    placeCar(0, glm::vec3(0, 60, 0)); // in the air: no floor friction
     stepTicks(1, controls(0, -1));
     // 7000 / 3000 rad/s, less one step of angular damping 0.2.
     EXPECT_NEAR(match.car(0).angularVelocity.y, 2.333f * (1 - 0.2f / 60), 2e-3f);
@@ -245,7 +245,7 @@ TEST_F(MatchSimTest, SteeringTurnsAnUprightCarUpToItsLimit)
     EXPECT_NEAR(match.car(0).angularVelocity.y, 2.4f - 2.333f - 0.0003f, 2e-3f);
 
     // Half a stick turns half as fast.
-    place(blueCar(), glm::vec3(0, 60, 0));
+    placeCar(0, glm::vec3(0, 60, 0));
     stepTicks(1, controls(0, -0.5f));
     EXPECT_NEAR(match.car(0).angularVelocity.y, 1.1667f * (1 - 0.2f / 60), 2e-3f);
 }
@@ -286,9 +286,7 @@ TEST_F(MatchSimTest, ThrottleAcceleratesAlongTheCarsOwnAxis)
         Pose tilted;
         tilted.p = glm::vec3(0, 60, 0);
         tilted.q = glm::angleAxis(1.5707964f, glm::vec3(1, 0, 0));
-        blueCar().setGlobalPose(tilted);
-        blueCar().setLinearVelocity(glm::vec3(0.0f));
-        blueCar().setAngularVelocity(glm::vec3(0.0f));
+        match.setCar(0, {tilted});
         stepTicks(1, controls(throttle, 0));
         const float gravityAndDrive = (-15.81f - 40.0f * throttle) / 60.0f;
         EXPECT_NEAR(match.car(0).linearVelocity.y, gravityAndDrive * (1 - 0.08f / 60), 1e-4f) << throttle;

@@ -27,41 +27,39 @@ TEST_F(MatchSimTest, ACarHoldingForwardKeepsItsHeading)
     std::printf("%-4s %8s %10s %10s\n", "car", "heading", "drift deg", "sideways");
     for (int car : {0, 1}) {
         for (float degrees : {0.0f, 30.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f}) {
-            RigidBody& body = car == 0 ? blueCar() : redCar();
-            RigidBody& other = car == 0 ? redCar() : blueCar();
-            place(other, glm::vec3(-60, 2, 120));
-            place(ball(), glm::vec3(60, 5, 120));
+            placeCar(1 - car, glm::vec3(-60, 2, 120));
+            placeBall(glm::vec3(60, 5, 120));
             Pose start;
             start.q = glm::angleAxis(degrees * kPi / 180.0f, glm::vec3(0, 1, 0));
             start.p = glm::vec3(0, 6, 0) - (start.q * glm::vec3(0, 0, 1)) * 50.0f;
-            body.setGlobalPose(start);
-            body.setLinearVelocity(glm::vec3(0.0f));
-            body.setAngularVelocity(glm::vec3(0.0f));
+            match.setCar(car, {start});
             stepTicks(30); // lands while it drives
-            const float yaw0 = yawOf(body.getGlobalPose().q);
-            const glm::vec3 direction = body.getGlobalPose().q * glm::vec3(0, 0, 1);
+            const float yaw0 = yawOf(match.car(car).pose.q);
+            const glm::vec3 direction = match.car(car).pose.q * glm::vec3(0, 0, 1);
             glm::vec3 travelled(0.0f), side(0.0f);
-            const glm::vec3 from = body.getGlobalPose().p;
+            const glm::vec3 from = match.car(car).pose.p;
             glm::vec3 last = from;
             float distance = 0.0f;
             while (distance < kPitchLength) {
                 const CarControls forward = controls(1, 0);
                 stepTicks(1, car == 0 ? forward : CarControls{}, car == 1 ? forward : CarControls{});
-                Pose pose = body.getGlobalPose();
+                Pose pose = match.car(car).pose;
                 distance += glm::length(pose.p - last);
                 last = pose.p;
                 // Back to where it started when a wall comes near, with its heading and speed.
                 if (std::abs(pose.p.x) > 60.0f || std::abs(pose.p.z) > 115.0f) {
                     travelled += pose.p - from;
                     pose.p = from + glm::vec3(0, pose.p.y - from.y, 0);
-                    body.setGlobalPose(pose);
+                    BodyState moved = match.car(car);
+                    moved.pose = pose;
+                    match.setCar(car, moved);
                     last = pose.p;
                 }
             }
-            travelled += body.getGlobalPose().p - from;
+            travelled += match.car(car).pose.p - from;
             travelled.y = 0.0f;
             const float sideways = glm::length(travelled - direction * glm::dot(travelled, direction));
-            float drift = (yawOf(body.getGlobalPose().q) - yaw0) * 180.0f / kPi;
+            float drift = (yawOf(match.car(car).pose.q) - yaw0) * 180.0f / kPi;
             drift = std::remainder(drift, 360.0f);
             std::printf("%-4d %8.0f %10.3f %10.3f\n", car, degrees, drift, sideways);
             EXPECT_LT(std::abs(drift), 0.5f) << "car " << car << " heading " << degrees;
@@ -76,7 +74,7 @@ TEST_F(MatchSimTest, ACarHoldingForwardKeepsItsHeading)
 TEST_F(MatchSimTest, CarHitsLeaveNoCarSpinningPastItsLimit)
 {
     playKickoff();
-    place(ball(), glm::vec3(60, 5, 120));
+    placeBall(glm::vec3(60, 5, 120));
     struct Hit {
         float speed;   // units/s of each car, towards the other
         float offset;  // units sideways between their centre lines
@@ -87,8 +85,8 @@ TEST_F(MatchSimTest, CarHitsLeaveNoCarSpinningPastItsLimit)
     };
     std::printf("%6s %6s %14s\n", "speed", "offset", "fastest spin");
     for (const Hit& hit : hits) {
-        place(blueCar(), glm::vec3(0, 2, -20), glm::vec3(0, 0, hit.speed));
-        place(redCar(), glm::vec3(hit.offset, 2, 20), glm::vec3(0, 0, -hit.speed));
+        placeCar(0, glm::vec3(0, 2, -20), glm::vec3(0, 0, hit.speed));
+        placeCar(1, glm::vec3(hit.offset, 2, 20), glm::vec3(0, 0, -hit.speed));
         float fastest = 0.0f;
         for (int t = 0; t < 60; ++t) {
             stepTicks(1, controls(1, 0), controls(1, 0));

@@ -19,7 +19,7 @@ TEST_F(MatchSimTest, BoostAndJumpAreReportedPerCar)
     EXPECT_NEAR(jumps[0].event.position.y, 2.0f, 0.05f); // where it took off
 
     // An empty store is no boost, and no event.
-    match.mutableState().boost[0] = 0.0f;
+    match.setBoost(0, 0.0f);
     seen.clear();
     stepTicks(3, controls(1, 0, true));
     EXPECT_TRUE(eventsOf(EventType::Boost).empty());
@@ -38,7 +38,7 @@ TEST_F(MatchSimTest, RestingBodiesReportNoHits)
 TEST_F(MatchSimTest, ACarDrivingIntoTheBallTouchesItOnce)
 {
     playKickoff();
-    place(ball(), glm::vec3(0, 5, -80));
+    placeBall(glm::vec3(0, 5, -80));
     for (int i = 0; i < 120 && eventsOf(EventType::BallTouch).empty(); ++i)
         stepTicks(1, controls(1, 0));
     const std::vector<SeenEvent> touches = eventsOf(EventType::BallTouch);
@@ -80,7 +80,7 @@ TEST_F(MatchSimTest, BallHitsCarryTheSurfaceAndAnImpulseThatGrowsWithTheSpeed)
     };
     playKickoff();
     for (const Throw& t : throws) {
-        place(ball(), t.start, t.velocity);
+        placeBall(t.start, t.velocity);
         seen.clear();
         for (int i = 0; i < 120 && eventsOf(EventType::BallHit).empty(); ++i)
             stepTicks(1);

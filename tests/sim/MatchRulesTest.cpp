@@ -3,6 +3,8 @@
 #include "sim/KickoffPoses.h"
 
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -72,7 +74,7 @@ TEST_F(MatchSimTest, ABallInTheRedGoalCountsOnceForBlue)
 {
     playKickoff();
     stepTicks(30, controls(1, 0, true), controls(1, 0, true)); // moving, and some boost spent
-    place(ball(), glm::vec3(3, 5, 120), glm::vec3(0, 0, 30));
+    placeBall(glm::vec3(3, 5, 120), glm::vec3(0, 0, 30));
     const int64_t clockBefore = match.state().remainingTicks;
     for (int i = 0; i < 60 && eventsOf(EventType::Goal).empty(); ++i)
         stepTicks(1);
@@ -109,7 +111,7 @@ TEST_F(MatchSimTest, ABallInTheRedGoalCountsOnceForBlue)
 TEST_F(MatchSimTest, AGoalEnteredAtExactlyXZeroIsNotCounted)
 {
     playKickoff();
-    place(ball(), glm::vec3(0, 5, 140)); // deep in the goal, on its centre line
+    placeBall(glm::vec3(0, 5, 140)); // deep in the goal, on its centre line
     stepTicks(60);
     EXPECT_TRUE(eventsOf(EventType::Goal).empty());
     EXPECT_EQ(match.state().blueScore, 0);
@@ -122,17 +124,17 @@ TEST_F(MatchSimTest, APickupFillsTheBoostOnTheNextTickAndHidesTheBottle)
 {
     // Bottles count as taken at tick 0: they stand, and can be taken, 600 ticks later.
     stepTicks(598);
-    place(blueCar(), glm::vec3(60, 2, 100)); // onto bottle 0 and off again, too early
+    placeCar(0, glm::vec3(60, 2, 100)); // onto bottle 0 and off again, too early
     stepTicks(1);
-    place(blueCar(), glm::vec3(0, 2, -100));
+    placeCar(0, glm::vec3(0, 2, -100));
     stepTicks(1);
     EXPECT_TRUE(eventsOf(EventType::Pickup).empty());
     EXPECT_FALSE(match.isBottleShown(0));
     stepTicks(1);
     EXPECT_TRUE(match.isBottleShown(0));
 
-    place(blueCar(), glm::vec3(60, 2, 100));   // onto bottle 0
-    place(redCar(), glm::vec3(-60, 2, -100));  // onto bottle 3, in the same tick
+    placeCar(0, glm::vec3(60, 2, 100));   // onto bottle 0
+    placeCar(1, glm::vec3(-60, 2, -100));  // onto bottle 3, in the same tick
     const int64_t takenAt = match.ticks();
     stepTicks(1);
     const std::vector<SeenEvent> pickups = eventsOf(EventType::Pickup);
@@ -153,9 +155,9 @@ TEST_F(MatchSimTest, APickupFillsTheBoostOnTheNextTickAndHidesTheBottle)
     EXPECT_FLOAT_EQ(match.state().boost[1], 100.0f); // red one tick later
 
     // Driving through the empty spot again within the cool-down gives nothing.
-    place(blueCar(), glm::vec3(0, 2, 80));
+    placeCar(0, glm::vec3(0, 2, 80));
     stepTicks(5);
-    place(blueCar(), glm::vec3(60, 2, 100));
+    placeCar(0, glm::vec3(60, 2, 100));
     stepTicks(5);
     EXPECT_EQ(eventsOf(EventType::Pickup).size(), 2u);
 
@@ -170,7 +172,7 @@ TEST_F(MatchSimTest, APickupFillsTheBoostOnTheNextTickAndHidesTheBottle)
 TEST_F(MatchSimTest, CommandsActOnceInTheirTick)
 {
     stepTicks(100);
-    place(ball(), glm::vec3(20, 5, 30), glm::vec3(5, 0, 5));
+    placeBall(glm::vec3(20, 5, 30), glm::vec3(5, 0, 5));
     CarControls toCentre;
     toCentre.ball = BallCommand::ToCentre;
     stepTicks(1, {}, toCentre); // either player's controls may carry it
@@ -181,10 +183,11 @@ TEST_F(MatchSimTest, CommandsActOnceInTheirTick)
 
     // Upright where it is, just above the floor, facing +z whichever team the car plays for.
     for (int car : {0, 1}) {
-        RigidBody& body = car == 0 ? blueCar() : redCar();
         const float x = car == 0 ? 30.0f : -30.0f;
-        body.setGlobalPose(kickoffPose({x, 8.0f, -50.0f}, glm::angleAxis(2.0f, glm::vec3(0, 0, 1))));
-        body.setLinearVelocity(glm::vec3(3, 4, 5));
+        BodyState tipped = match.car(car);
+        tipped.pose = kickoffPose({x, 8.0f, -50.0f}, glm::angleAxis(2.0f, glm::vec3(0, 0, 1)));
+        tipped.linearVelocity = glm::vec3(3, 4, 5);
+        match.setCar(car, tipped);
         CarControls upright;
         upright.upright = true;
         stepTicks(1, car == 0 ? upright : CarControls{}, car == 1 ? upright : CarControls{});
@@ -220,8 +223,7 @@ TEST(MatchClock, AMatchLastsItsPlayTimePlusTheKickoffs)
         EXPECT_DOUBLE_EQ(match.remainingSeconds(), 30.0);
         while (!match.isOver() && match.ticks() < 10000) {
             if (goals > 0 && match.ticks() == 1000) {
-                RigidBody& ball = *match.physics().ball;
-                place(ball, glm::vec3(-3, 5, -126), glm::vec3(0, 0, -10)); // into the blue goal
+                match.setBall(at(glm::vec3(-3, 5, -126), glm::vec3(0, 0, -10))); // into the blue goal
             }
             match.tick({}, {});
         }
@@ -251,4 +253,44 @@ TEST(MatchClock, GameTimesThatAreNoTimeEndAtOnce)
     MatchSettings endless;
     endless.gameTimeMinutes = 1e300;
     EXPECT_FALSE(Match(endless).isOver());
+}
+
+// Staging puts a body exactly where it is asked, moving as asked, and a boost within its
+// store, leaving the rules alone; what is no place for a body is refused and changes nothing.
+TEST_F(MatchSimTest, StagingSetsBodiesAndBoostAndRefusesWhatIsNoPlace)
+{
+    playKickoff();
+    const int64_t clock = match.state().remainingTicks;
+    const glm::quat turned = glm::angleAxis(1.0f, glm::vec3(0, 1, 0));
+    ASSERT_TRUE(match.setCar(1, {Pose{turned * 2.0f, glm::vec3(10, 2, 20)}, glm::vec3(0, 0, 5), glm::vec3(0, 1, 0)}));
+    const BodyState red = match.car(1);
+    EXPECT_NEAR(glm::distance(red.pose.p, glm::vec3(10, 2, 20)), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(red.pose.q, turned)), 1.0f, 1e-6f); // a longer rotation is the same turn
+    EXPECT_EQ(red.linearVelocity, glm::vec3(0, 0, 5));
+    EXPECT_EQ(red.angularVelocity, glm::vec3(0, 1, 0));
+    ASSERT_TRUE(match.setBoost(0, 250.0f));
+    ASSERT_TRUE(match.setBoost(1, -5.0f));
+    EXPECT_EQ(match.state().boost[0], 100.0f);
+    EXPECT_EQ(match.state().boost[1], 0.0f);
+    EXPECT_EQ(match.state().remainingTicks, clock);
+    EXPECT_FALSE(match.state().kickoffActive);
+
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    const uint64_t before = match.stateHash();
+    const std::pair<const char*, std::function<bool()>> refused[] = {
+        {"car 2", [&] { return match.setCar(2, at(glm::vec3(0, 2, 0))); }},
+        {"car -1", [&] { return match.setCar(-1, at(glm::vec3(0, 2, 0))); }},
+        {"position NaN", [&] { return match.setBall(at(glm::vec3(nan, 5, 0))); }},
+        {"velocity infinite", [&] { return match.setCar(0, at(glm::vec3(0, 2, 0), glm::vec3(0, inf, 0))); }},
+        {"spin NaN", [&] { return match.setBall({Pose{}, glm::vec3(0), glm::vec3(nan, 0, 0)}); }},
+        {"zero rotation", [&] { return match.setBall({Pose{glm::quat(0, 0, 0, 0), glm::vec3(0, 5, 0)}}); }},
+        {"rotation NaN", [&] { return match.setCar(1, {Pose{glm::quat(nan, 0, 0, 0), glm::vec3(0, 2, 0)}}); }},
+        {"boost NaN", [&] { return match.setBoost(0, nan); }},
+        {"boost of car 2", [&] { return match.setBoost(2, 50.0f); }},
+    };
+    for (const auto& [why, stage] : refused) {
+        EXPECT_FALSE(stage()) << why;
+        EXPECT_EQ(match.stateHash(), before) << why;
+    }
 }

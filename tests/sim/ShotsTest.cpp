@@ -193,10 +193,10 @@ TEST(GoalShots, EveryShotIntoAGoalCountsOnceAndPostHitsNone)
             for (float phase : kPhases) {
                 Match match;
                 match.mutableState().kickoffActive = false;
-                place(match.carBody(0), glm::vec3(-60, 2, 0));
-                place(match.carBody(1), glm::vec3(60, 2, 0));
+                match.setCar(0, at(glm::vec3(-60, 2, 0)));
+                match.setCar(1, at(glm::vec3(60, 2, 0)));
                 const glm::vec3 d = glm::normalize(shot.direction);
-                place(match.ballBody(), shot.aim - d * (30.0f + phase * speed * kStep), d * speed);
+                match.setBall(at(shot.aim - d * (30.0f + phase * speed * kStep), d * speed));
                 int goals = 0;
                 bool left = false;
                 for (int t = 0; t < 120 && goals == 0; ++t) {
@@ -227,7 +227,7 @@ TEST(GoalShots, ABallStoppedByTheNetCounts)
     for (float side : {1.0f, -1.0f}) {
         Match match;
         match.mutableState().kickoffActive = false;
-        place(match.ballBody(), glm::vec3(2, 5, side * 100), glm::vec3(0, 0, side * 40));
+        match.setBall(at(glm::vec3(2, 5, side * 100), glm::vec3(0, 0, side * 40)));
         int goals = 0;
         for (int t = 0; t < 240; ++t)
             for (const MatchEvent& event : match.tick({}, {}))

@@ -12,6 +12,14 @@ void place(RigidBody& body, const glm::vec3& position, const glm::vec3& velocity
     body.setAngularVelocity(glm::vec3(0.0f));
 }
 
+BodyState at(const glm::vec3& position, const glm::vec3& velocity)
+{
+    BodyState state;
+    state.pose.p = position;
+    state.linearVelocity = velocity;
+    return state;
+}
+
 CarControls controls(float throttle, float steer, bool boost, bool jump)
 {
     CarControls c;
@@ -70,6 +78,16 @@ void MatchSimTest::stepTicks(int n, const CarControls& blue, const CarControls& 
         for (const MatchEvent& event : match.tick(blue, red))
             seen.push_back({now, event});
     }
+}
+
+void MatchSimTest::placeBall(const glm::vec3& position, const glm::vec3& velocity)
+{
+    ASSERT_TRUE(match.setBall(at(position, velocity)));
+}
+
+void MatchSimTest::placeCar(int k, const glm::vec3& position, const glm::vec3& velocity)
+{
+    ASSERT_TRUE(match.setCar(k, at(position, velocity)));
 }
 
 void MatchSimTest::playKickoff()

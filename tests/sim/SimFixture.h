@@ -12,6 +12,9 @@
 // Puts a body at a position, upright, with the given linear velocity and no spin.
 void place(RigidBody& body, const glm::vec3& position, const glm::vec3& velocity = glm::vec3(0.0f));
 
+// The same for a match's staging calls.
+BodyState at(const glm::vec3& position, const glm::vec3& velocity = glm::vec3(0.0f));
+
 // Controls as a table row reads them.
 CarControls controls(float throttle, float steer, bool boost = false, bool jump = false);
 
@@ -66,9 +69,9 @@ protected:
     void playKickoff();
     std::vector<SeenEvent> eventsOf(EventType type) const;
 
-    RigidBody& blueCar() { return *match.physics().blueCar; }
-    RigidBody& redCar() { return *match.physics().redCar; }
-    RigidBody& ball() { return *match.physics().ball; }
+    // Staged as place() puts a body.
+    void placeBall(const glm::vec3& position, const glm::vec3& velocity = glm::vec3(0.0f));
+    void placeCar(int k, const glm::vec3& position, const glm::vec3& velocity = glm::vec3(0.0f));
 
     Match match;
     std::vector<SeenEvent> seen;
