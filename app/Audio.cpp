@@ -14,8 +14,6 @@
 #include <iostream>
 
 namespace {
-Audio* keyAudio = nullptr;
-
 // The loudest hit of a tick for one sound: several contacts of one tick are one impact.
 struct PendingHit {
     float loudness = 0.0f;
@@ -73,8 +71,6 @@ Audio::Audio(float v, bool muted, const std::string& soundFolder)
 
 Audio::~Audio()
 {
-    if (keyAudio == this)
-        keyAudio = nullptr;
     if (!context)
         return;
     // Sources before the buffers they play, all before the context goes.
@@ -90,6 +86,12 @@ Audio::~Audio()
 void Audio::setMuted(bool muted)
 {
     isMuted = muted;
+    applyVolume();
+}
+
+void Audio::setVolume(float gain)
+{
+    volume = std::clamp(gain, 0.0f, 1.0f);
     applyVolume();
 }
 
@@ -211,15 +213,4 @@ void Audio::onFrame(bool paused)
             voices->pause();
         ticking = false;
     }
-}
-
-void attachKeyAudio(Audio* audio)
-{
-    keyAudio = audio;
-}
-
-void toggleKeyAudioMute()
-{
-    if (keyAudio)
-        keyAudio->toggleMute();
 }

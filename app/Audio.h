@@ -33,6 +33,7 @@ public:
     bool muted() const { return isMuted; }
     void setMuted(bool muted);
     void toggleMute() { setMuted(!isMuted); }
+    void setVolume(float volume); // 0..1, clamped
 
     // After each tick (a TickListener): the tick's one-shots, then the engines.
     void onTick(const Match& match, const TickControls& controls, const std::vector<MatchEvent>& events);
@@ -61,7 +62,3 @@ private:
     std::chrono::steady_clock::time_point burstStart; // ticks arriving together
     int burstTicks = 0;
 };
-
-// The sound the M key mutes and unmutes; null (the key does nothing) when there is none.
-void attachKeyAudio(Audio* audio);
-void toggleKeyAudioMute();

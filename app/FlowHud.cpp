@@ -1,42 +1,42 @@
 #include "app/FlowHud.h"
 
+#include "app/Gamepads.h"
+#include "app/KeyBindings.h"
 #include "app/MatchFlow.h"
 #include "app/Scene.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <string>
 
 namespace {
 
-// One row of the controls table.
-struct HelpRow {
-    const char* action;
-    const char* blue;
-    const char* red;
-    const char* pad;
-};
-
-constexpr HelpRow kHelpRows[] = {
-    // action          blue car        red car           pad
-    {"",               "Blue (top)",   "Red (bottom)",   "Pad"},
-    {"Drive / back",   "W / S",        "Up / Down",      "RT / LT"},
-    {"Steer",          "A / D",        "Left / Right",   "Left stick"},
-    {"Boost",          "Left Shift",   "Right Ctrl",     "B"},
-    {"Jump",           "H",            "Right Shift",    "A"},
-    {"Upright",        "V",            "Keypad Enter",   "Y"},
-    {"Camera",         "Space",        "Keypad 0",       "X"},
-};
-
 constexpr const char* kHelpLines[] = {
-    "The first pad drives blue, the second red.    Start  pause",
     "P  pause    M  sound    Escape  pause, twice quits    F1  this help",
     "B  ball to the centre        J / N  kick the ball to red / blue",
     "After a match:  Enter or pad A  play again,  Escape  quit",
     "F2  frame rate     F3  wireframe     F4  overlay     F8 / F9  culling",
 };
+
+// The table's rows: a title and the actions (one or two of them) each row shows.
+struct HelpRowActions {
+    const char* title;
+    CarAction first;
+    CarAction second;
+    bool pair; // "first / second"
+};
+constexpr HelpRowActions kHelpRowActions[] = {
+    {"Drive / back", CarAction::Forward, CarAction::Backward, true},
+    {"Steer", CarAction::Left, CarAction::Right, true},
+    {"Boost", CarAction::Boost, CarAction::Boost, false},
+    {"Jump", CarAction::Jump, CarAction::Jump, false},
+    {"Upright", CarAction::Upright, CarAction::Upright, false},
+    {"Camera", CarAction::Camera, CarAction::Camera, false},
+};
+constexpr size_t kHelpRowCount = std::size(kHelpRowActions) + 1; // and the heading
 
 constexpr const char* kHelpTitle = "CONTROLS";
 constexpr const char* kOpeningFooter = "Any key hides this";
@@ -45,7 +45,8 @@ constexpr const char* kHelpFooter = "F1  hides this";
 // Heights in lines of the help panel: title, table rows, gap, free lines, gap, footer.
 constexpr float kTitleLines = 1.5f;
 constexpr float kGapLines = 0.4f;
-constexpr float kPanelLines = kTitleLines + std::size(kHelpRows) + kGapLines + std::size(kHelpLines) + kGapLines + 1.0f;
+constexpr float kPanelLines =
+    kTitleLines + kHelpRowCount + kGapLines + (std::size(kHelpLines) + 1) + kGapLines + 1.0f;
 
 constexpr float kLineSpacing = 1.3f;    // line height per glyph height
 constexpr float kTitleScale = 1.3f;     // of the body text
@@ -109,14 +110,14 @@ float fittingScale(const TextRenderer& text, std::initializer_list<std::string> 
     return scale;
 }
 
-void centredText(Scene& scene, const std::string& line, float y, float scale, const glm::vec3& colour)
+void centredText(const Scene& scene, const std::string& line, float y, float scale, const glm::vec3& colour)
 {
     TextRenderer& text = *scene.textRenderer;
     const float x = (static_cast<float>(scene.width) - textWidth(text, line) * scale) * 0.5f;
     text.renderText(*scene.textProgram, line, x, y, scale, colour);
 }
 
-void drawHelp(Scene& scene, const MatchFlow& flow)
+void drawHelp(const Scene& scene, const MatchFlow& flow, const KeyBindings& bindings)
 {
     TextRenderer& text = *scene.textRenderer;
     const float w = static_cast<float>(scene.width);
@@ -129,15 +130,17 @@ void drawHelp(Scene& scene, const MatchFlow& flow)
     const float maxPanelHeight = 0.83f * h;
     const float padding = 0.03f * std::min(w, h);
 
+    const std::vector<HelpRow> rows = controlsHelpRows(bindings);
+    const std::vector<std::string> lines = controlsHelpLines();
     float columnWidth[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-    for (const HelpRow& row : kHelpRows) {
-        const char* cells[4] = {row.action, row.blue, row.red, row.pad};
+    for (const HelpRow& row : rows) {
+        const std::string* cells[4] = {&row.action, &row.blue, &row.red, &row.pad};
         for (int c = 0; c < 4; ++c)
-            columnWidth[c] = std::max(columnWidth[c], textWidth(text, cells[c]));
+            columnWidth[c] = std::max(columnWidth[c], textWidth(text, *cells[c]));
     }
     const float tableWidth = columnWidth[0] + columnWidth[1] + columnWidth[2] + columnWidth[3] + 3.0f * kColumnGap;
     float widest = tableWidth;
-    for (const char* line : kHelpLines)
+    for (const std::string& line : lines)
         widest = std::max(widest, textWidth(text, line));
 
     const float innerWidth = panelWidth - 2.0f * padding;
@@ -161,21 +164,21 @@ void drawHelp(Scene& scene, const MatchFlow& flow)
 
     const float left = (w - tableWidth * scale) * 0.5f;
     bool header = true;
-    for (const HelpRow& row : kHelpRows) {
+    for (const HelpRow& row : rows) {
         const float y = nextBaseline(1.0f);
-        const char* cells[4] = {row.action, row.blue, row.red, row.pad};
+        const std::string* cells[4] = {&row.action, &row.blue, &row.red, &row.pad};
         const glm::vec3 colours[4] = {kTextColour, header ? kBlueColour : kTextColour,
                                       header ? kRedColour : kTextColour, kPadColour};
         float x = left;
         for (int c = 0; c < 4; ++c) {
-            text.renderText(*scene.textProgram, cells[c], x, y, scale, colours[c]);
+            text.renderText(*scene.textProgram, *cells[c], x, y, scale, colours[c]);
             x += (columnWidth[c] + kColumnGap) * scale;
         }
         header = false;
     }
 
     nextBaseline(kGapLines);
-    for (const char* helpLine : kHelpLines)
+    for (const std::string& helpLine : lines)
         centredText(scene, helpLine, nextBaseline(1.0f), scale, kTextColour);
     nextBaseline(kGapLines);
 
@@ -187,7 +190,7 @@ void drawHelp(Scene& scene, const MatchFlow& flow)
                 kTitleColour);
 }
 
-void drawPauseSign(Scene& scene, const MatchFlow& flow)
+void drawPauseSign(const Scene& scene, const MatchFlow& flow)
 {
     TextRenderer& text = *scene.textRenderer;
     const float w = static_cast<float>(scene.width);
@@ -212,22 +215,81 @@ void drawPauseSign(Scene& scene, const MatchFlow& flow)
 
 } // namespace
 
-void drawFlowHud(Scene& scene, const MatchFlow& flow)
+void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& bindings)
 {
     glViewport(0, 0, scene.width, scene.height);
     // Over everything drawn so far, whatever depth it left.
     glDisable(GL_DEPTH_TEST);
     if (flow.helpVisible())
-        drawHelp(scene, flow);
+        drawHelp(scene, flow, bindings);
     else if (flow.isPaused())
         drawPauseSign(scene, flow);
     glEnable(GL_DEPTH_TEST);
 }
 
-void drawResultKeys(Scene& scene)
+void drawResultKeys(const Scene& scene)
 {
     const float w = static_cast<float>(scene.width);
     const float h = static_cast<float>(scene.height);
     const float scale = fittingScale(*scene.textRenderer, {kResultKeys}, 0.9f * w, kMaxKeysScale);
     centredText(scene, kResultKeys, 0.2f * h, scale, kResultKeysColour);
+}
+
+std::string keyLabel(int key)
+{
+    // GLFW's name with words in capitals ("LEFT_SHIFT"): shown as a player reads a keyboard.
+    const std::string name = keyName(key);
+    if (name.empty())
+        return "?";
+    std::string label;
+    std::string word;
+    auto flush = [&] {
+        if (word.empty())
+            return;
+        if (word == "KP")
+            word = "Keypad";
+        else if (word == "CONTROL")
+            word = "Ctrl";
+        else if (word.size() > 1)
+            for (size_t i = 1; i < word.size(); ++i)
+                word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
+        label += (label.empty() ? "" : " ") + word;
+        word.clear();
+    };
+    for (char c : name) {
+        if (c == '_')
+            flush();
+        else
+            word += c;
+    }
+    flush();
+    return label;
+}
+
+std::vector<HelpRow> controlsHelpRows(const KeyBindings& bindings)
+{
+    auto keysOf = [&](int car, const HelpRowActions& row) {
+        auto first = [&](CarAction action) {
+            const KeyList& keys = bindings.of(car, action);
+            return keys.empty() ? std::string("-") : keyLabel(keys.front());
+        };
+        return row.pair ? first(row.first) + " / " + first(row.second) : first(row.first);
+    };
+    auto padOf = [](const HelpRowActions& row) {
+        const std::string first = padControlName(row.first);
+        const std::string second = padControlName(row.second);
+        return !row.pair || first == second ? first : first + " / " + second;
+    };
+    std::vector<HelpRow> rows = {{"", "Blue (top)", "Red (bottom)", "Pad"}};
+    for (const HelpRowActions& row : kHelpRowActions)
+        rows.push_back({row.title, keysOf(0, row), keysOf(1, row), padOf(row)});
+    return rows;
+}
+
+std::vector<std::string> controlsHelpLines()
+{
+    std::vector<std::string> lines = {std::string("The first pad drives blue, the second red.    ") + kPadPauseButton +
+                                      "  pause"};
+    lines.insert(lines.end(), std::begin(kHelpLines), std::end(kHelpLines));
+    return lines;
 }

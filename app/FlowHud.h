@@ -1,14 +1,34 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 class MatchFlow;
 class Scene;
+struct KeyBindings;
 
 // Over the finished heads-up display: the controls help while the flow shows it, and the
 // pause sign with the keys to resume or quit while it is paused. Both fit the window.
-void drawFlowHud(Scene& scene, const MatchFlow& flow);
+void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& bindings);
 
 // On the result screen, below the result: the keys to play again or quit.
-void drawResultKeys(Scene& scene);
+void drawResultKeys(const Scene& scene);
+
+// One row of the controls table: what a player does, and how with each car's keys (the first
+// key of each action as bound now) and with a pad (as the pad acts).
+struct HelpRow {
+    std::string action;
+    std::string blue;
+    std::string red;
+    std::string pad;
+};
+std::vector<HelpRow> controlsHelpRows(const KeyBindings& bindings);
+
+// The lines under the table: the pads, the game's own keys.
+std::vector<std::string> controlsHelpLines();
+
+// A key as the help names it: "W", "Left Shift", "Right Ctrl", "Keypad Enter", "Up".
+std::string keyLabel(int key);
 
 // The sign's words, as drawn (tests look for them).
 constexpr const char* kPauseTitle = "PAUSE";

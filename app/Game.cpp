@@ -4,23 +4,19 @@
 #include "app/CommandLine.h"
 #include "app/ComputerPlayers.h"
 #include "app/DataPaths.h"
-#include "app/GameSettings.h"
 #include "app/Gamepads.h"
-#include "app/KeyControls.h"
-#include "app/MainLoop.h"
-#include "app/MatchFlow.h"
-#include "app/MatchRules.h"
+#include "app/MatchScreen.h"
 #include "app/ReplayLibrary.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
+#include "app/ResultScreen.h"
 #include "app/Scene.h"
-#include "app/TitleLoop.h"
+#include "app/TitleScreen.h"
 #include "effects/Model.h"
 #include "effects/SettingsReader.h"
 #include "framework/FatalError.h"
 #include "framework/Framework.h"
-#include "framework/Keyboard.h"
-#include "sim/Match.h"
+#include "framework/GlWindow.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -30,14 +26,17 @@
 #include <iostream>
 #include <malloc.h>
 
-GLFWwindow* gameWindow = nullptr;
-
 namespace {
-int failStartup(const char* message)
+int failStartup(const std::string& message)
 {
     std::cout << "ERROR: " << message << std::endl;
     waitForKeyIfInteractive();
     return 1;
+}
+
+Game& gameOf(GLFWwindow* window)
+{
+    return *static_cast<Game*>(glfwGetWindowUserPointer(window));
 }
 }
 
@@ -48,7 +47,7 @@ std::string replayLibraryFolder(const DataPaths& paths)
     return paths.stateDirectory + "/replays";
 }
 
-void keepInLibrary(const Replay& replay, const Match& match, const DataPaths& paths)
+void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder)
 {
     if (replay.ticks() == 0)
         return;
@@ -56,23 +55,8 @@ void keepInLibrary(const Replay& replay, const Match& match, const DataPaths& pa
     std::tm local {};
     localtime_r(&now, &local);
     std::string error;
-    if (!keepReplay(replayLibraryFolder(paths), replay, local, match.state().blueScore, match.state().redScore, error))
+    if (!keepReplay(folder, replay, local, match.state().blueScore, match.state().redScore, error))
         std::cout << error << std::endl;
-}
-
-void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile)
-{
-    if (!captureFile.empty() && !match->writeCapture(captureFile))
-        std::cout << "Could not write the physics capture file '" << captureFile << "'" << std::endl;
-    match.reset();
-    std::cout << "SnippetHelloWorld done." << std::endl;
-}
-
-void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings, Scene& scene, LoopState& loop)
-{
-    match.reset(); // one world at a time
-    match = std::make_unique<Match>(settings);
-    readyViewForMatch(scene, loop, *match);
 }
 
 void preloadGameModels()
@@ -95,19 +79,382 @@ void tuneGraphicsDriver()
     setenv("GALLIVM_PERF", "brilinear,rho_approx", 0);
 }
 
-GLFWwindow* createGameWindow(const GameSettings& settings)
+Game::Game(const GameSettings& settings, GameOptions gameOptions)
+    : gameSettings(settings), options(std::move(gameOptions)), replayPlayer(std::move(options.replay))
 {
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_OPENGL_DEBUG_CONTEXT, GLFW_TRUE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_REFRESH_RATE, settings.refreshRate);
+}
 
-    if (!windowSizeSupported(settings))
+std::unique_ptr<Game> Game::open(const GameSettings& settings, GameOptions options, std::string& error)
+{
+    std::unique_ptr<Game> game(new Game(settings, std::move(options)));
+    if (!game->start(error))
         return nullptr;
-    GLFWmonitor* monitor = settings.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
-    return glfwCreateWindow(settings.width, settings.height, settings.title.c_str(), monitor, nullptr);
+    return game;
+}
+
+bool Game::start(std::string& error)
+{
+    auto stage = [this](const char* name) {
+        if (options.stageDone)
+            options.stageDone(name);
+    };
+    if (!glfwInit()) {
+        error = "Failed to init GLFW";
+        return false;
+    }
+    stage("settings and window system");
+    preloadGameModels();
+    if (!windowSizeSupported(gameSettings)) {
+        error = "Failed to create window";
+        return false;
+    }
+    GlWindowRequest request;
+    request.width = gameSettings.width;
+    request.height = gameSettings.height;
+    request.title = gameSettings.title;
+    request.visible = options.visible;
+    request.fullscreen = gameSettings.fullscreen;
+    request.refreshRate = gameSettings.refreshRate;
+    request.debugContext = true;
+    gameWindow = openGlWindow(request, error);
+    if (!gameWindow)
+        return false;
+    stage("window and GL context");
+    if (!initFramework()) {
+        error = "Failed to init framework";
+        return false;
+    }
+    frameworkReady = true;
+
+    // The window's callbacks only record; the frame reads what they recorded.
+    glfwSetWindowUserPointer(gameWindow, this);
+    glfwSetKeyCallback(gameWindow, [](GLFWwindow* window, int key, int, int action, int) {
+        gameOf(window).keyboard().record(key, action);
+    });
+    glfwSetCharCallback(gameWindow,
+                        [](GLFWwindow* window, unsigned codepoint) { gameOf(window).keyboard().recordText(codepoint); });
+    glfwSetCursorPosCallback(gameWindow,
+                             [](GLFWwindow* window, double x, double y) { gameOf(window).mouse.recordCursor(x, y); });
+    glfwSetCursorEnterCallback(gameWindow, [](GLFWwindow* window, int entered) {
+        if (!entered)
+            gameOf(window).mouse.recordLeave();
+    });
+    glfwSetMouseButtonCallback(gameWindow, [](GLFWwindow* window, int button, int action, int) {
+        if (button == GLFW_MOUSE_BUTTON_LEFT && action != GLFW_REPEAT)
+            gameOf(window).mouse.recordLeftButton(action == GLFW_PRESS);
+    });
+    glfwSetScrollCallback(gameWindow,
+                          [](GLFWwindow* window, double, double y) { gameOf(window).mouse.recordWheel(y); });
+    keys.setBindings(gameSettings.keys);
+
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_CULL_FACE);
+    // Depth test and blending stay on for the whole run, but for short heads-up stretches.
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    stage("framework");
+
+    matchSettings.gameTimeMinutes = gameSettings.gameTimeMinutes;
+    if (replayPlayer)
+        matchSettings = replayPlayer->matchSettings();
+    currentMatch = std::make_unique<Match>(matchSettings);
+    stage("physics world");
+
+    gameScene = std::make_unique<Scene>(gameSettings, options.stageDone);
+    // Sound follows the match's ticks; without a device the game plays on silently.
+    if (options.sound)
+        sound = std::make_unique<Audio>(gameSettings.volume, gameSettings.muted);
+    if (options.pads)
+        gamepads = std::make_unique<Gamepads>();
+    wireSources();
+
+    matchScreen = std::make_unique<MatchScreen>(*this);
+    resultScreen = std::make_unique<ResultScreen>(*this);
+    if (options.startOnTitle) {
+        titleScreen = std::make_unique<TitleScreen>(*this, options.menuFiles);
+        matchFlow.showTitle();
+        recorded = true; // no match played yet: nothing to record
+    } else {
+        matchFlow.matchBegins();
+    }
+    restartLoopClock(loopState, clockNow());
+    return true;
+}
+
+void Game::wireSources()
+{
+    loopState.controls = devicesControls;
+    loopState.tickListeners.clear();
+    if (gamepads) {
+        loopState.tickListeners.push_back(
+            [pads = gamepads.get()](const Match&, const TickControls&, const std::vector<MatchEvent>& events) {
+                pads->rumbleFor(events);
+            });
+    }
+    // The computer drives its cars before the recorder, which records what the match gets; a
+    // replay drives both cars itself and records nothing.
+    loopState.soleView = -1;
+    gameScene->useSplitProjections(gameSettings);
+    if (!replayPlayer)
+        useComputerPlayers(gameSettings, *gameScene, loopState);
+    matchRecorder = std::make_unique<ReplayRecorder>(matchSettings, replayPlayer ? std::string() : options.replayFile);
+    if (replayPlayer) {
+        replayPlayer->attach(loopState);
+        matchFlow.escapeQuitsAtOnce = true;
+    } else {
+        matchRecorder->attach(loopState);
+        matchFlow.escapeQuitsAtOnce = false;
+    }
+    if (sound)
+        loopState.tickListeners.push_back(sound->tickListener());
+}
+
+void Game::playMatch(bool computerBlue, bool computerRed, BotLevel level)
+{
+    gameSettings.computerBlue = computerBlue;
+    gameSettings.computerRed = computerRed;
+    gameSettings.level = level;
+    replayPlayer.reset();
+    matchSettings = MatchSettings{};
+    matchSettings.gameTimeMinutes = gameSettings.gameTimeMinutes;
+    wireSources();
+    startNextMatch();
+}
+
+void Game::watchReplay(std::unique_ptr<ReplayPlayer> replay)
+{
+    replayPlayer = std::move(replay);
+    matchSettings = replayPlayer->matchSettings();
+    wireSources();
+    startNextMatch();
+}
+
+void Game::showTitle()
+{
+    if (!titleScreen)
+        return;
+    writeRecording(); // a match left unfinished is kept as far as it went
+    recorded = true;
+    if (replayPlayer) {
+        // Nothing may reach the replay's controls once it is gone.
+        replayPlayer.reset();
+        wireSources();
+    }
+    titleScreen->showTitle();
+    matchFlow.showTitle();
+}
+
+void Game::leaveReplay()
+{
+    if (titleScreen)
+        showTitle();
+    else
+        quit();
+}
+
+void Game::useSettings(const GameSettings& settings)
+{
+    const bool viewChanged = settings.fovDegrees != gameSettings.fovDegrees;
+    gameSettings.volume = settings.volume;
+    gameSettings.muted = settings.muted;
+    gameSettings.fovDegrees = settings.fovDegrees;
+    gameSettings.keys = settings.keys;
+    gameSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    gameSettings.level = settings.level;
+    if (sound) {
+        sound->setVolume(settings.volume);
+        sound->setMuted(settings.muted);
+    }
+    keys.setBindings(settings.keys);
+    if (viewChanged) {
+        gameScene->useSplitProjections(gameSettings);
+        useSoleViewProjection(*gameScene, gameSettings, loopState.soleView);
+    }
+}
+
+Game::~Game()
+{
+    titleScreen.reset();
+    matchScreen.reset();
+    resultScreen.reset();
+    sound.reset();
+    gameScene.reset();
+    if (frameworkReady)
+        destroyFramework();
+    gamepads.reset();
+    if (currentMatch) {
+        if (!options.captureFile.empty() && !currentMatch->writeCapture(options.captureFile))
+            std::cout << "Could not write the physics capture file '" << options.captureFile << "'" << std::endl;
+        currentMatch.reset();
+        std::cout << "SnippetHelloWorld done." << std::endl;
+    }
+    if (gameWindow)
+        closeGlWindow(gameWindow);
+}
+
+double Game::clockNow() const
+{
+    return options.clock ? options.clock() : glfwGetTime();
+}
+
+bool Game::showsResult() const
+{
+    return matchFlow.state() == FlowState::Result || matchFlow.state() == FlowState::Rematch;
+}
+
+bool Game::showsTitle() const
+{
+    return matchFlow.state() == FlowState::Title;
+}
+
+const Screen& Game::screen() const
+{
+    if (showsTitle())
+        return *titleScreen;
+    if (showsResult())
+        return *resultScreen;
+    return *matchScreen;
+}
+
+bool Game::running() const
+{
+    return !glfwWindowShouldClose(gameWindow);
+}
+
+void Game::quit()
+{
+    glfwSetWindowShouldClose(gameWindow, GLFW_TRUE);
+}
+
+InputFrame Game::readInput()
+{
+    glfwMakeContextCurrent(gameWindow);
+    const double wait = screen().idleSeconds();
+    if (wait > 0.0)
+        glfwWaitEventsTimeout(wait);
+    else
+        glfwPollEvents();
+    if (gamepads)
+        gamepads->poll();
+
+    InputFrame input;
+    input.now = clockNow();
+    const bool matchRuns = screen().runsMatch();
+    input.ticks = owedTicks(loopState, input.now, matchRuns);
+    keys.read(input, matchRuns);
+    if (gamepads)
+        gamepads->read(input);
+    mouse.read(input);
+    return input;
+}
+
+void Game::update(const InputFrame& input)
+{
+    // The game's own commands act on every screen.
+    for (const CommandInput& c : input.commands) {
+        switch (c.command) {
+        case Command::Mute:
+            if (sound)
+                sound->toggleMute();
+            break;
+        case Command::ToggleFrameRate:
+            viewSwitches.fpsVisible = !viewSwitches.fpsVisible;
+            break;
+        case Command::ToggleWireframe:
+            viewSwitches.wireframeOn = !viewSwitches.wireframeOn;
+            glPolygonMode(GL_FRONT_AND_BACK, viewSwitches.wireframeOn ? GL_LINE : GL_FILL);
+            break;
+        case Command::ToggleOverlay:
+            viewSwitches.overlayVisible = !viewSwitches.overlayVisible;
+            break;
+        case Command::ToggleFrustumCulling:
+            viewSwitches.frustumCullingOn = !viewSwitches.frustumCullingOn;
+            break;
+        case Command::ToggleFaceCulling:
+            // Set once, here: drawing a wheel turns culling back on for good, as it always did.
+            viewSwitches.faceCullingOn = !viewSwitches.faceCullingOn;
+            if (viewSwitches.faceCullingOn)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+            break;
+        default:
+            break;
+        }
+    }
+
+    if (showsTitle()) {
+        if (sound)
+            sound->onFrame(true); // no match under the menus: silence
+        titleScreen->update(input);
+    } else if (!showsResult()) {
+        if (sound)
+            sound->onFrame(matchFlow.isPaused()); // before the ticks: a paused match is silent at once
+        matchScreen->update(input);
+        // The clock ran out: the recording is written and the result shown.
+        if (currentMatch->isOver()) {
+            writeRecording();
+            matchFlow.matchOver();
+        }
+    } else {
+        resultScreen->update(input);
+        // A replay is watched once: its result stays until Escape.
+        if (matchFlow.state() == FlowState::Rematch && !replayPlayer)
+            startNextMatch();
+    }
+    countFrame(loopState, input.now);
+}
+
+void Game::draw() const
+{
+    screen().draw();
+}
+
+void Game::present()
+{
+    glfwSwapBuffers(gameWindow);
+}
+
+void Game::frame()
+{
+    const InputFrame input = readInput();
+    update(input);
+    draw();
+    present();
+}
+
+void Game::run()
+{
+    while (running())
+        frame();
+    // A match left unfinished is recorded as far as it went.
+    writeRecording();
+}
+
+void Game::writeRecording()
+{
+    if (replayPlayer || recorded)
+        return;
+    recorded = true;
+    // The library keeps a copy of every match recorded (an empty replayFile records none).
+    if (!options.replayFile.empty() && matchRecorder->write(*currentMatch) && !options.libraryFolder.empty())
+        keepInLibrary(matchRecorder->replay(), *currentMatch, options.libraryFolder);
+}
+
+void Game::startNextMatch()
+{
+    currentMatch.reset(); // one world at a time
+    currentMatch = std::make_unique<Match>(matchSettings);
+    readyViewForMatch(*gameScene, *currentMatch);
+    keys.clearTaps();
+    if (gamepads)
+        gamepads->clearTaps();
+    matchScreen->clearCommands();
+    matchRecorder->restart(matchSettings);
+    recorded = false;
+    matchFlow.matchBegins();
+    restartLoopClock(loopState, clockNow());
 }
 
 int runGame(int argc, const char* const* argv)
@@ -128,149 +475,39 @@ int runGame(int argc, const char* const* argv)
     DataPaths paths;
     std::string dataError;
     if (!enterDataDirectory(paths, dataError))
-        return failStartup(dataError.c_str());
+        return failStartup(dataError);
 
     SettingsReader settingsReader(paths.settingsFile);
     if (settingsReader.ParseError() < 0)
         return failStartup("Failed to load 'settings.ini'");
-    GameSettings settings = readGameSettings(settingsReader);
+    const GameSettings settings = readGameSettings(settingsReader);
 
-    // Replay: one to watch is read before any window opens, so a bad file ends the game here.
-    std::unique_ptr<ReplayPlayer> player;
-    if (!commandLine.replayFile.empty())
-        if (const int status = openReplayFromArguments(commandLine.replayFile, paths, player); status >= 0)
+    // A replay to watch is read before any window opens, so a bad file ends the game here.
+    GameOptions options;
+    if (!commandLine.replayFile.empty()) {
+        if (const int status = openReplayFromArguments(commandLine.replayFile, paths, options.replay); status >= 0)
             return status;
-    // End replay.
+    }
+    if (!settings.replayFile.empty()) {
+        options.replayFile = writtenFilePath(paths, settings.replayFile);
+        options.libraryFolder = replayLibraryFolder(paths);
+    }
+    options.captureFile = writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
+    // The title menu, unless a replay or --match says what to do.
+    options.startOnTitle = !options.replay && !commandLine.startMatch && settings.startOnTitle;
+    options.menuFiles = {playerSettingsFile(currentPathEnvironment()), "assets/settings.ini", replayLibraryFolder(paths)};
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
     glfwSetErrorCallback([](int code, const char* description) {
         std::cout << "GLFW error " << code << ": " << description << std::endl;
     });
-    if (!glfwInit())
-        return failStartup("Failed to init GLFW");
+    std::string error;
+    std::unique_ptr<Game> game = Game::open(settings, std::move(options), error);
+    if (!game)
+        return failStartup(error);
 
-    preloadGameModels();
-    gameWindow = createGameWindow(settings);
-    if (!gameWindow) {
-        glfwTerminate();
-        return failStartup("Failed to create window");
-    }
-
-    glfwMakeContextCurrent(gameWindow);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        glfwTerminate();
-        return failStartup("Failed to init GLEW");
-    }
-    // GLEW's experimental loading can leave a harmless GL_INVALID_ENUM behind.
-    glGetError();
-
-    if (!initFramework()) {
-        glfwTerminate();
-        return failStartup("Failed to init framework");
-    }
-
-    setKeyboardWindow(gameWindow);
-    setKeyBindings(settings.keys);
-    glfwSetKeyCallback(gameWindow, keyCallback);
-    Gamepads gamepads;
-
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_CULL_FACE);
-
-    // The title menu, unless a replay or --match says what to do.
-    if (!player && !commandLine.startMatch && settings.startOnTitle) {
-        MenuFiles files{playerSettingsFile(currentPathEnvironment()), "assets/settings.ini", replayLibraryFolder(paths)};
-        const MenuChoice choice = runTitleScreen(gameWindow, gamepads, settings, files);
-        if (choice.action == MenuChoice::Action::Quit) {
-            destroyFramework();
-            glfwTerminate();
-            gameWindow = nullptr;
-            return 0;
-        }
-        if (choice.action == MenuChoice::Action::WatchReplay) {
-            if (const int status = openReplayFromArguments(choice.replayFile, paths, player); status >= 0) {
-                destroyFramework();
-                glfwTerminate();
-                gameWindow = nullptr;
-                return status;
-            }
-        } else {
-            settings.computerBlue = choice.computerBlue;
-            settings.computerRed = choice.computerRed;
-            settings.level = choice.level;
-        }
-        setKeyBindings(settings.keys);
-        glfwSetKeyCallback(gameWindow, keyCallback);
-        glEnable(GL_CULL_FACE);
-    }
-
-    MatchSettings matchSettings;
-    matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
-    if (player) // replay
-        matchSettings = player->matchSettings();
-    auto match = std::make_unique<Match>(matchSettings);
-    const std::string captureFile =
-        writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
-
-    auto scene = std::make_unique<Scene>(settings);
-    attachKeyCameras(scene->camera1.get(), scene->camera2.get());
-
-    // Sound follows the match's ticks; without a device the game plays on silently.
-    auto audio = std::make_unique<Audio>(settings.volume, settings.muted);
-    attachKeyAudio(audio.get());
-
-    MatchFlow flow;
-    attachMatchFlow(&flow);
-    LoopState loop = startMatch(*scene);
-    gamepads.attach(loop); // before the recorder, which records what the pads give
-    // The computer drives its cars before the recorder too; a replay drives both itself.
-    if (!player)
-        useComputerPlayers(settings, *scene, loop);
-    // Replay: the replay drives the match being watched; every match played is recorded.
-    ReplayRecorder recorder(matchSettings, player ? std::string() : writtenFilePath(paths, settings.replayFile));
-    if (player) {
-        player->attach(loop);
-        flow.escapeQuitsAtOnce = true;
-    } else {
-        recorder.attach(loop);
-    }
-    // End replay.
-    loop.tickListeners.push_back(audio->tickListener());
-
-    // One match after another, each a new match with the same settings, until the player
-    // quits (Escape twice in a match, once on its result) or closes the window. A replay is
-    // watched once; its result stays until Escape.
-    for (;;) {
-        flow.matchBegins();
-        while (loopShouldContinue(loop, *match)) {
-            audio->onFrame(flow.isPaused()); // before the frame, which waits while paused
-            if (player)
-                player->frame(*scene, *match, loop);
-            else
-                runFrame(*scene, *match, loop);
-        }
-        // The library keeps a copy of every match recorded (an empty replayFile records none).
-        if (!player && !settings.replayFile.empty() && recorder.write(*match))
-            keepInLibrary(recorder.replay(), *match, paths);
-        if (glfwWindowShouldClose(gameWindow))
-            break;
-        flow.matchOver();
-        runEndOfMatchScreen(*scene, *match, [&] { return player || flow.state() == FlowState::Result; });
-        if (glfwWindowShouldClose(gameWindow))
-            break;
-        startNextMatch(match, matchSettings, *scene, loop);
-        recorder.restart(matchSettings);
-    }
-    attachMatchFlow(nullptr);
-
-    attachKeyAudio(nullptr);
-    audio.reset();
-    attachKeyCameras(nullptr, nullptr);
-    scene.reset();
-    destroyFramework();
-    releaseMatch(std::move(match), captureFile);
-    glfwTerminate();
-    gameWindow = nullptr;
+    // One match after another until the player quits (Escape twice in a match, once on its
+    // result) or closes the window. A replay is watched once; its result stays until Escape.
+    game->run();
     return 0;
 }

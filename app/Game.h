@@ -1,48 +1,172 @@
 #pragma once
 
+// The game as one object. A Game owns everything a run needs: the window and its GL context,
+// the scene, the sound, the devices (keyboard, pads) and their bindings, the flow between
+// screens, the match and the loop's timing. Nothing of it is process-wide, so two games (two
+// hidden windows, say) live side by side in one process.
+//
+// One frame, the same for every screen:
+//   readInput()  the devices' recorded events and states -> one InputFrame (app/InputFrame.h)
+//   update()     the global commands (sound, display switches), then the current screen's
+//                update (flow, ticks, cameras, effects, sound), then the flow's transitions
+//   draw()       the current screen into the back buffer; changes nothing else
+//   present()    the buffer swap
+// frame() runs the four; tests and tools run them apart (draw twice, update without drawing).
+
+#include "app/GameSettings.h"
+#include "app/InputFrame.h"
+#include "app/KeyControls.h"
+#include "app/MainLoop.h"
+#include "app/MatchFlow.h"
+#include "app/MatchView.h"
+#include "app/Menus.h"
+#include "app/MouseControls.h"
+#include "app/ReplayPlayer.h"
+#include "sim/Match.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 
-class Match;
+class Audio;
+class Gamepads;
 class Replay;
 struct DataPaths;
+class MatchScreen;
+class ReplayRecorder;
+class ResultScreen;
+class TitleScreen;
 class Scene;
+class Screen;
 struct GLFWwindow;
-struct LoopState;
-struct MatchSettings;
-struct GameSettings;
 
-// The game window, valid from its creation until shutdown.
-extern GLFWwindow* gameWindow;
+struct GameOptions {
+    bool visible = true;             // tests and tools draw into a hidden window
+    std::function<double()> clock;   // seconds; the window system's clock when empty
+    bool sound = true;               // an OpenAL device (none: silent, as without a device)
+    bool pads = true;                // SDL's game controllers
+    std::string replayFile;          // where every match played is recorded; empty: nowhere
+    std::string libraryFolder;       // where a copy of each recording is kept; empty: nowhere
+    std::unique_ptr<ReplayPlayer> replay; // a recorded match to watch instead of playing
+    std::string captureFile;         // the physics capture written at the end; empty: none
+    std::function<void(const char* stage)> stageDone; // told as each start-up stage is done
+    bool startOnTitle = false;       // open on the title menu instead of a match
+    MenuFiles menuFiles;             // the files the menus read and write
+};
 
-// The whole run: settings, window, framework, physics, scene, play, end screen, shutdown.
-// The arguments are main's (app/CommandLine.h). Returns the process exit status: 0 after a
-// normal end, --help or --version, 1 after a fatal start-up failure or a replay that cannot
-// be played, 2 for a bad command line.
+class Game {
+public:
+    // Opens the window, GL, the framework, the scene, sound and pads, and readies the first
+    // match. Null on failure, with `error` the line to print ("Failed to create window", ...).
+    static std::unique_ptr<Game> open(const GameSettings& settings, GameOptions options, std::string& error);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Frames until the player quits or closes the window; a match left unfinished is recorded.
+    void run();
+    void frame();
+
+    InputFrame readInput();
+    void update(const InputFrame& input);
+    void draw() const;
+    void present();
+
+    bool running() const;
+    void quit();
+
+    // One match after the last (a rematch): the same settings, the view readied for its
+    // first kick-off, a new recording.
+    void startNextMatch();
+
+    // The title menu's choices. A match of two players, or against or between computer cars
+    // at `level`; a recorded match to watch; back to the title from a match or a replay (a
+    // match left unfinished is recorded). Each readies the view for what follows.
+    void playMatch(bool computerBlue, bool computerRed, BotLevel level);
+    void watchReplay(std::unique_ptr<ReplayPlayer> replay);
+    void showTitle();
+    // The end of watching a replay: back to the title when it was chosen there, otherwise
+    // the end of the game (a replay named on the command line).
+    void leaveReplay();
+    // What the menus changed: volume, mute, field of view and keys at once; the match's length
+    // and the computer's level from the next match.
+    void useSettings(const GameSettings& settings);
+
+    const GameSettings& settings() const { return gameSettings; }
+    GLFWwindow* window() const { return gameWindow; }
+    Scene& scene() { return *gameScene; }
+    const Scene& scene() const { return *gameScene; }
+    Match& match() { return *currentMatch; }
+    const Match& match() const { return *currentMatch; }
+    MatchFlow& flow() { return matchFlow; }
+    const MatchFlow& flow() const { return matchFlow; }
+    LoopState& loop() { return loopState; }
+    const LoopState& loop() const { return loopState; }
+    ViewSwitches& switches() { return viewSwitches; }
+    const ViewSwitches& switches() const { return viewSwitches; }
+    KeyControls& keyboard() { return keys; }
+    const KeyControls& keyboard() const { return keys; }
+    Gamepads* pads() { return gamepads.get(); }
+    Audio* audio() { return sound.get(); }
+    ReplayPlayer* replay() { return replayPlayer.get(); }
+    const ReplayPlayer* replay() const { return replayPlayer.get(); }
+    ReplayRecorder& recorder() { return *matchRecorder; }
+    const Screen& screen() const;
+    bool showsResult() const;
+    bool showsTitle() const;
+    // The title screen; null when the game did not open on it.
+    const TitleScreen* title() const { return titleScreen.get(); }
+    // The game's clock (the options' seam), in seconds.
+    double clockNow() const;
+
+private:
+    Game(const GameSettings& settings, GameOptions options);
+    bool start(std::string& error);
+    // The match's recording, once: written to its file and kept in the library.
+    void writeRecording();
+    // Where the match's controls come from and who hears its ticks, for the match to come:
+    // pads' rumble, computer cars or the replay, the recorder, the sound.
+    void wireSources();
+
+    GameSettings gameSettings;
+    GameOptions options;
+    MatchSettings matchSettings;
+    GLFWwindow* gameWindow = nullptr;
+    bool frameworkReady = false;
+    std::unique_ptr<Scene> gameScene;
+    std::unique_ptr<Audio> sound;
+    std::unique_ptr<Gamepads> gamepads;
+    std::unique_ptr<ReplayPlayer> replayPlayer;
+    std::unique_ptr<ReplayRecorder> matchRecorder;
+    KeyControls keys;
+    MouseControls mouse;
+    ViewSwitches viewSwitches;
+    MatchFlow matchFlow;
+    LoopState loopState;
+    std::unique_ptr<Match> currentMatch;
+    std::unique_ptr<MatchScreen> matchScreen;
+    std::unique_ptr<ResultScreen> resultScreen;
+    std::unique_ptr<TitleScreen> titleScreen;
+    bool recorded = false; // the current match's recording is written
+};
+
+// The whole run: command line, settings, the game, shutdown. The arguments are main's
+// (app/CommandLine.h). Returns the process exit status: 0 after a normal end, --help or
+// --version, 1 after a fatal start-up failure or a replay that cannot be played, 2 for a bad
+// command line.
 int runGame(int argc, const char* const* argv);
 
-// Starts importing the scene's models on a worker thread, so they are ready when the scene is
-// built after the window, the context and the textures. Call once, before the window opens.
-void preloadGameModels();
+// The folder of the replay library (app/ReplayLibrary.h): replays/ in the state folder.
+std::string replayLibraryFolder(const DataPaths& paths);
+
+// Adds a finished recording to the library in `folder`, named by the match's score; a
+// recording without a tick is not kept. A file that cannot be written is reported on one line.
+void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder);
 
 // Tunes the process for the GL driver: glibc's mmap and trim thresholds, and the software
 // renderer's texture filtering shortcuts. Call once, before the window system starts.
 void tuneGraphicsDriver();
 
-// The game window with its OpenGL 4.3 core context, as the settings ask; null on failure.
-GLFWwindow* createGameWindow(const GameSettings& settings);
-
-// A new match with the given settings in place of the last one (whose world is released
-// first, silently), the view readied for its first kick-off (readyViewForMatch).
-void startNextMatch(std::unique_ptr<Match>& match, const MatchSettings& settings, Scene& scene, LoopState& loop);
-
-// The folder of the replay library (app/ReplayLibrary.h): replays/ in the state folder.
-std::string replayLibraryFolder(const DataPaths& paths);
-
-// Adds a finished recording to the library, named by the match's score; a recording without
-// a tick is not kept. A file that cannot be written is reported on one line.
-void keepInLibrary(const Replay& replay, const Match& match, const DataPaths& paths);
-
-// Ends a match's physics: writes its capture file (unless the path is empty; a file that
-// cannot be written is reported on one line), releases the world and prints the release line.
-void releaseMatch(std::unique_ptr<Match> match, const std::string& captureFile);
+// Starts importing the scene's models on a worker thread, so they are ready when the scene is
+// built after the window, the context and the textures. Game::open calls it before its window.
+void preloadGameModels();

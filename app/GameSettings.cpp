@@ -1,36 +1,44 @@
 #include "app/GameSettings.h"
 
+#include "app/SettingsTable.h"
 #include "effects/SettingsReader.h"
 
-#include <algorithm>
-#include <cmath>
+#include <iostream>
 
-GameSettings readGameSettings(const SettingsReader& settings)
+GameSettings readGameSettings(const SettingsReader& reader)
 {
+    const CheckedSettings settings(reader, std::cout);
     GameSettings s;
-    s.width = settings.GetInteger("window", "width", s.width);
-    s.height = settings.GetInteger("window", "height", s.height);
-    s.title = settings.Get("window", "title", s.title);
-    s.fovDegrees = static_cast<float>(settings.GetReal("camera", "fov", s.fovDegrees));
-    s.nearDistance = static_cast<float>(settings.GetReal("camera", "near", s.nearDistance));
-    s.farDistance = static_cast<float>(settings.GetReal("camera", "far", s.farDistance));
-    s.gameTimeMinutes = settings.GetReal("game", "gameTime", s.gameTimeMinutes);
-    s.fullscreen = settings.GetBoolean("window", "fullscreen", s.fullscreen);
-    s.refreshRate = settings.GetInteger("window", "refresh rate", s.refreshRate);
-    s.brightness = static_cast<float>(settings.GetReal("window", "brightness", s.brightness));
-    s.replayFile = settings.Get("game", "replayFile", s.replayFile);
-    s.keys = readKeyBindings(settings);
-    const double volume = settings.GetReal("audio", "volume", s.volume);
-    if (!std::isnan(volume))
-        s.volume = static_cast<float>(std::clamp(volume, 0.0, 1.0));
-    s.muted = settings.GetBoolean("audio", "muted", s.muted);
-    // "none", "blue", "red" or "both"; anything else leaves both cars to the players.
-    const std::string computer = settings.Get("game", "computer", "none");
+    s.width = settings.integer("window", "width");
+    s.height = settings.integer("window", "height");
+    s.title = settings.text("window", "title");
+    s.fovDegrees = static_cast<float>(settings.real("camera", "fov"));
+    s.nearDistance = static_cast<float>(settings.real("camera", "near"));
+    s.farDistance = static_cast<float>(settings.real("camera", "far"));
+    // Each is in its range, but the far distance must lie beyond the near one too; the
+    // default far distance lies beyond every near one the table allows.
+    if (!(s.farDistance > s.nearDistance)) {
+        const char* nearText = settings.text("camera", "near").c_str();
+        const SettingKey* far = findSettingKey("camera", "far");
+        std::cout << settingWarning("camera", "far", settings.text("camera", "far"),
+                                    std::string("is not above camera.near (") + nearText + ")", far->defaultValue)
+                  << std::endl;
+        s.farDistance = GameSettings{}.farDistance;
+    }
+    s.gameTimeMinutes = settings.real("game", "gameTime");
+    s.fullscreen = settings.boolean("window", "fullscreen");
+    s.refreshRate = settings.integer("window", "refresh rate");
+    s.brightness = static_cast<float>(settings.real("window", "brightness"));
+    s.replayFile = settings.text("game", "replayFile");
+    s.keys = readKeyBindings(reader);
+    s.volume = static_cast<float>(settings.real("audio", "volume"));
+    s.muted = settings.boolean("audio", "muted");
+    const std::string& computer = settings.text("game", "computer");
     s.computerBlue = computer == "blue" || computer == "both";
     s.computerRed = computer == "red" || computer == "both";
-    parseBotLevel(settings.Get("game", "level", "normal"), s.level);
-    s.singleView = settings.GetBoolean("game", "singleView", s.singleView);
-    s.startOnTitle = settings.Get("game", "startScreen", "match") == "title";
+    parseBotLevel(settings.text("game", "level"), s.level);
+    s.singleView = settings.boolean("game", "singleView");
+    s.startOnTitle = settings.text("game", "startScreen") == "title";
     return s;
 }
 

@@ -1,10 +1,7 @@
 #include "app/Gamepads.h"
 
-#include "app/Game.h"
-#include "app/KeyControls.h"
-#include "app/MainLoop.h"
+#include "sim/MatchEvent.h"
 
-#include <GLFW/glfw3.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -12,8 +9,6 @@
 #include <iostream>
 
 namespace {
-Gamepads* pollingPads = nullptr;
-
 constexpr Uint32 kGoalRumbleMs = 400;
 constexpr Uint32 kTouchRumbleMs = 120;
 constexpr float kGoalRumble = 0.75f; // of full strength
@@ -23,19 +18,18 @@ const char* carName(int car)
     return car == 0 ? "blue" : "red";
 }
 
-// A tap of a key as GLFW would report it, for buttons that do what a key does: to whatever
-// callback the window has (the game's, or a screen's own).
-void tapKey(int key)
-{
-    if (!gameWindow)
-        return;
-    const GLFWkeyfun callback = glfwSetKeyCallback(gameWindow, nullptr);
-    glfwSetKeyCallback(gameWindow, callback);
-    if (!callback)
-        return;
-    callback(gameWindow, key, 0, GLFW_PRESS, 0);
-    callback(gameWindow, key, 0, GLFW_RELEASE, 0);
-}
+// The buttons that act for a car, one table for the game and its controls help.
+struct PadButton {
+    SDL_GameControllerButton button;
+    const char* name;
+    CarAction action;
+};
+constexpr PadButton kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, "A", CarAction::Jump},
+    {SDL_CONTROLLER_BUTTON_B, "B", CarAction::Boost},
+    {SDL_CONTROLLER_BUTTON_X, "X", CarAction::Upright},
+    {SDL_CONTROLLER_BUTTON_Y, "Y", CarAction::Camera},
+};
 
 // The heavy motor at the strength given, the light one at half of it.
 void rumble(SDL_GameController* controller, float strength, Uint32 ms)
@@ -88,14 +82,11 @@ Gamepads::Gamepads()
         return;
     }
     started = true;
-    pollingPads = this;
     // Pads already plugged in arrive as added events with the first poll.
 }
 
 Gamepads::~Gamepads()
 {
-    if (pollingPads == this)
-        pollingPads = nullptr;
     if (!started)
         return;
     for (Pad& pad : pads) {
@@ -150,37 +141,49 @@ void Gamepads::disconnect(int32_t id)
     }
 }
 
-void Gamepads::press(int car, int button, PadScreen screen)
+void Gamepads::press(int car, int button, InputFrame& input)
 {
-    if (screen == PadScreen::Menu)
-        return; // the menus read the held buttons (menuButtons)
-    if (screen == PadScreen::Result) {
-        if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_START)
-            tapKey(GLFW_KEY_ENTER);
+    if (button == SDL_CONTROLLER_BUTTON_START) {
+        // Start pauses in a match and plays again on its result, as P and Enter do; like a
+        // key, it ends the opening help.
+        input.anyPress = true;
+        input.commands.push_back({Command::Pause, -1, -1});
+        input.commands.push_back({Command::Confirm, -1, -1});
         return;
     }
+    // The d-pad moves through menus, and so does the stick (poll turns its pushes into these).
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A:
-        pads[car].jumpPressed = true;
-        break;
-    case SDL_CONTROLLER_BUTTON_B:
-        pads[car].boostPressed = true;
-        break;
-    case SDL_CONTROLLER_BUTTON_X:
-        requestUpright(car);
-        break;
-    case SDL_CONTROLLER_BUTTON_Y:
-        toggleCameraMode(car);
-        break;
-    case SDL_CONTROLLER_BUTTON_START:
-        tapKey(GLFW_KEY_P);
-        break;
-    default:
-        break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.commands.push_back({Command::Up, -1, -1}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.commands.push_back({Command::Down, -1, -1}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.commands.push_back({Command::Left, -1, -1}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.commands.push_back({Command::Right, -1, -1}); return;
+    default: break;
+    }
+    for (const PadButton& use : kPadButtons) {
+        if (use.button != button)
+            continue;
+        switch (use.action) {
+        case CarAction::Jump:
+            pads[car].jumpPressed = true;
+            input.commands.push_back({Command::Confirm, -1, -1});
+            break;
+        case CarAction::Boost:
+            pads[car].boostPressed = true;
+            input.commands.push_back({Command::Cancel, -1, -1});
+            break;
+        case CarAction::Upright:
+            input.commands.push_back({Command::Upright, car, -1});
+            break;
+        case CarAction::Camera:
+            input.commands.push_back({Command::CameraSwitch, car, -1});
+            break;
+        default:
+            break;
+        }
     }
 }
 
-void Gamepads::poll(PadScreen screen)
+void Gamepads::poll()
 {
     if (!started)
         return;
@@ -193,16 +196,61 @@ void Gamepads::poll(PadScreen screen)
         case SDL_CONTROLLERDEVICEREMOVED:
             disconnect(event.cdevice.which);
             break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const int car = carOf(event.caxis.which);
+            if (car >= 0)
+                stickMoved(car, event.caxis.axis, event.caxis.value);
+            break;
+        }
         case SDL_CONTROLLERBUTTONDOWN: {
             const int car = carOf(event.cbutton.which);
             if (car >= 0)
-                press(car, event.cbutton.button, screen);
+                presses.push_back({car, event.cbutton.button});
             break;
         }
         default:
             break;
         }
     }
+}
+
+void Gamepads::stickMoved(int car, int axis, int16_t raw)
+{
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return;
+    // A push past half way is one step in a menu, as a d-pad press; the stick must come back
+    // near the middle before it steps again, so a resting tremble never steps twice.
+    const int index = axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1;
+    const float value = static_cast<float>(raw) / 32767.0f;
+    int& pushed = pads[car].stickPushed[index];
+    if (pushed != 0 && std::fabs(value) < kStickReleased)
+        pushed = 0;
+    if (pushed == 0 && std::fabs(value) > kStickStep) {
+        pushed = value > 0.0f ? 1 : -1;
+        const int button = index == 0 ? (pushed > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+                                      : (pushed > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
+        presses.push_back({car, button});
+    }
+}
+
+void Gamepads::read(InputFrame& input)
+{
+    for (const Press& p : presses)
+        press(p.car, p.button, input);
+    presses.clear();
+    for (int car = 0; car < kPlayers; ++car) {
+        if (!pads[car].controller)
+            continue;
+        for (CarControls& tick : input.controls[car])
+            tick = combinedControls(tick, takeControls(car));
+    }
+}
+
+void Gamepads::clearTaps()
+{
+    presses.clear();
+    for (Pad& pad : pads)
+        pad.jumpPressed = pad.boostPressed = false;
 }
 
 CarControls Gamepads::takeControls(int car)
@@ -222,25 +270,6 @@ CarControls Gamepads::takeControls(int car)
     return controls;
 }
 
-PadMenuButtons Gamepads::menuButtons() const
-{
-    PadMenuButtons held;
-    for (const Pad& pad : pads) {
-        SDL_GameController* c = pad.controller;
-        if (!c)
-            continue;
-        const float x = padAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX), kStickDeadZone);
-        const float y = padAxis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY), kStickDeadZone);
-        held.up |= y < -0.5f || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_UP);
-        held.down |= y > 0.5f || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-        held.left |= x < -0.5f || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-        held.right |= x > 0.5f || SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
-        held.a |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_A) != 0;
-        held.b |= SDL_GameControllerGetButton(c, SDL_CONTROLLER_BUTTON_B) != 0;
-    }
-    return held;
-}
-
 void Gamepads::rumbleFor(const std::vector<MatchEvent>& events)
 {
     for (const MatchEvent& event : events) {
@@ -256,23 +285,22 @@ void Gamepads::rumbleFor(const std::vector<MatchEvent>& events)
     }
 }
 
-void Gamepads::attach(LoopState& loop)
+const char* padControlName(CarAction action)
 {
-    if (!started)
-        return;
-    loop.controls = [this, keys = loop.controls](const Match& match) {
-        TickControls controls = keys(match);
-        controls.blue = combinedControls(controls.blue, takeControls(0));
-        controls.red = combinedControls(controls.red, takeControls(1));
-        return controls;
-    };
-    loop.tickListeners.push_back(
-        [this](const Match&, const TickControls&, const std::vector<MatchEvent>& events) { rumbleFor(events); });
-}
-
-void pollInputEvents(PadScreen screen)
-{
-    glfwPollEvents();
-    if (pollingPads)
-        pollingPads->poll(screen);
+    switch (action) {
+    case CarAction::Forward:
+        return "RT";
+    case CarAction::Backward:
+        return "LT";
+    case CarAction::Left:
+    case CarAction::Right:
+        return "Left stick";
+    default:
+        break;
+    }
+    for (const PadButton& use : kPadButtons) {
+        if (use.action == action)
+            return use.name;
+    }
+    return "";
 }

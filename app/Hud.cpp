@@ -3,8 +3,8 @@
 #include "app/HudLayout.h"
 #include "app/HudNumbers.h"
 #include "app/HudText.h"
-#include "app/KeyControls.h"
 #include "app/MainLoop.h"
+#include "app/MatchView.h"
 #include "app/Scene.h"
 #include "app/ScoreboardLayout.h"
 #include "sim/Match.h"
@@ -15,7 +15,7 @@
 namespace {
 const glm::vec3 kFpsColor(0.8f, 0.4f, 0.6f);
 
-void useHudMode(Scene& scene)
+void useHudMode(const Scene& scene)
 {
     Shader& program = *scene.textureProgram;
     glUseProgram(program.handle);
@@ -37,7 +37,7 @@ std::string matchClockText(double remainingSeconds)
     return std::to_string(minutes) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
 }
 
-void drawViewHud(Scene& scene, int view, const Match& match)
+void drawViewHud(const Scene& scene, int view, const Match& match, bool wholeWindow)
 {
     glDisable(GL_DEPTH_TEST);
     useHudMode(scene);
@@ -45,20 +45,21 @@ void drawViewHud(Scene& scene, int view, const Match& match)
     Shader& program = *scene.textureProgram;
     program.setUniform("hudRendering", 2);
     program.setUniform("gaugeLevel", gaugeLevel(match.state().boost[view]));
-    scene.gauges[view]->setTransformMatrix(gaugeMatrix(gaugeLayout(scene.width, scene.height), scene.height));
+    const int viewHeight = wholeWindow ? scene.height : scene.height / 2;
+    scene.gauges[view]->setTransformMatrix(gaugeMatrix(gaugeLayout(scene.width, scene.height), scene.height, viewHeight));
     scene.gauges[view]->draw(glm::mat4(1.0f));
     program.setUniform("hudRendering", 1);
     glEnable(GL_DEPTH_TEST);
 }
 
-void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
+void drawWindowHud(const Scene& scene, const LoopState& loop, const Match& match, const ViewSwitches& switches)
 {
     const float w = static_cast<float>(scene.width);
     const float h = static_cast<float>(scene.height);
     glViewport(0, 0, scene.width, scene.height);
 
     glDisable(GL_DEPTH_TEST);
-    if (keySwitches.overlayVisible) {
+    if (switches.overlayVisible) {
         // A single view keeps only the overlay's scoreboard: its divider and player labels
         // belong to the split window.
         if (loop.soleView >= 0) {
@@ -75,16 +76,13 @@ void drawWindowHud(Scene& scene, LoopState& loop, const Match& match)
     drawScoreboardTexts(text, program, match.state().blueScore, match.state().redScore,
                         matchClockText(match.remainingSeconds()), scene.width, scene.height);
 
-    loop.lastTime = loop.now;
-    loop.frameCount += 1;
-
-    if (keySwitches.fpsVisible)
+    if (switches.fpsVisible)
         text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), kFrameRatePlace.x * w,
                         kFrameRatePlace.y * h, kFrameRatePlace.scale,
                         kFpsColor);
 }
 
-void drawCountdownHud(Scene& scene, const Match& match)
+void drawCountdownHud(const Scene& scene, const Match& match)
 {
     if (match.countdown() < 0)
         return;

@@ -2,16 +2,19 @@
 
 #include "app/HudNumbers.h"
 #include "app/ScoreboardLayout.h"
+#include "arena/Arena.h"
 
 #include <algorithm>
 
 namespace {
 // Described anchors and scales, fractions of the window size (app/HudNumbers.h).
-constexpr float kBlueScoreX = kBlueScorePlace.x, kClockX = kMatchClockPlace.x, kRedScoreX = kRedScorePlace.x;
-constexpr float kScoreY = kBlueScorePlace.y, kClockY = kMatchClockPlace.y;
-constexpr float kScoreScale = kBlueScorePlace.scale, kClockScale = kMatchClockPlace.scale;
 constexpr float kCountdownScale = kCountdownPlace.scale;
 constexpr float kResultY = 0.5f;
+
+// Scores and clock fill these shares of their fields' height (less where a field is too narrow):
+// at 1280 x 720 the scores come out at about their described scale 1, the clock at 0.8 of them.
+constexpr float kScoreHeightShare = 0.6f;
+constexpr float kClockHeightShare = 0.8f * kScoreHeightShare;
 
 constexpr float kFieldPadding = 0.003f;   // of the width (at least kMinPadding): space inside each field
 constexpr float kMinPadding = 1.5f;       // pixels
@@ -24,7 +27,7 @@ constexpr float kGaugeRadiusOfWidth = 0.1f;       // the described width / 10
 constexpr float kGaugeRadiusOfViewHeight = 0.24f; // a smaller dial in a flat view
 constexpr float kGaugeRingOfRadius = 0.2f;        // ring width / outer radius (width / 50 at width / 10)
 constexpr float kGaugeMarginOfRadius = 0.25f;     // from the view's edges
-constexpr float kFullBoost = 100.0f;
+constexpr float kFullBoost = arena::kFullBoost;
 
 float limit(float scale, float room, float extent)
 {
@@ -64,15 +67,24 @@ ScoreboardBoxes scoreboardBoxes(int width, int height)
     return boxes;
 }
 
+TextPlacement centreInBox(const TextBox& text, const ScreenBox& box, float heightShare)
+{
+    const float boxWidth = box.right - box.left;
+    const float boxHeight = box.top - box.bottom;
+    const float textHeight = text.top - text.bottom;
+    if (text.empty() || textHeight <= 0.0f || boxWidth <= 0.0f || boxHeight <= 0.0f)
+        return {0.5f * (box.left + box.right), 0.5f * (box.bottom + box.top), 0.0f};
+    const float scale = std::min(heightShare * boxHeight / textHeight, boxWidth / text.width());
+    return {0.5f * (box.left + box.right) - 0.5f * (text.left + text.right) * scale,
+            0.5f * (box.bottom + box.top) - 0.5f * (text.bottom + text.top) * scale, scale};
+}
+
 ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock, const TextBox& redScore, int width,
                                   int height)
 {
-    const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
     const ScoreboardBoxes boxes = scoreboardBoxes(width, height);
-    return {fitAtAnchor(blueScore, kBlueScoreX * w, kScoreY * h, kScoreScale, boxes.blue),
-            fitAtAnchor(clock, kClockX * w, kClockY * h, kClockScale, boxes.clock),
-            fitAtAnchor(redScore, kRedScoreX * w, kScoreY * h, kScoreScale, boxes.red)};
+    return {centreInBox(blueScore, boxes.blue, kScoreHeightShare), centreInBox(clock, boxes.clock, kClockHeightShare),
+            centreInBox(redScore, boxes.red, kScoreHeightShare)};
 }
 
 CountdownLayout layoutCountdown(const TextBox& digit, int width, int height)
@@ -128,17 +140,19 @@ GaugeLayout gaugeLayout(int width, int height)
             glm::vec2(static_cast<float>(width) - margin - radius, margin + lowest)};
 }
 
-glm::mat4 gaugeMatrix(const GaugeLayout& gauge, int height)
+glm::mat4 gaugeMatrix(const GaugeLayout& gauge, int height, int viewHeight)
 {
-    // Heads-up space shows (X, Y) at pixel column -X and, in a half-height view, at pixel row
-    // Y / 2 from the view's top. The dial's (x, z) goes to column centre.x + x and to the row
-    // (viewHeight - centre.y + z); model y, always 0, is kept as depth so the matrix inverts.
-    const float viewHeight = static_cast<float>(height / 2);
+    // Heads-up space shows (X, Y) at pixel column -X and at pixel row Y * viewHeight / height
+    // from the view's top: squashed to half in a half-height view, as it is in a whole-window
+    // one. The dial's (x, z) goes to column centre.x + x and to the row (viewHeight - centre.y
+    // + z); model y, always 0, is kept as depth so the matrix inverts.
+    const float view = static_cast<float>(viewHeight);
+    const float stretch = viewHeight > 0 ? static_cast<float>(height) / view : 1.0f;
     glm::mat4 m(0.0f);
     m[0] = glm::vec4(-1.0f, 0.0f, 0.0f, 0.0f);
     m[1] = glm::vec4(0.0f, 0.0f, 1.0f, 0.0f);
-    m[2] = glm::vec4(0.0f, 2.0f, 0.0f, 0.0f);
-    m[3] = glm::vec4(-gauge.centre.x, 2.0f * (viewHeight - gauge.centre.y), 0.0f, 1.0f);
+    m[2] = glm::vec4(0.0f, stretch, 0.0f, 0.0f);
+    m[3] = glm::vec4(-gauge.centre.x, stretch * (view - gauge.centre.y), 0.0f, 1.0f);
     return m;
 }
 

@@ -31,8 +31,12 @@ struct ScoreboardBoxes {
 };
 ScoreboardBoxes scoreboardBoxes(int width, int height);
 
-// Scores and clock at their anchors (blue 0.42, clock 0.475, red 0.56 of the width), each at its
-// own scale (1.0, 0.8, 1.0) or smaller where that is what keeps it inside its field.
+// The text centred in the box both ways, its ink `heightShare` of the box's height, or narrower
+// where the box is too narrow for that. Scale 0 for an empty text or box.
+TextPlacement centreInBox(const TextBox& text, const ScreenBox& box, float heightShare);
+
+// Scores and clock each centred in its own field, at a size proportional to the field: the clock's
+// digits 0.8 as high as the scores'.
 struct ScoreboardLayout {
     TextPlacement blueScore, clock, redScore;
 };
@@ -74,9 +78,11 @@ constexpr float kGaugeSweep = 4.712389f;
 GaugeLayout gaugeLayout(int width, int height);
 
 // Heads-up space transform of the gauge geometry (createArcGeometry in the x-z plane, seen from
-// +y: x to the right and z down the screen, so it stays front-facing) for a half-height view of a window `height` pixels high: heads-up
-// space squashes it to half its height there, so the matrix stretches it back to a round dial.
-glm::mat4 gaugeMatrix(const GaugeLayout& gauge, int height);
+// +y: x to the right and z down the screen, so it stays front-facing) for a view `viewHeight`
+// pixels high in a window `height` pixels high (half of it for a split view, all of it for a
+// single one): heads-up space squashes the view's picture to its height, so the matrix
+// stretches it back to a round dial.
+glm::mat4 gaugeMatrix(const GaugeLayout& gauge, int height, int viewHeight);
 
 // How much of the gauge's bar is lit: 0 for an empty boost store, 1 for a full one.
 float gaugeLevel(float boost);

@@ -60,45 +60,11 @@ struct Choice {
     bool fromFile = false;
 };
 
+// The value is part of `problem` here: a clash names the key, not the whole value.
 void warn(int car, CarAction action, const std::string& problem, const KeyList& defaults)
 {
-    std::cout << "WARNING: controls: " << bindingSettingName(car, action) << ": " << problem << "; using "
+    std::cout << "WARNING: settings: controls." << bindingSettingName(car, action) << ": " << problem << "; using "
               << keyListText(defaults) << std::endl;
-}
-
-// The key names of a value, split at commas and white space; false (with the problem) for a
-// value that names no key or an unknown one.
-bool parseKeyList(const std::string& value, KeyList& keys, std::string& problem)
-{
-    std::string name;
-    auto flush = [&] {
-        if (name.empty())
-            return true;
-        const int key = keyFromName(name);
-        if (key < 0) {
-            problem = "\"" + name + "\" is not a key name";
-            return false;
-        }
-        if (std::find(keys.begin(), keys.end(), key) == keys.end())
-            keys.push_back(key);
-        name.clear();
-        return true;
-    };
-    for (char c : value) {
-        if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
-            if (!flush())
-                return false;
-        } else {
-            name += c;
-        }
-    }
-    if (!flush())
-        return false;
-    if (keys.empty()) {
-        problem = "names no key";
-        return false;
-    }
-    return true;
 }
 
 // What stops a chosen key: one of the game's own keys, or a key that another action keeps.
@@ -143,6 +109,39 @@ std::string keyRefusal(const KeyBindings& bindings, int car, CarAction action, i
     if (bindings.find(key, otherCar, otherAction) && (otherCar != car || otherAction != action))
         return keyName(key) + " is already the key of " + bindingSettingName(otherCar, otherAction);
     return "";
+}
+
+bool parseKeyList(const std::string& value, KeyList& keys, std::string& problem)
+{
+    std::string name;
+    auto flush = [&] {
+        if (name.empty())
+            return true;
+        const int key = keyFromName(name);
+        if (key < 0) {
+            problem = "\"" + name + "\" is not a key name";
+            return false;
+        }
+        if (std::find(keys.begin(), keys.end(), key) == keys.end())
+            keys.push_back(key);
+        name.clear();
+        return true;
+    };
+    for (char c : value) {
+        if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+            if (!flush())
+                return false;
+        } else {
+            name += c;
+        }
+    }
+    if (!flush())
+        return false;
+    if (keys.empty()) {
+        problem = "names no key";
+        return false;
+    }
+    return true;
 }
 
 bool KeyBindings::find(int key, int& car, CarAction& action) const

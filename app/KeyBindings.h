@@ -48,5 +48,8 @@ std::string bindingSettingName(int car, CarAction action);
 int keyFromName(const std::string& name);
 // The name of a key code, or "" for a code without one.
 std::string keyName(int key);
+// The key names of a value, split at commas and white space; false (with the problem, e.g.
+// "\"JUMP\" is not a key name") for a value that names no key or an unknown one.
+bool parseKeyList(const std::string& value, KeyList& keys, std::string& problem);
 // "KP_ENTER, DELETE"
 std::string keyListText(const KeyList& keys);

@@ -1,198 +1,191 @@
 #include "app/KeyControls.h"
 
-#include "app/Audio.h"
-#include "app/MatchFlow.h"
-#include "framework/Camera.h"
-#include "framework/Keyboard.h"
-
-#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include <bitset>
-
-KeySwitches keySwitches;
-
 namespace {
-Camera* keyCamera1 = nullptr;
-Camera* keyCamera2 = nullptr;
-
-KeyHook keyHook;
-
-// One-shot commands waiting for the next tick.
-bool uprightPending[2] = {false, false};
-BallCommand ballPending = BallCommand::None;
-
-KeyBindings bindings = defaultKeyBindings();
-
-// Driving keys pressed since the last tick took them. GLFW reports a press and its release
-// in the same poll when a tap is shorter than a frame, and glfwGetKey then says released.
-std::bitset<GLFW_KEY_LAST + 1> pressedSinceTick;
-
 bool isDrivingAction(CarAction action)
 {
     return action != CarAction::Upright && action != CarAction::Camera;
 }
 
-// Held now, or pressed since the last tick; takes the presses.
-bool actionHeld(int car, CarAction action)
+bool validKey(int key)
 {
-    bool held = false;
-    for (int key : bindings.of(car, action)) {
-        held = held || isKeyHeld(key) || pressedSinceTick[key];
-        pressedSinceTick[key] = false;
-    }
-    return held;
+    return key >= 0 && key < 512;
 }
 
 float axis(bool positive, bool negative)
 {
     return (positive ? 1.0f : 0.0f) - (negative ? 1.0f : 0.0f);
 }
+
+void appendUtf8(std::string& out, unsigned c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x110000) {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
 }
 
-void setKeyBindings(const KeyBindings& keys)
+bool gameKeyCommand(int key, Command& command)
 {
-    bindings = keys;
+    switch (key) {
+    case GLFW_KEY_ESCAPE: command = Command::Back; return true;
+    case GLFW_KEY_P: command = Command::Pause; return true;
+    case GLFW_KEY_F1: command = Command::Help; return true;
+    case GLFW_KEY_ENTER: command = Command::Confirm; return true;
+    case GLFW_KEY_M: command = Command::Mute; return true;
+    case GLFW_KEY_B: command = Command::BallToCentre; return true;
+    case GLFW_KEY_J: command = Command::KickTowardsRed; return true;
+    case GLFW_KEY_N: command = Command::KickTowardsBlue; return true;
+    case GLFW_KEY_F2: command = Command::ToggleFrameRate; return true;
+    case GLFW_KEY_F3: command = Command::ToggleWireframe; return true;
+    case GLFW_KEY_F4: command = Command::ToggleOverlay; return true;
+    case GLFW_KEY_F8: command = Command::ToggleFrustumCulling; return true;
+    case GLFW_KEY_F9: command = Command::ToggleFaceCulling; return true;
+    default: return false;
+    }
+}
+
+KeyControls::KeyControls() : keys(defaultKeyBindings())
+{
+}
+
+void KeyControls::setBindings(const KeyBindings& bindings)
+{
+    keys = bindings;
     pressedSinceTick.reset();
 }
 
-const KeyBindings& keyBindings()
+void KeyControls::record(int key, int action)
 {
-    return bindings;
+    recorded.push_back({key, action});
 }
 
-CarControls takeKeyControls(int car)
+void KeyControls::holdOnly(const std::set<int>& keysHeld)
+{
+    for (size_t key = 0; key < scriptedDown.size(); ++key) {
+        if (scriptedDown[key] && keysHeld.count(static_cast<int>(key)) == 0) {
+            record(static_cast<int>(key), GLFW_RELEASE);
+            scriptedDown[key] = false;
+        }
+    }
+    for (int key : keysHeld) {
+        if (validKey(key) && !scriptedDown[static_cast<size_t>(key)]) {
+            record(key, GLFW_PRESS);
+            scriptedDown[static_cast<size_t>(key)] = true;
+        }
+    }
+}
+
+void KeyControls::recordText(unsigned codepoint)
+{
+    appendUtf8(text, codepoint);
+}
+
+bool KeyControls::held(int key) const
+{
+    return validKey(key) && down[static_cast<size_t>(key)];
+}
+
+void KeyControls::clearTaps()
+{
+    pressedSinceTick.reset();
+}
+
+void KeyControls::release(int key, InputFrame& input) const
+{
+    int player = 0;
+    CarAction action = CarAction::Forward;
+    if (keys.find(key, player, action)) {
+        if (action == CarAction::Upright)
+            input.commands.push_back({Command::Upright, player, key});
+        else if (action == CarAction::Camera)
+            input.commands.push_back({Command::CameraSwitch, player, key});
+        return;
+    }
+    Command command;
+    if (gameKeyCommand(key, command))
+        input.commands.push_back({command, -1, key});
+}
+
+void KeyControls::read(InputFrame& input, bool matchRuns)
+{
+    for (const KeyInput& event : recorded) {
+        input.keys.push_back(event);
+        const int key = event.key;
+        if (!validKey(key))
+            continue;
+        const auto bit = static_cast<size_t>(key);
+        if (event.action == GLFW_PRESS || event.action == GLFW_REPEAT) {
+            // Menus move on a press and on its repeats; the arrows are also red's driving keys.
+            const Command moves[] = {Command::Up, Command::Down, Command::Left, Command::Right};
+            const int arrows[] = {GLFW_KEY_UP, GLFW_KEY_DOWN, GLFW_KEY_LEFT, GLFW_KEY_RIGHT};
+            for (int i = 0; i < 4; ++i) {
+                if (key == arrows[i])
+                    input.commands.push_back({moves[i], -1, key});
+            }
+        }
+        if (event.action == GLFW_PRESS) {
+            down[bit] = true;
+            // Any key ends the help shown for the first kick-off; F1 acts on its release.
+            if (key != GLFW_KEY_F1)
+                input.anyPress = true;
+            int player = 0;
+            CarAction action = CarAction::Forward;
+            if (matchRuns && keys.find(key, player, action) && isDrivingAction(action))
+                pressedSinceTick[bit] = true;
+        } else if (event.action == GLFW_RELEASE) {
+            down[bit] = false;
+            release(key, input);
+        }
+    }
+    recorded.clear();
+    input.text += text;
+    text.clear();
+
+    for (int player = 0; player < kPlayers; ++player) {
+        input.controls[player].clear();
+        for (int tick = 0; tick < input.ticks; ++tick)
+            input.controls[player].push_back(takeControls(player));
+    }
+}
+
+// Held now, or pressed since the last tick; takes the presses.
+bool KeyControls::actionHeld(int player, CarAction action)
+{
+    bool isHeld = false;
+    for (int key : keys.of(player, action)) {
+        if (!validKey(key))
+            continue;
+        const auto bit = static_cast<size_t>(key);
+        isHeld = isHeld || down[bit] || pressedSinceTick[bit];
+        pressedSinceTick[bit] = false;
+    }
+    return isHeld;
+}
+
+CarControls KeyControls::takeControls(int player)
 {
     CarControls controls;
-    const bool forward = actionHeld(car, CarAction::Forward);
-    const bool backward = actionHeld(car, CarAction::Backward);
-    const bool right = actionHeld(car, CarAction::Right);
-    const bool left = actionHeld(car, CarAction::Left);
+    const bool forward = actionHeld(player, CarAction::Forward);
+    const bool backward = actionHeld(player, CarAction::Backward);
+    const bool right = actionHeld(player, CarAction::Right);
+    const bool left = actionHeld(player, CarAction::Left);
     controls.throttle = axis(forward, backward);
     controls.steer = axis(right, left);
-    controls.boost = actionHeld(car, CarAction::Boost);
-    controls.jump = actionHeld(car, CarAction::Jump);
-    controls.upright = uprightPending[car];
-    uprightPending[car] = false;
-    if (car == 0) {
-        controls.ball = ballPending;
-        ballPending = BallCommand::None;
-    }
+    controls.boost = actionHeld(player, CarAction::Boost);
+    controls.jump = actionHeld(player, CarAction::Jump);
     return controls;
-}
-
-void clearKeyCommands()
-{
-    uprightPending[0] = uprightPending[1] = false;
-    ballPending = BallCommand::None;
-    pressedSinceTick.reset();
-}
-
-void requestUpright(int car)
-{
-    uprightPending[car] = true;
-}
-
-void toggleCameraMode(int car)
-{
-    bool& mode = car == 0 ? keySwitches.camera1Mode : keySwitches.camera2Mode;
-    Camera* camera = car == 0 ? keyCamera1 : keyCamera2;
-    mode = !mode;
-    if (camera)
-        camera->followBall = mode;
-}
-
-void attachKeyCameras(Camera* camera1, Camera* camera2)
-{
-    keyCamera1 = camera1;
-    keyCamera2 = camera2;
-}
-
-void setKeyHook(KeyHook hook)
-{
-    keyHook = std::move(hook);
-}
-
-void keyCallback(GLFWwindow* window, int key, int /*scancode*/, int action, int /*mods*/)
-{
-    if (keyHook && keyHook(key, action))
-        return;
-    MatchFlow* flow = attachedMatchFlow();
-    // Any key pressed ends the help shown for the first kick-off; F1 acts on its release.
-    if (flow && action == GLFW_PRESS && key != GLFW_KEY_F1)
-        flow->keyPressed();
-    int car = 0;
-    CarAction carAction = CarAction::Forward;
-    const bool carKey = bindings.find(key, car, carAction);
-    // Driving keys do nothing while the game is paused, taps included.
-    if (action == GLFW_PRESS && carKey && isDrivingAction(carAction) && !(flow && flow->isPaused()))
-        pressedSinceTick[key] = true;
-    if (action != GLFW_RELEASE)
-        return;
-    if (carKey && carAction == CarAction::Upright) {
-        requestUpright(car);
-        return;
-    }
-    if (carKey && carAction == CarAction::Camera) {
-        toggleCameraMode(car);
-        return;
-    }
-    KeySwitches& s = keySwitches;
-    switch (key) {
-    case GLFW_KEY_ESCAPE:
-        // With a match flow the first Escape of a match pauses and asks; see MatchFlow::escape.
-        if (!flow || flow->escape())
-            glfwSetWindowShouldClose(window, GLFW_TRUE);
-        break;
-    case GLFW_KEY_P:
-        if (flow)
-            flow->togglePause();
-        break;
-    case GLFW_KEY_F1:
-        if (flow)
-            flow->toggleHelp();
-        break;
-    case GLFW_KEY_ENTER:
-        if (flow)
-            flow->playAgain();
-        break;
-    case GLFW_KEY_F2:
-        s.fpsVisible = !s.fpsVisible;
-        break;
-    case GLFW_KEY_F3:
-        s.wireframeOn = !s.wireframeOn;
-        glPolygonMode(GL_FRONT_AND_BACK, s.wireframeOn ? GL_LINE : GL_FILL);
-        break;
-    case GLFW_KEY_F4:
-        s.overlayVisible = !s.overlayVisible;
-        break;
-    case GLFW_KEY_F8:
-        s.frustumCullingOn = !s.frustumCullingOn;
-        if (keyCamera1)
-            keyCamera1->cullingEnabled = s.frustumCullingOn;
-        if (keyCamera2)
-            keyCamera2->cullingEnabled = s.frustumCullingOn;
-        break;
-    case GLFW_KEY_F9:
-        s.faceCullingOn = !s.faceCullingOn;
-        if (s.faceCullingOn)
-            glEnable(GL_CULL_FACE);
-        else
-            glDisable(GL_CULL_FACE);
-        break;
-    case GLFW_KEY_B:
-        ballPending = BallCommand::ToCentre;
-        break;
-    case GLFW_KEY_J:
-        ballPending = BallCommand::KickTowardsRed;
-        break;
-    case GLFW_KEY_N:
-        ballPending = BallCommand::KickTowardsBlue;
-        break;
-    case GLFW_KEY_M:
-        toggleKeyAudioMute();
-        break;
-    default:
-        break;
-    }
 }

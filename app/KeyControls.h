@@ -1,54 +1,60 @@
 #pragma once
 
+#include "app/InputFrame.h"
 #include "app/KeyBindings.h"
-#include "sim/Controls.h"
 
-#include <functional>
+#include <bitset>
+#include <set>
+#include <string>
+#include <vector>
 
-struct GLFWwindow;
-class Camera;
+// The keyboard as one of the game's devices. The window's key callback only records each
+// event here; once a frame the game reads the recording into the input frame.
+//
+// Driving keys (forward, backward, left, right, boost, jump) act every tick they are held; a
+// press is also remembered until a tick has taken it, so a tap shorter than a frame still acts.
+// Every other key acts when released: a car's upright and camera keys, and the game's own keys
+// (Escape, P, F1, Enter, M, B, J, N, F2 to F9) as commands.
+class KeyControls {
+public:
+    KeyControls();
 
-// Display and debug switches kept by the key callback.
-struct KeySwitches {
-    bool overlayVisible = true;
-    bool fpsVisible = true;
-    bool faceCullingOn = true;     // mirrors GL_CULL_FACE as F9 sets it
-    bool wireframeOn = false;
-    bool frustumCullingOn = false; // mirrors both cameras' cullingEnabled
-    bool camera1Mode = true;       // mirrors camera 1's followBall
-    bool camera2Mode = false;      // starts out of step with camera 2 (which follows the ball), so the
-                                   // first keypad 0 changes nothing visible
+    // The keys of both cars; the defaults until the settings' choice is set.
+    void setBindings(const KeyBindings& bindings);
+    const KeyBindings& bindings() const { return keys; }
+
+    // What the key and character callbacks report (GLFW key codes and actions; a Unicode
+    // code point). Nothing acts here.
+    void record(int key, int action);
+    void recordText(unsigned codepoint);
+    // A scripted keyboard (tests, tools, benchmarks): from now on exactly these keys are held
+    // of those it holds, recorded as the presses and releases a player's fingers would make.
+    // Keys recorded otherwise are left as they are.
+    void holdOnly(const std::set<int>& keysHeld);
+
+    // Everything recorded since the last read, into the frame: key events and text, commands,
+    // any press; and both players' driving for the frame's `input.ticks` ticks, taps latched
+    // into the first. While the match does not run (paused), driving presses are dropped:
+    // driving keys do nothing then, taps included.
+    void read(InputFrame& input, bool matchRuns);
+
+    // Forgets presses not yet taken (the keys held stay held), e.g. at a new match.
+    void clearTaps();
+
+    bool held(int key) const;
+
+private:
+    CarControls takeControls(int player);
+    bool actionHeld(int player, CarAction action);
+    void release(int key, InputFrame& input) const;
+
+    KeyBindings keys;
+    std::vector<KeyInput> recorded;
+    std::string text;
+    std::bitset<512> down;             // GLFW key codes run to 348
+    std::bitset<512> pressedSinceTick; // driving keys pressed since the last tick took them
+    std::bitset<512> scriptedDown;     // the keys holdOnly holds
 };
 
-extern KeySwitches keySwitches;
-
-// The cameras the view toggles act on; null until the scene exists.
-void attachKeyCameras(Camera* camera1, Camera* camera2);
-
-// The keys of both cars; the defaults until the settings' choice is set.
-void setKeyBindings(const KeyBindings& bindings);
-const KeyBindings& keyBindings();
-
-// Every non-driving key acts here, on release only: presses and repeats are ignored. The
-// recovery and ball keys become one-shot commands of the next tick. A press of a driving key
-// is remembered until a tick has seen it, so a tap shorter than a frame still acts.
-void keyCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
-
-// The controls of one tick for car 0 (blue) or 1 (red): the driving keys held now or pressed
-// since the last call (a key gives exactly full throttle or steering), and the one-shot
-// commands released since the last call (a ball command goes with the blue car's controls, so
-// each acts once).
-CarControls takeKeyControls(int car);
-
-// Forgets commands and presses not yet taken, e.g. from keys released while no match was running.
-void clearKeyCommands();
-
-// A mode with keys of its own (watching a replay) sees every key event before the game's
-// keys do; it returns true for the keys it takes. An empty hook removes it.
-using KeyHook = std::function<bool(int key, int action)>;
-void setKeyHook(KeyHook hook);
-
-// What a car's upright and camera keys do, for other devices to do the same: the car goes
-// upright in the next tick; the car's view switches between ball and car view.
-void requestUpright(int car);
-void toggleCameraMode(int car);
+// The command the game gives a key of its own (Escape, P, F1, ...); false for other keys.
+bool gameKeyCommand(int key, Command& command);

@@ -1,19 +1,5 @@
 #include "app/MatchFlow.h"
 
-namespace {
-MatchFlow* flowForInput = nullptr;
-}
-
-void attachMatchFlow(MatchFlow* flow)
-{
-    flowForInput = flow;
-}
-
-MatchFlow* attachedMatchFlow()
-{
-    return flowForInput;
-}
-
 void MatchFlow::togglePause()
 {
     if (current == FlowState::Playing)
@@ -64,4 +50,11 @@ void MatchFlow::kickoffOver()
 void MatchFlow::matchOver()
 {
     current = FlowState::Result;
+}
+
+void MatchFlow::showTitle()
+{
+    current = FlowState::Title;
+    helpOn = false;
+    openingHelp = false;
 }

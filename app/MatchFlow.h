@@ -1,14 +1,16 @@
 #pragma once
 
 // Where a run of the game stands between matches and around them: playing, paused, asking
-// whether to quit, showing a result. Input (keys, pads) asks for changes; the game loop
-// reads the state and acts on it. Knows nothing of drawing or of the match's rules.
+// whether to quit, showing a result. The input frame's commands ask for changes; the game
+// reads the state and shows the screen that goes with it. Knows nothing of drawing or of the
+// match's rules.
 enum class FlowState {
     Playing,   // a match runs (kick-offs included)
     Paused,    // the match stands still
     QuitAsked, // paused, and one more Escape quits
     Result,    // the clock ran out; the result is shown
     Rematch,   // the player asked for a new match on the result screen
+    Title,     // the title menu; no match runs
 };
 
 class MatchFlow {
@@ -26,11 +28,13 @@ public:
     // Any key or button pressed (F1 aside, which acts on its release): ends the opening help.
     void keyPressed();
 
-    // The game loop's side: a match begins (the first of a run shows the opening help for its
-    // first kick-off), its first kick-off is over, its clock ran out.
+    // The game's side: a match begins (the first of a run shows the opening help for its
+    // first kick-off), a kick-off ended (the match's event), its clock ran out.
     void matchBegins();
     void kickoffOver();
     void matchOver();
+    // The title menu is shown (at the start, or a match or replay was left for it).
+    void showTitle();
 
     FlowState state() const { return current; }
     bool isPaused() const { return current == FlowState::Paused || current == FlowState::QuitAsked; }
@@ -46,8 +50,3 @@ private:
     bool openingHelp = false;  // shown for the first kick-off of a run until a key is pressed
     int matchesBegun = 0;
 };
-
-// The flow the key callback, the pads and the main loop act on; null (the default) means
-// no flow: Escape quits at once and nothing pauses, as tools and tests expect.
-void attachMatchFlow(MatchFlow* flow);
-MatchFlow* attachedMatchFlow();

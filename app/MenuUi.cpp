@@ -157,18 +157,13 @@ void MenuUi::beginFrame(const MenuInput& input, double seconds)
     io.DeltaTime = static_cast<float>(std::max(seconds, 1e-4));
     for (int k = 0; k < MenuInput::KeyCount; ++k)
         io.KeysDown[k] = input.keys[k];
-    for (unsigned c : input.characters)
-        io.AddInputCharacter(c);
+    io.AddInputCharactersUTF8(input.text.c_str());
     io.MousePos = input.mouseX < 0 || input.mouseY < 0 ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(input.mouseX, input.mouseY);
     io.MouseDown[0] = input.mouseDown;
     io.MouseWheel = input.wheel;
-    io.NavInputs[ImGuiNavInput_DpadUp] = input.padUp ? 1.0f : 0.0f;
-    io.NavInputs[ImGuiNavInput_DpadDown] = input.padDown ? 1.0f : 0.0f;
-    io.NavInputs[ImGuiNavInput_DpadLeft] = input.padLeft ? 1.0f : 0.0f;
-    io.NavInputs[ImGuiNavInput_DpadRight] = input.padRight ? 1.0f : 0.0f;
-    // Enter chooses as Space and A do (ImGui's keyboard map leaves Enter to text fields).
-    io.NavInputs[ImGuiNavInput_Activate] = input.padA || input.keys[MenuInput::Enter] ? 1.0f : 0.0f;
-    io.NavInputs[ImGuiNavInput_Cancel] = input.padB ? 1.0f : 0.0f;
+    // Enter chooses as Space does (ImGui's keyboard map leaves Enter to text fields); a pad's
+    // A arrives as Enter.
+    io.NavInputs[ImGuiNavInput_Activate] = input.keys[MenuInput::Enter] ? 1.0f : 0.0f;
 
     ImGui_ImplOpenGL3_NewFrame();
     ImGui::NewFrame();

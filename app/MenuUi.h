@@ -6,15 +6,13 @@
 
 struct ImGuiContext;
 
-// What the menus take from the devices in one frame: the keys and pad buttons held, the
-// characters typed, the mouse, and the key pressed (for choosing a car's key). Keyboard and
-// both pads are merged: either pad's d-pad or left stick moves, A chooses, B goes back.
+// What Dear ImGui takes in one frame, made from the input frames by MenuInputQueue: the menu
+// keys down (each press down for one frame), the text typed, the mouse, and the key pressed
+// (for choosing a car's key). Keyboard and both pads are one: their commands are these keys.
 struct MenuInput {
     enum Key { Up, Down, Left, Right, Enter, Escape, Space, Backspace, Delete, Tab, Home, End, KeyCount };
-    std::array<bool, KeyCount> keys {};  // held
-    std::vector<unsigned> characters;    // typed this frame
-    bool padUp = false, padDown = false, padLeft = false, padRight = false;
-    bool padA = false, padB = false;     // held
+    std::array<bool, KeyCount> keys {};  // down this frame
+    std::string text;                    // typed this frame, UTF-8
     float mouseX = -1.0f, mouseY = -1.0f; // window pixels from the top left; < 0 outside
     bool mouseDown = false;
     float wheel = 0.0f;                  // notches this frame, up positive
@@ -43,7 +41,6 @@ public:
     float fontSize() const { return fontPixels; }
     int width() const { return windowWidth; }
     int height() const { return windowHeight; }
-    // Whether the keyboard or a pad moved the focus since the mouse last did.
     ImGuiContext* context() const { return imgui; }
 
     // The game's colours, RGBA 0..1.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -28,6 +29,10 @@ std::string lengthText(double seconds)
     std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
     return text;
 }
+
+// The computer's levels in BotLevel's order, as the menus show them and the settings write them.
+const char* const kLevelNames[] = {"Easy", "Normal", "Hard"};
+const char* const kLevelWords[] = {"easy", "normal", "hard"};
 
 const char* const kActionLabels[kCarActionCount] = {"Forward", "Backward", "Left", "Right",
                                                     "Boost",   "Jump",     "Upright", "Camera"};
@@ -58,7 +63,7 @@ void Menus::open(Page page)
 
 bool Menus::backPressed(const MenuInput& input)
 {
-    const bool held = input.keys[MenuInput::Escape] || input.padB;
+    const bool held = input.keys[MenuInput::Escape];
     const bool pressed = held && !backWasHeld;
     backWasHeld = held;
     return pressed;
@@ -79,8 +84,8 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
 {
     MenuChoice choice;
     const bool back = backPressed(input);
-    const bool left = input.keys[MenuInput::Left] || input.padLeft;
-    const bool right = input.keys[MenuInput::Right] || input.padRight;
+    const bool left = input.keys[MenuInput::Left];
+    const bool right = input.keys[MenuInput::Right];
     leftTapped = left && !leftHeld;
     rightTapped = right && !rightHeld;
     leftHeld = left;
@@ -169,17 +174,25 @@ void Menus::title(MenuChoice& choice)
         choice.action = MenuChoice::Action::Quit;
 }
 
+void Menus::levelChoice()
+{
+    int level = static_cast<int>(chosen.level);
+    for (int i = 0; i < static_cast<int>(std::size(kLevelNames)); ++i) {
+        if (i > 0)
+            ImGui::SameLine();
+        ImGui::RadioButton(kLevelNames[i], &level, i);
+        if (i == 0)
+            focusIfOpened();
+    }
+    chosen.level = static_cast<BotLevel>(level);
+}
+
 void Menus::computer(MenuChoice& choice)
 {
     ImGui::TextUnformatted("Against the computer");
     ImGui::Separator();
     ImGui::TextUnformatted("Level");
-    int level = chosen.level == BotLevel::Easy ? 0 : 1;
-    ImGui::RadioButton("Easy", &level, 0);
-    focusIfOpened();
-    ImGui::SameLine();
-    ImGui::RadioButton("Normal", &level, 1);
-    chosen.level = level == 0 ? BotLevel::Easy : BotLevel::Normal;
+    levelChoice();
     ImGui::TextUnformatted("Your car");
     int yours = 1 - computerCar;
     ImGui::RadioButton("Blue", &yours, 0);
@@ -244,11 +257,7 @@ void Menus::settingsPage(const MenuInput&)
         chosen.fovDegrees = static_cast<float>(fov);
 
     ImGui::TextUnformatted("Computer level");
-    int level = chosen.level == BotLevel::Easy ? 0 : 1;
-    ImGui::RadioButton("Easy", &level, 0);
-    ImGui::SameLine();
-    ImGui::RadioButton("Normal", &level, 1);
-    chosen.level = level == 0 ? BotLevel::Easy : BotLevel::Normal;
+    levelChoice();
 
     ImGui::TextUnformatted("Window size (from the next start)");
     char current[32];
@@ -322,7 +331,7 @@ void Menus::save()
     change(chosen.muted != saved.muted, "audio", "muted", chosen.muted ? "true" : "false");
     change(chosen.gameTimeMinutes != saved.gameTimeMinutes, "game", "gameTime", decimal(chosen.gameTimeMinutes, 0));
     change(chosen.fovDegrees != saved.fovDegrees, "camera", "fov", decimal(chosen.fovDegrees, 0));
-    change(chosen.level != saved.level, "game", "level", chosen.level == BotLevel::Easy ? "easy" : "normal");
+    change(chosen.level != saved.level, "game", "level", kLevelWords[static_cast<int>(chosen.level)]);
     change(chosen.width != saved.width, "window", "width", std::to_string(chosen.width));
     change(chosen.height != saved.height, "window", "height", std::to_string(chosen.height));
     change(chosen.fullscreen != saved.fullscreen, "window", "fullscreen", chosen.fullscreen ? "true" : "false");

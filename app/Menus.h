@@ -43,12 +43,19 @@ public:
     const std::vector<ReplayEntry>& replays() const { return library; }
     // What the controls part last said (a key taken, refused, or waited for).
     const std::string& controlsMessage() const { return rebindMessage; }
+    // A car's key is being chosen: the next key pressed is its new key.
+    bool waitingForKey() const { return rebindingCar >= 0; }
+    // Back to the title page, its first entry focused (the game returns here after a match).
+    void showTitle() { open(Page::Title); }
+    // A line under the replay library (a replay that could not be opened).
+    void tellLibrary(const std::string& message) { libraryMessage = message; }
 
 private:
     void open(Page page);
     void focusIfOpened();
     bool stepped(int& value, int low, int high);
     void title(MenuChoice& choice);
+    void levelChoice();
     void computer(MenuChoice& choice);
     void online();
     void settingsPage(const MenuInput& input);
@@ -62,9 +69,9 @@ private:
     MenuFiles files;
     Page current = Page::Title;
     bool pageOpened = true;            // focus the page's first widget on its first frame
-    bool backWasHeld = true;
+    bool backWasHeld = true;           // a held Escape from before acts on release only once
     bool leftHeld = false, rightHeld = false;     // last frame
-    bool leftTapped = false, rightTapped = false; // this frame           // a held Escape or B from before acts on release only once
+    bool leftTapped = false, rightTapped = false; // this frame
     int computerCar = 1;               // the car the computer drives against a human: 0 blue, 1 red
     int rebindingCar = -1;             // the car and action waiting for a key, -1 for none
     int rebindingAction = 0;

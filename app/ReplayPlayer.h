@@ -6,12 +6,11 @@
 #include <memory>
 #include <string>
 
-class Scene;
 struct DataPaths;
 
-// Watching a recorded match: the game's own main loop, views, heads-up display and effects,
-// with the replay as the control source. Space pauses and resumes, Right arrow steps 5 s
-// ahead, Escape quits; no key drives a car.
+// Watching a recorded match: the game's own match screen, views, heads-up display and
+// effects, with the replay as the control source. Space pauses and resumes, Right arrow steps
+// 5 s ahead, Escape quits (the viewer's keys, taken before the game's); no key drives a car.
 class ReplayPlayer {
 public:
     static constexpr int64_t kStepTicks = 5 * kTicksPerSecond;
@@ -25,16 +24,12 @@ public:
     const MatchSettings& matchSettings() const { return replay.settings(); }
 
     // Makes the loop take the replay's controls and check its stored hashes as the match
-    // goes, and takes the viewer's keys. The player must outlive the loop's ticks.
+    // goes. The player must outlive the loop's ticks.
     void attach(LoopState& loop);
 
-    // runFrame for a replay: no ticks while paused or once the replay is at its end (its
-    // last picture stays), then the picture is presented and a requested step is run.
-    void frame(Scene& scene, Match& match, LoopState& loop);
-    // The picture alone, in the back buffer (for tests).
-    void render(Scene& scene, Match& match, LoopState& loop);
-    // Runs the next kStepTicks ticks (fewer at the replay's end) at once, without drawing.
-    void stepAhead(Scene& scene, Match& match, LoopState& loop);
+    // The viewer's keys: Space, Right and Escape act when released; true for these keys.
+    static bool isViewerKey(int key);
+    void togglePause() { paused = !paused; }
 
     bool isPaused() const { return paused; }
     bool isAtEnd() const { return cursor.done(); }
@@ -42,14 +37,12 @@ public:
     bool differs() const { return mismatchReported; }
 
 private:
-    bool onKey(int key, int action);
     void checkHash(const Match& match);
 
     Replay replay;
     std::string path;
     ReplayCursor cursor;
     bool paused = false;
-    bool stepRequested = false;
     bool mismatchReported = false;
 };
 

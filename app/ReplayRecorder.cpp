@@ -13,8 +13,8 @@ void ReplayRecorder::attach(LoopState& loop)
 {
     if (path.empty())
         return;
-    loop.controls = [source = loop.controls](const Match& match) {
-        TickControls controls = source(match);
+    loop.controls = [source = loop.controls](const Match& match, const TickControls& devices) {
+        TickControls controls = source(match, devices);
         controls.blue = quantisedControls(controls.blue);
         controls.red = quantisedControls(controls.red);
         return controls;

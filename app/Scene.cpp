@@ -3,6 +3,7 @@
 #include "app/HudNumbers.h"
 
 #include "app/HudLayout.h"
+#include "arena/Arena.h"
 #include "framework/Clock.h"
 #include "framework/NoiseTexture.h"
 #include "framework/Shapes.h"
@@ -13,6 +14,17 @@ namespace {
 constexpr float kQuarterTurn = 1.5707964f;  // 90 degrees
 constexpr float kHalfTurn = 3.1415927f;     // 180 degrees
 constexpr unsigned kParticleCapacity = 20000;
+
+// The drawn arena: the pitch between the side walls and the goal lines, walls up to the roof,
+// each end wall in two pieces beside its goal mouth and a lintel above it.
+constexpr float kPitchWidth = 2.0f * arena::kPitchHalfWidth;
+constexpr float kPitchLength = 2.0f * arena::kPitchHalfLength;
+constexpr float kWallHeight = arena::kCeilingY;
+constexpr float kMouthWidth = 2.0f * arena::kGoalHalfWidth;
+constexpr float kEndPieceWidth = arena::kSideWallX - arena::kGoalHalfWidth;
+constexpr float kEndPieceMiddleX = (arena::kSideWallX + arena::kGoalHalfWidth) / 2.0f;
+constexpr float kLintelHeight = arena::kCeilingY - arena::kGoalMouthHeight;
+constexpr float kLintelMiddleY = (arena::kCeilingY + arena::kGoalMouthHeight) / 2.0f;
 
 const glm::vec3 kXAxis(1.0f, 0.0f, 0.0f);
 const glm::vec3 kZAxis(0.0f, 0.0f, 1.0f);
@@ -124,15 +136,15 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
 
     // 6. The arena: a 150 x 250 floor, walls 150 high, each end with a 24 x 17 goal opening.
     // The mirrored width of one end piece and the lintels' two v repeats are part of the layout.
-    floor = plane(150.0f, 250.0f, 1.0f, 1.0f, floorMaterial);
-    sideWallNegativeX = plane(250.0f, 150.0f, 1.0f, 1.0f, wallMaterial);
-    sideWallPositiveX = plane(250.0f, 150.0f, 1.0f, 1.0f, wallMaterial);
-    endWallRedLeft = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
-    endWallRedRight = plane(-63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
-    lintelRed = plane(24.0f, 133.0f, 0.23f, 0.86f, wallMaterial);
-    endWallBlueRight = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
-    endWallBlueLeft = plane(63.0f, 150.0f, 0.4f, 1.0f, wallMaterial);
-    lintelBlue = plane(24.0f, 133.0f, 0.23f, 0.83f, wallMaterial);
+    floor = plane(kPitchWidth, kPitchLength, 1.0f, 1.0f, floorMaterial);
+    sideWallNegativeX = plane(kPitchLength, kWallHeight, 1.0f, 1.0f, wallMaterial);
+    sideWallPositiveX = plane(kPitchLength, kWallHeight, 1.0f, 1.0f, wallMaterial);
+    endWallRedLeft = plane(kEndPieceWidth, kWallHeight, 0.4f, 1.0f, wallMaterial);
+    endWallRedRight = plane(-kEndPieceWidth, kWallHeight, 0.4f, 1.0f, wallMaterial);
+    lintelRed = plane(kMouthWidth, kLintelHeight, 0.23f, 0.86f, wallMaterial);
+    endWallBlueRight = plane(kEndPieceWidth, kWallHeight, 0.4f, 1.0f, wallMaterial);
+    endWallBlueLeft = plane(kEndPieceWidth, kWallHeight, 0.4f, 1.0f, wallMaterial);
+    lintelBlue = plane(kMouthWidth, kLintelHeight, 0.23f, 0.83f, wallMaterial);
     overlay = std::make_unique<Geometry>(glm::mat4(1.0f), overlayGeometry(width, height), overlayMaterial);
     // Each boost gauge a dial sized for the window, its texture running along the bar.
     const GaugeLayout dial = gaugeLayout(width, height);
@@ -165,23 +177,24 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     done("sky images");
 
     // 10. Place the arena pieces, the overlay and the bottles.
-    sideWallPositiveX->transform(translate(75.0f, 75.0f, 0.0f) * rotateX(kQuarterTurn) * rotateZ(kQuarterTurn));
-    sideWallNegativeX->transform(translate(-75.0f, 75.0f, 0.0f) * rotateX(kQuarterTurn) * rotateZ(-kQuarterTurn));
-    endWallRedLeft->transform(translate(-43.5f, 75.0f, 125.0f) * rotateX(-kQuarterTurn));
-    endWallRedRight->transform(translate(43.5f, 75.0f, 125.0f) * rotateX(kQuarterTurn));
-    lintelRed->transform(translate(0.0f, 83.5f, 125.0f) * rotateX(-kQuarterTurn));
-    endWallBlueRight->transform(translate(43.5f, 75.0f, -125.0f) * rotateX(kQuarterTurn));
-    endWallBlueLeft->transform(translate(-43.5f, 75.0f, -125.0f) * rotateX(kQuarterTurn));
-    lintelBlue->transform(translate(0.0f, 83.5f, -125.0f) * rotateX(kQuarterTurn));
+    const float wallMiddle = kWallHeight / 2.0f;
+    const float x = arena::kSideWallX, z = arena::kGoalLineZ;
+    sideWallPositiveX->transform(translate(x, wallMiddle, 0.0f) * rotateX(kQuarterTurn) * rotateZ(kQuarterTurn));
+    sideWallNegativeX->transform(translate(-x, wallMiddle, 0.0f) * rotateX(kQuarterTurn) * rotateZ(-kQuarterTurn));
+    endWallRedLeft->transform(translate(-kEndPieceMiddleX, wallMiddle, z) * rotateX(-kQuarterTurn));
+    endWallRedRight->transform(translate(kEndPieceMiddleX, wallMiddle, z) * rotateX(kQuarterTurn));
+    lintelRed->transform(translate(0.0f, kLintelMiddleY, z) * rotateX(-kQuarterTurn));
+    endWallBlueRight->transform(translate(kEndPieceMiddleX, wallMiddle, -z) * rotateX(kQuarterTurn));
+    endWallBlueLeft->transform(translate(-kEndPieceMiddleX, wallMiddle, -z) * rotateX(kQuarterTurn));
+    lintelBlue->transform(translate(0.0f, kLintelMiddleY, -z) * rotateX(kQuarterTurn));
     overlay->transform(overlayTransform(width, height));
-    const glm::vec3 bottleSpots[4] = {{60.0f, 0.0f, 100.0f}, {60.0f, 0.0f, -100.0f}, {-60.0f, 0.0f, 100.0f},
-                                      {-60.0f, 0.0f, -100.0f}};
     for (size_t k = 0; k < bottles.size(); ++k)
-        bottles[k]->setTransformMatrix(glm::scale(glm::translate(glm::mat4(1.0f), bottleSpots[k]), glm::vec3(10.0f)));
+        bottles[k]->setTransformMatrix(
+            glm::scale(glm::translate(glm::mat4(1.0f), arena::kBottleSpots[k]), glm::vec3(10.0f)));
     done("placement");
 
     // 11. The ball wears the procedural noise; "Slice" maps it into noise space once.
-    ball = std::make_unique<Geometry>(glm::mat4(1.0f), createSphereGeometry(4.5f, 64, 32), ballMaterial);
+    ball = std::make_unique<Geometry>(glm::mat4(1.0f), createSphereGeometry(arena::kBallRadius, 64, 32), ballMaterial);
     ball->useNoiseTexture = true;
     ball->noiseTexture = createNoiseTexture();
     glUseProgram(textureProgram->handle);
@@ -190,16 +203,12 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     done("ball and noise image");
 
     // 12. The ring that marks the ball's ground point.
-    ballMarker = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, 4.5f, 0.45f), markerMaterial);
+    ballMarker = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, arena::kBallRadius, 0.45f), markerMaterial);
 
     // 13. One projection for both half-height views.
-    const float fovY = settings.fovDegrees * kHalfTurn / 180.0f;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height / 2);
-    projection = glm::perspective(fovY, aspect, settings.nearDistance, settings.farDistance);
     camera1 = std::make_unique<Camera>(projection);
-    camera1->setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
     camera2 = std::make_unique<Camera>(projection);
-    camera2->setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
+    useSplitProjections(settings);
 
     // 14. Lights.
     directionalLight = std::make_unique<DirectionalLight>(glm::vec3(0.5f), glm::vec3(-1.0f, -1.0f, 1.0f));
@@ -224,4 +233,15 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     glUseProgram(textProgram->handle);
     textProgram->setUniform("projection", textProjection);
     done("heads-up matrices");
+}
+
+void Scene::useSplitProjections(const GameSettings& settings)
+{
+    const float fovY = settings.fovDegrees * kHalfTurn / 180.0f;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height / 2);
+    projection = glm::perspective(fovY, aspect, settings.nearDistance, settings.farDistance);
+    for (Camera* camera : {camera1.get(), camera2.get()}) {
+        camera->projectionMatrix = projection;
+        camera->setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
+    }
 }

@@ -16,18 +16,13 @@
 
 #include "app/Game.h"
 #include "app/GameSettings.h"
-#include "app/MainLoop.h"
-#include "app/MatchRules.h"
 #include "app/Scene.h"
 #include "bench/BenchStats.h"
 #include "bench/DrivingScript.h"
-#include "framework/Clock.h"
-#include "framework/Framework.h"
 #include "framework/PerFrameUniforms.h"
 #include "framework/Shapes.h"
 #include "sim/Match.h"
 #include "sim/RigidBody.h"
-#include "framework/Keyboard.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -53,12 +48,6 @@ constexpr double kPlayTargetFps = 60.0;
 constexpr double kFoamTargetFps = 30.0;
 
 double simulatedNow = 0.0;
-std::set<int> heldKeys;
-
-double simulatedClock()
-{
-    return simulatedNow;
-}
 
 double cpuMilliseconds(clockid_t clock)
 {
@@ -109,12 +98,10 @@ void timeFrame(PhaseSamples& samples, Frame&& frame)
     samples.processCpuMs.push_back(cpuMilliseconds(CLOCK_PROCESS_CPUTIME_ID) - processStart);
 }
 
-// One scene with its own match and main-loop state. Scenes take turns; the clock is shared.
+// One game (its own window, scene, match and loop). Games take turns; the clock is shared.
 struct BenchScene {
     std::string name;
-    std::unique_ptr<Scene> scene;
-    LoopState loop;
-    std::unique_ptr<Match> match;
+    std::unique_ptr<Game> game;
 };
 
 class FrameBench {
@@ -137,26 +124,25 @@ private:
     void gameFrame(BenchScene& bench)
     {
         simulatedNow += kTickSeconds;
-        runFrame(*bench.scene, *bench.match, bench.loop);
+        bench.game->frame();
     }
     // Picks up after another scene's frames: this scene's next frame is one tick long.
-    void resume(BenchScene& bench) { bench.loop.lastTime = simulatedNow; }
+    void resume(BenchScene& bench) { bench.game->loop().lastTime = simulatedNow; }
     void finishKickoff(BenchScene& bench)
     {
-        while (bench.match->state().kickoffActive)
+        while (bench.game->match().state().kickoffActive)
             gameFrame(bench);
     }
     void referenceFrame(); // draws it; presentReference shows it
     void presentReference()
     {
         glfwPollEvents();
-        glfwSwapBuffers(window);
+        glfwSwapBuffers(scenes[0].game->window());
     }
 
     std::unique_ptr<Geometry> referenceQuad; // the whole view in clip space, lit like a wall
 
     GameSettings settings; // the defaults: 720 x 680, as the game ships
-    GLFWwindow* window = nullptr;
     int playFrame = 0;
 };
 
@@ -167,16 +153,26 @@ bool FrameBench::addScene(const std::string& name, const std::string& root)
         std::free(home);
         return false;
     }
-    BenchScene bench{name, std::make_unique<Scene>(settings), {}, nullptr};
+    // The game as it plays, but silent, without pads, recording nothing, and on the bench's
+    // clock; a match that outlasts the benchmark.
+    GameSettings outlasting = settings;
+    outlasting.gameTimeMinutes = 24 * 60.0;
+    GameOptions options;
+    options.clock = [] { return simulatedNow; };
+    options.sound = false;
+    options.pads = false;
+    std::string error;
+    BenchScene bench{name, Game::open(outlasting, std::move(options), error)};
     const bool back = chdir(home) == 0;
     std::free(home);
-
-    MatchSettings outlasting; // a match that outlasts the benchmark
-    outlasting.gameTimeMinutes = 24 * 60.0;
-    bench.match = std::make_unique<Match>(outlasting);
-    bench.loop = startMatch(*bench.scene);
+    if (!bench.game) {
+        std::cout << "frame_bench: " << error << std::endl;
+        return false;
+    }
+    // The opening help stays out of the picture, as after a player's first key.
+    bench.game->flow().keyPressed();
     // Half a tick in hand: each 1/60 s frame then runs exactly one tick despite rounding.
-    bench.loop.tickAccumulator = 0.5;
+    bench.game->loop().tickAccumulator = 0.5;
     scenes.push_back(std::move(bench));
     return back;
 }
@@ -184,30 +180,12 @@ bool FrameBench::addScene(const std::string& name, const std::string& root)
 bool FrameBench::open(const std::string& variantRoot)
 {
     tuneGraphicsDriver(); // as the game does before any GL work
-    setClockSource(simulatedClock);
-    setKeySource([](int key) { return heldKeys.count(key) > 0; });
-    if (!glfwInit())
-        return false;
-    window = createGameWindow(settings);
-    if (!window)
-        return false;
-    gameWindow = window;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK)
-        return false;
-    glGetError();
-    if (!initFramework())
-        return false;
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_CULL_FACE);
-
     if (!addScene("game", "."))
         return false;
     // A plane facing the viewer with corners at +-1: drawn with the identity view-projection
     // it covers the viewport once. The wall's material: textured and lit by the scene program.
     referenceQuad = std::make_unique<Geometry>(glm::mat4(1.0f), createPlaneGeometry(2.0f, 2.0f, 1.0f, 1.0f),
-                                               scenes[0].scene->wallMaterial);
+                                               scenes[0].game->scene().wallMaterial);
     referenceQuad->transform(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f)));
     return variantRoot.empty() || addScene("variant", variantRoot);
 }
@@ -216,7 +194,8 @@ bool FrameBench::open(const std::string& variantRoot)
 // the scene program's lit path, under the view's camera and lights.
 void FrameBench::referenceFrame()
 {
-    Scene& scene = *scenes[0].scene;
+    glfwMakeContextCurrent(scenes[0].game->window());
+    Scene& scene = scenes[0].game->scene();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int view = 0; view < 2; ++view) {
         glViewport(0, view == 0 ? scene.height / 2 : 0, scene.width, scene.height / 2);
@@ -248,14 +227,11 @@ bool FrameBench::referenceCoversTheWindow()
 
 void FrameBench::close()
 {
+    if (!scenes.empty())
+        glfwMakeContextCurrent(scenes[0].game->window());
     referenceQuad.reset();
     while (!scenes.empty())
         scenes.pop_back();
-    destroyFramework();
-    if (window)
-        glfwDestroyWindow(window);
-    glfwTerminate();
-    gameWindow = nullptr;
 }
 
 // The opening kick-off and some play in every scene: the driver compiles its per-state
@@ -266,15 +242,18 @@ void FrameBench::warmUp()
         resume(bench);
         finishKickoff(bench);
         for (int i = 0; i < 60; ++i) {
-            heldKeys = drivingKeysAt(playFrame++);
+            bench.game->keyboard().holdOnly(drivingKeysAt(playFrame++));
             gameFrame(bench);
         }
+        bench.game->keyboard().holdOnly({});
     }
 }
 
 PhaseResult FrameBench::clearAndSwap()
 {
     PhaseSamples samples;
+    GLFWwindow* window = scenes[0].game->window();
+    glfwMakeContextCurrent(window);
     glViewport(0, 0, settings.width, settings.height);
     for (int i = 0; i < kClearFrames; ++i) {
         timeFrame(samples, [&] {
@@ -314,10 +293,11 @@ std::vector<PhaseResult> FrameBench::interleave(int framesPerScene, Frame&& fram
 std::vector<PhaseResult> FrameBench::play()
 {
     std::vector<PhaseResult> results = interleave(kPlayFrames, [&](BenchScene& bench) {
-        heldKeys = drivingKeysAt(playFrame++);
+        bench.game->keyboard().holdOnly(drivingKeysAt(playFrame++));
         gameFrame(bench);
     });
-    heldKeys.clear();
+    for (BenchScene& bench : scenes)
+        bench.game->keyboard().holdOnly({});
     return results;
 }
 
@@ -330,10 +310,10 @@ std::vector<PhaseResult> FrameBench::foamKickoff()
     centre.p = glm::vec3(0.0f, 10.0f, 0.0f);
     for (BenchScene& bench : scenes) {
         // A goal reported for the next tick, with the ball on the centre spot.
-        BodyState ball = bench.match->ball();
+        BodyState ball = bench.game->match().ball();
         ball.pose = centre;
-        bench.match->setBall(ball);
-        bench.match->mutableState().ballInRedGoal = true;
+        bench.game->match().setBall(ball);
+        bench.game->match().mutableState().ballInRedGoal = true;
     }
 
     const int framesPerScene = kFoamFrames / static_cast<int>(scenes.size());

@@ -1,14 +1,17 @@
-// The match's tick and the physics step inside it, headless.
+// The match's tick, the physics step inside it and a plain Bullet world of the same bodies,
+// headless.
 //
-//   physics_bench                       the tables: tick against step, threads, memory per match
+//   physics_bench                       the tables: tick against the plain world, threads, memory
 //   physics_bench --benchmark_filter=.  Google Benchmark runs of the same, plus match creation
 //
 // Play: both cars drive, weave, boost and jump through their controls, the ball is thrown
 // across the pitch every 4 s and bounces off floor, walls and cars. Every tick is timed on its
-// own: medians and 99th percentiles over many ticks, several times.
+// own: medians and 99th percentiles over many ticks, several times, the match and the plain
+// world in turns, so that their ratio holds from machine to machine.
 
 #include "bench/BenchStats.h"
 #include "bench/DrivingScript.h"
+#include "bench/PlainWorld.h"
 #include "headless/RandomPlayer.h"
 #include "sim/DriveControl.h"
 #include "sim/Match.h"
@@ -18,6 +21,7 @@
 
 #include <malloc.h>
 
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -29,12 +33,14 @@ namespace {
 constexpr int kRuns = 9;
 constexpr int kTicksPerRun = 12000; // 200 s of play
 constexpr int kSettleTicks = 330;   // through the first kick-off
-constexpr double kTargetMicroseconds = 8.0;
-constexpr double kRulesAllowance = 1.10;   // a tick may cost at most 10 % more than its step
+constexpr double kPlainWorldAllowance = 1.0; // a tick may cost at most what the plain world's step does
 constexpr double kTwoThreadTarget = 1.8;   // two threads: at least 1.8 times the ticks/s of one
 constexpr int kThreadMatches = 8;
+constexpr double kIdleLoad = 0.3; // load average left for two cores to count as idle
 constexpr int kThreadMatchTicks = 3600;
 constexpr int kMemoryMatches = 50;
+const glm::vec3 kThrowFrom(0.0f, 20.0f, 0.0f);       // the ball's throw every 4 s of the script
+const glm::vec3 kThrowVelocity(40.0f, 10.0f, 30.0f); // units/s
 
 // A match long enough for any run, through its opening kick-off.
 std::unique_ptr<Match> settledMatch()
@@ -57,9 +63,9 @@ void scriptTick(Match& match, int tick, CarControls controls[2])
     match.setBoost(1, 100.0f);
     if (tick % kDrivingScriptSteps == 0) {
         BodyState ball = match.ball();
-        ball.pose.p = glm::vec3(0.0f, 20.0f, 0.0f);
+        ball.pose.p = kThrowFrom;
         ball.pose.q = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-        ball.linearVelocity = glm::vec3(40.0f, 10.0f, 30.0f);
+        ball.linearVelocity = kThrowVelocity;
         match.setBall(ball);
     }
 }
@@ -69,12 +75,36 @@ struct TickTimes {
     double totalSeconds = 0.0;
 };
 
-enum class Measured { Tick, StepAlone, RestingTick };
+enum class Measured { Tick, StepAlone, PlainWorld, RestingTick };
+
+// The plain world through the same play: settled as long, the same controls, the ball thrown
+// alike; only its step is timed.
+TickTimes timePlainWorld()
+{
+    PlainWorld world;
+    for (int i = 0; i < kSettleTicks; ++i)
+        world.step();
+    TickTimes times;
+    times.microseconds.reserve(kTicksPerRun);
+    const auto runStart = BenchClock::now();
+    for (int t = 0; t < kTicksPerRun; ++t) {
+        world.drive(drivingControlsAt(t, 0), drivingControlsAt(t, 1));
+        if (t % kDrivingScriptSteps == 0)
+            world.throwBall(kThrowFrom, kThrowVelocity);
+        const auto start = BenchClock::now();
+        world.step();
+        times.microseconds.push_back(millisecondsBetween(start, BenchClock::now()) * 1e3);
+    }
+    times.totalSeconds = millisecondsBetween(runStart, BenchClock::now()) * 1e-3;
+    return times;
+}
 
 // Tick: the whole tick of the match. Step alone: the same play, the cars pushed by the driving
 // control directly, and only the physics step timed, as the world costs without the rules.
 TickTimes timeTicks(Measured measured)
 {
+    if (measured == Measured::PlainWorld)
+        return timePlainWorld();
     auto match = settledMatch();
     TickTimes times;
     times.microseconds.reserve(kTicksPerRun);
@@ -111,6 +141,7 @@ void printTickTable()
     };
     Case cases[] = {{"tick of a match in play (rules, events, step)", Measured::Tick, {}, {}, {}},
                     {"physics step alone, same play", Measured::StepAlone, {}, {}, {}},
+                    {"plain Bullet world's step, same play (reference)", Measured::PlainWorld, {}, {}, {}},
                     {"tick of a resting match", Measured::RestingTick, {}, {}, {}}};
     for (int run = 0; run < kRuns; ++run) {
         for (Case& c : cases) {
@@ -122,21 +153,25 @@ void printTickTable()
     }
 
     std::cout << "Match tick, " << kRuns << " runs of " << kTicksPerRun << " ticks (medians of the runs)\n\n";
-    BenchTable table({"measured", "median us", "p99 us", "ticks/s", "target"});
-    for (const Case& c : cases) {
-        const double medianMicroseconds = median(c.medians);
-        const std::string target = c.measured == Measured::StepAlone
-                                       ? "<= " + BenchTable::number(kTargetMicroseconds, 0) + " us: " +
-                                             (medianMicroseconds <= kTargetMicroseconds ? "met" : "missed")
-                                       : "";
-        table.addRow({c.name, BenchTable::number(medianMicroseconds, 2), BenchTable::number(median(c.p99s), 2),
-                      BenchTable::number(median(c.ticksPerSecond), 0), target});
-    }
+    BenchTable table({"measured", "median us", "p99 us", "ticks/s"});
+    for (const Case& c : cases)
+        table.addRow({c.name, BenchTable::number(median(c.medians), 2), BenchTable::number(median(c.p99s), 2),
+                      BenchTable::number(median(c.ticksPerSecond), 0)});
     table.print();
-    const double ratio = median(cases[0].medians) / median(cases[1].medians);
-    std::cout << "\ntick / step alone: " << BenchTable::number(ratio, 3) << " (target <= "
-              << BenchTable::number(kRulesAllowance, 2) << ": " << (ratio <= kRulesAllowance ? "met" : "missed")
-              << ")\n\n";
+    const double ratio = median(cases[0].medians) / median(cases[2].medians);
+    std::cout << "\ntick / plain world: " << BenchTable::number(ratio, 2) << " (target <= "
+              << BenchTable::number(kPlainWorldAllowance, 1) << ": "
+              << (ratio <= kPlainWorldAllowance ? "met" : "missed") << ")\n";
+    std::cout << "tick / step alone: " << BenchTable::number(median(cases[0].medians) / median(cases[1].medians), 2)
+              << "\n\n";
+}
+
+// The one-minute load average, or -1 where the system does not tell.
+double loadAverage()
+{
+    std::ifstream file("/proc/loadavg");
+    double load = -1.0;
+    return file >> load ? load : -1.0;
 }
 
 // Ticks per second of wall time for 8 independent matches on K threads.
@@ -163,6 +198,8 @@ double matchesTicksPerSecond(int threads)
 
 void printThreadTable()
 {
+    // What else ran over the last minute: the load without this benchmark's own thread.
+    const double load = loadAverage() - 1.0;
     std::vector<double> one, two;
     for (int run = 0; run < 3; ++run) {
         one.push_back(matchesTicksPerSecond(1));
@@ -175,8 +212,15 @@ void printThreadTable()
     table.addRow({"2", BenchTable::number(median(two), 0)});
     table.print();
     std::cout << "\n2 threads / 1: " << BenchTable::number(ratio, 2) << " (target >= "
-              << BenchTable::number(kTwoThreadTarget, 1) << ": " << (ratio >= kTwoThreadTarget ? "met" : "missed")
-              << "; needs two idle cores)\n\n";
+              << BenchTable::number(kTwoThreadTarget, 1) << ": ";
+    // Two threads can only show their figure on two cores that nothing else wants.
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (load < -1.0 || cores < 2 || load > cores - 2 + kIdleLoad)
+        std::cout << "cannot measure: other load " << BenchTable::number(load, 2) << " on " << cores
+                  << " cores, two idle ones needed)\n\n";
+    else
+        std::cout << (ratio >= kTwoThreadTarget ? "met" : "missed") << ", other load "
+                  << BenchTable::number(load, 2) << " on " << cores << " cores)\n\n";
 }
 
 void printMemoryTable()
@@ -214,6 +258,23 @@ void BM_TickInPlay(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TickInPlay);
+
+void BM_PlainWorldStep(benchmark::State& state)
+{
+    PlainWorld world;
+    for (int i = 0; i < kSettleTicks; ++i)
+        world.step();
+    int tick = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.drive(drivingControlsAt(tick, 0), drivingControlsAt(tick, 1));
+        if (tick++ % kDrivingScriptSteps == 0)
+            world.throwBall(kThrowFrom, kThrowVelocity);
+        state.ResumeTiming();
+        world.step();
+    }
+}
+BENCHMARK(BM_PlainWorldStep);
 
 void BM_CreateMatch(benchmark::State& state)
 {

@@ -8,16 +8,11 @@
 
 #include "app/Game.h"
 #include "app/GameSettings.h"
-#include "app/MainLoop.h"
-#include "app/Scene.h"
 #include "bench/BenchStats.h"
 #include "effects/SettingsReader.h"
-#include "framework/Framework.h"
 #include "framework/Texture.h"
-#include "sim/Match.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -74,36 +69,21 @@ int StartupRun::run()
     tuneGraphicsDriver();
     SettingsReader settingsReader("assets/settings.ini");
     const GameSettings settings = readGameSettings(settingsReader);
-    if (!glfwInit())
+    // The game's own start-up, told as each stage ends; silent and without pads, as the
+    // benchmark times the picture's way to the screen.
+    GameOptions options;
+    options.sound = false;
+    options.pads = false;
+    options.stageDone = [this](const char* name) { stage(name); };
+    std::string error;
+    std::unique_ptr<Game> game = Game::open(settings, std::move(options), error);
+    if (!game)
         return 1;
-    stage("settings and window system");
-    preloadGameModels(); // as the game does before its window
-    GLFWwindow* window = createGameWindow(settings);
-    if (!window)
-        return 1;
-    gameWindow = window;
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK)
-        return 1;
-    glGetError();
-    stage("window and GL context");
-    if (!initFramework())
-        return 1;
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_CULL_FACE);
-    stage("framework");
-
-    auto match = std::make_unique<Match>(MatchSettings{settings.gameTimeMinutes});
-    stage("physics world");
-
-    auto scene = std::make_unique<Scene>(settings, [this](const char* name) { stage(name); });
-    LoopState loop = startMatch(*scene);
-    runFrame(*scene, *match, loop);
+    game->frame();
     stage("first frame");
     // The next frames still meet driver work done on first use (per-state shader variants).
     for (int i = 0; i < 9; ++i)
-        runFrame(*scene, *match, loop);
+        game->frame();
     stage("frames 2 to 10");
 
     // The texture stage file by file, loaded once more: the cost of each file's upload, of
@@ -116,10 +96,7 @@ int StartupRun::run()
         textureLines << kTexturePrefix << steadyNanoseconds() - start << " " << file << "\n";
     }
 
-    scene.reset();
-    destroyFramework();
-    match.reset();
-    glfwTerminate();
+    game.reset();
     std::cout.rdbuf(console);
     std::cout << lines.str() << textureLines.str() << std::flush;
     return 0;

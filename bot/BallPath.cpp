@@ -46,7 +46,7 @@ BallPath::BallPath(const SeenBody& ball)
         }
         pos += vel * dt;
         bounceWithin(pos.x, vel.x, sideLimit);
-        if (std::fabs(pos.x) > kGoalMouthHalfWidth - kBallRadius || height > 17.0f - kBallRadius)
+        if (std::fabs(pos.x) > kGoalMouthHalfWidth - kBallRadius || height > kGoalMouthHeight - kBallRadius)
             bounceWithin(pos.y, vel.y, endLimit);
     }
 }

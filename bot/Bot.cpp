@@ -9,7 +9,7 @@
 #include <cmath>
 
 namespace {
-constexpr float kTickSeconds = 1.0f / 60.0f;
+constexpr float kTickSeconds = arena::kTickSecondsFloat;
 }
 
 bool parseBotLevel(const std::string& text, BotLevel& level)
@@ -18,6 +18,8 @@ bool parseBotLevel(const std::string& text, BotLevel& level)
         level = BotLevel::Easy;
     else if (text == "normal")
         level = BotLevel::Normal;
+    else if (text == "hard")
+        level = BotLevel::Hard;
     else
         return false;
     return true;
@@ -25,7 +27,7 @@ bool parseBotLevel(const std::string& text, BotLevel& level)
 
 Bot::Bot(int car, BotLevel level, uint64_t seed)
     : carIndex(car == 0 ? 0 : 1)
-    , tuning(level == BotLevel::Easy ? kEasyTuning : kNormalTuning)
+    , tuning(level == BotLevel::Easy ? kEasyTuning : level == BotLevel::Normal ? kNormalTuning : kHardTuning)
     , seed(seed)
     , randomState(seed)
 {
@@ -64,6 +66,7 @@ void Bot::forget()
     linedUp = false;
     atKickoff = false;
     startWait = 0;
+    calmTicks = 0;
 }
 
 // splitmix64: small, well mixed and the same on every machine.
@@ -121,11 +124,16 @@ CarControls Bot::act(const MatchView& view)
         atKickoff = true;
         return controls;
     }
+    if (atKickoff)
+        calmTicks = tuning.kickoffCalmTicks;
     atKickoff = false;
     if (startWait > 0) {
         --startWait;
         return controls;
     }
+    const bool calm = calmTicks > 0;
+    if (calm)
+        --calmTicks;
     drawNoise();
     const int64_t now = view.tick + static_cast<int64_t>(sent.size());
     // Whether the car lies on its side or is held by a wall, the bot judges from what it sees;
@@ -161,6 +169,8 @@ CarControls Bot::act(const MatchView& view)
     order.hitHard = chosen.shooting && chosen.wantedSpeed <= 0.0f;
     order.headingOffset = headingNoise;
     controls = driveTowards(pitch.me, pitch.boost, order);
+    if (calm)
+        controls.boost = false; // no rush to the ball at a kick-off
 
     if (wantsJump(pitch, now)) {
         controls.jump = true;

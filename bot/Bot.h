@@ -58,4 +58,5 @@ private:
     bool linedUp = false; // the last plan was a shot
     bool atKickoff = false;
     int startWait = 0;    // ticks still to wait after a kick-off
+    int calmTicks = 0;    // ticks still to play without boost after a kick-off
 };

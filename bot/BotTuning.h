@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arena/Arena.h"
 #include "sim/MatchTiming.h"
 
 #include <cstdint>
@@ -9,10 +10,11 @@
 // always attacks +z (the red car's view is turned half round).
 
 // The pitch as a player knows it.
-constexpr float kGoalLineZ = 125.0f;     // the goal mouths open at |z| = 125
-constexpr float kGoalMouthHalfWidth = 12.0f;
-constexpr float kSideWallX = 75.0f;
-constexpr float kBallRestHeight = 5.0f;  // ball centre lying on the floor
+constexpr float kGoalLineZ = arena::kGoalLineZ; // the goal mouths open at |z| = 125
+constexpr float kGoalMouthHalfWidth = arena::kGoalHalfWidth;
+constexpr float kGoalMouthHeight = arena::kGoalMouthHeight;
+constexpr float kSideWallX = arena::kSideWallX;
+constexpr float kBallRestHeight = arena::kBallRestY; // ball centre lying on the floor
 constexpr float kPitchMarginX = 70.0f;   // waypoints stay this far from the centre line, clear of the side walls
 constexpr float kPitchMarginZ = 116.0f;  // ... and of the end walls
 
@@ -92,13 +94,15 @@ constexpr float kHeldSpeed = 5.0f;          // units/s: a car this slow while dr
 constexpr int kHeldTicks = 40;              // ticks held before backing off
 constexpr int kBackOffTicks = 40;           // ticks of reversing and turning away
 
-// Levels: how late the bot sees and how well it aims.
+// Levels: how late the bot sees, how well it aims and whether it rushes a kick-off.
 struct BotLevelTuning {
     int reactionTicks;      // it acts on what it saw this many ticks ago
     float aimNoise;         // units: the aim inside the goal wanders this far sideways
     float headingNoise;     // rad: its steering aims off by up to this
     int noiseHoldTicks;     // ticks each new error holds
     int startTicks;         // at a kick-off it sets off up to this many ticks late
+    int kickoffCalmTicks;   // and then drives this many ticks without boost
 };
-constexpr BotLevelTuning kEasyTuning{24, 10.0f, 0.25f, 45, 40};
-constexpr BotLevelTuning kNormalTuning{4, 2.0f, 0.03f, 60, 20};
+constexpr BotLevelTuning kEasyTuning{24, 10.0f, 0.25f, 45, 40, 180};
+constexpr BotLevelTuning kNormalTuning{12, 5.0f, 0.1f, 50, 30, 120};
+constexpr BotLevelTuning kHardTuning{4, 2.0f, 0.03f, 60, 20, 0};

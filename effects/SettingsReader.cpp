@@ -7,9 +7,9 @@
 #include <cstring>
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <cerrno>
+#include <cstdio>
 #include <iostream>
-#include <iterator>
 #include <locale.h>
 
 namespace {
@@ -85,6 +85,22 @@ void mendLine(std::string& line, bool firstLine, bool& havePreviousKey)
     line.erase(value, valueStart - value);
 }
 
+// The file's bytes, or the errno of the first failure. A folder opens like a file and
+// only fails when read (EISDIR), so reading is checked as well as opening.
+int readWholeFile(const std::string& path, std::string& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return errno;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, count);
+    const int error = std::ferror(file) ? (errno != 0 ? errno : EIO) : 0;
+    std::fclose(file);
+    return error;
+}
+
 // strtod honours the user's locale; a settings file means "." whatever the desktop says.
 locale_t cLocale()
 {
@@ -126,14 +142,17 @@ SettingsReader::PreparedText SettingsReader::prepareForInih(const std::string& b
 
 SettingsReader::SettingsReader(const std::string& path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::cout << "WARNING: " << path << " not found! Using defaults instead." << std::endl;
+    std::string bytes;
+    const int error = readWholeFile(path, bytes);
+    if (error != 0) {
+        if (error == ENOENT)
+            std::cout << "WARNING: " << path << " not found! Using defaults instead." << std::endl;
+        else
+            std::cout << "WARNING: " << path << " cannot be read: " << std::strerror(error) << std::endl;
         reader = std::make_unique<INIReader>("", 0);
         parseError = -1;
         return;
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     PreparedText prepared = prepareForInih(bytes);
     reader = std::make_unique<INIReader>(prepared.text.data(), prepared.text.size());
     int inihLine = reader->ParseError();

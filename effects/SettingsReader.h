@@ -16,7 +16,8 @@ public:
     SettingsReader(const SettingsReader&) = delete;
     SettingsReader& operator=(const SettingsReader&) = delete;
 
-    // 0: clean; > 0: number of the first malformed line; -1: the file could not be opened.
+    // 0: clean; > 0: number of the first malformed line; -1: the file could not be opened or
+    // read (a warning line says which file and why).
     int ParseError() const;
     std::string Get(const std::string& section, const std::string& name, const std::string& defaultValue) const;
     int GetInteger(const std::string& section, const std::string& name, int defaultValue) const;

@@ -1,9 +1,13 @@
 #include "framework/Camera.h"
 
+#include "arena/Arena.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 Camera* currentCamera = nullptr;
 
@@ -23,56 +27,86 @@ bool RoomBox::contains(const glm::vec3& p) const
 
 std::vector<RoomBox> stadiumRoom(float margin)
 {
+    using namespace arena;
     const glm::vec3 inset(margin);
     // The goals reach into the stadium box, so that the way through a goal mouth stays inside.
+    constexpr float kGoalReach = 5.0f;
     return {
-        {glm::vec3(-75.0f, 0.0f, -125.0f) + inset, glm::vec3(75.0f, 150.0f, 125.0f) - inset},
-        {glm::vec3(-12.0f, 0.0f, 120.0f) + inset, glm::vec3(12.0f, 16.0f, 137.0f) - inset},
-        {glm::vec3(-12.0f, 0.0f, -137.0f) + inset, glm::vec3(12.0f, 16.0f, -120.0f) - inset},
+        {glm::vec3(-kSideWallX, kFloorY, -kGoalLineZ) + inset, glm::vec3(kSideWallX, kCeilingY, kGoalLineZ) - inset},
+        {glm::vec3(-kGoalHalfWidth, kFloorY, kGoalLineZ - kGoalReach) + inset,
+         glm::vec3(kGoalHalfWidth, kGoalRoofY, kEndWallZ) - inset},
+        {glm::vec3(-kGoalHalfWidth, kFloorY, -kEndWallZ) + inset,
+         glm::vec3(kGoalHalfWidth, kGoalRoofY, kGoalReach - kGoalLineZ) - inset},
     };
-}
-
-namespace {
-// The part [t0, t1] of pivot + t * (eye - pivot), t in 0..1, that lies in the box; t0 > t1 when none.
-glm::vec2 segmentInBox(const RoomBox& box, const glm::vec3& pivot, const glm::vec3& eye)
-{
-    const glm::vec3 d = eye - pivot;
-    float t0 = 0.0f, t1 = 1.0f;
-    for (int axis = 0; axis < 3; ++axis) {
-        if (std::abs(d[axis]) < 1e-12f) {
-            if (pivot[axis] < box.min[axis] || pivot[axis] > box.max[axis])
-                return glm::vec2(1.0f, 0.0f);
-            continue;
-        }
-        float enter = (box.min[axis] - pivot[axis]) / d[axis];
-        float leave = (box.max[axis] - pivot[axis]) / d[axis];
-        if (enter > leave)
-            std::swap(enter, leave);
-        t0 = std::max(t0, enter);
-        t1 = std::min(t1, leave);
-    }
-    return glm::vec2(t0, t1);
-}
 }
 
 glm::vec3 keepInsideRoom(const std::vector<RoomBox>& room, const glm::vec3& pivot, const glm::vec3& eye)
 {
-    if (room.empty())
-        return eye;
-    glm::vec3 start = pivot;
-    if (std::none_of(room.begin(), room.end(), [&](const RoomBox& box) { return box.contains(pivot); }))
-        start = glm::clamp(pivot, room.front().min, room.front().max);
-
-    // Walk from the start: each box entered where the walk has got to carries it on.
-    float reached = 0.0f;
-    for (size_t pass = 0; pass < room.size(); ++pass) {
-        for (const RoomBox& box : room) {
-            const glm::vec2 span = segmentInBox(box, start, eye);
-            if (span.x <= reached && span.y > reached)
-                reached = span.y;
+    const bool pivotInside =
+        std::any_of(room.begin(), room.end(), [&](const RoomBox& box) { return box.contains(pivot); });
+    glm::vec3 best = eye;
+    float bestDistance = -1.0f;
+    for (const RoomBox& box : room) {
+        if (pivotInside && !box.contains(pivot))
+            continue;
+        const glm::vec3 inside = glm::clamp(eye, box.min, box.max);
+        const float distance = glm::length(inside - eye);
+        if (bestDistance < 0.0f || distance < bestDistance) {
+            best = inside;
+            bestDistance = distance;
         }
     }
-    return start + (eye - start) * reached;
+    return best;
+}
+
+bool insideCarBox(const Pose& car, float clearance, const glm::vec3& point)
+{
+    const glm::vec3 local = glm::inverse(car.q) * (point - car.p);
+    return glm::all(glm::lessThan(glm::abs(local), arena::kCarHalfExtents + glm::vec3(clearance)));
+}
+
+namespace {
+constexpr float kPastTheBox = 1e-3f; // units beyond a car's grown box when pushed out of it
+
+bool inRoom(const std::vector<RoomBox>& room, const glm::vec3& p)
+{
+    return room.empty() || std::any_of(room.begin(), room.end(), [&](const RoomBox& box) { return box.contains(p); });
+}
+
+// Ways out of a car's grown box for an eye inside it: straight up first (over the car), then
+// out through the box's faces, nearest first.
+std::vector<glm::vec3> waysOut(const Pose& car, float clearance, const glm::vec3& eye)
+{
+    const glm::vec3 half = arena::kCarHalfExtents + glm::vec3(clearance);
+    const glm::quat toLocal = glm::inverse(car.q);
+    const glm::vec3 local = toLocal * (eye - car.p);
+    const glm::vec3 up = toLocal * glm::vec3(0.0f, 1.0f, 0.0f);
+    float rise = std::numeric_limits<float>::max();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(up[axis]) > 1e-6f)
+            rise = std::min(rise, ((up[axis] > 0.0f ? half[axis] : -half[axis]) - local[axis]) / up[axis]);
+    }
+    std::vector<glm::vec3> ways{eye + glm::vec3(0.0f, rise + kPastTheBox, 0.0f)};
+    std::vector<std::pair<float, glm::vec3>> faces;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float side : {1.0f, -1.0f}) {
+            const float step = half[axis] - side * local[axis] + kPastTheBox;
+            glm::vec3 direction(0.0f);
+            direction[axis] = side;
+            faces.emplace_back(step, eye + car.q * direction * step);
+        }
+    }
+    std::stable_sort(faces.begin(), faces.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& face : faces)
+        ways.push_back(face.second);
+    return ways;
+}
+
+// The angle between two directions, radians.
+float angleBetween(const glm::vec3& a, const glm::vec3& b)
+{
+    return std::acos(glm::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f));
+}
 }
 
 Camera::Camera(glm::mat4 projection)
@@ -93,7 +127,7 @@ void Camera::setFrustumInternals(float fovYRadians, float aspectRatio, float nea
     fw = fh * aspect;
 }
 
-void Camera::update(const glm::vec3& ballPosition, const Pose& carPose)
+void Camera::update(const glm::vec3& ballPosition, const Pose& carPose, const std::vector<Pose>& otherCars)
 {
     const glm::quat& q = carPose.q;
     const glm::vec3& p = carPose.p;
@@ -101,23 +135,77 @@ void Camera::update(const glm::vec3& ballPosition, const Pose& carPose)
                       2.0f * (q.y * q.z - q.w * q.x),
                       1.0f - 2.0f * (q.x * q.x + q.y * q.y));
 
-    glm::vec3 eye;
-    glm::vec3 lookPoint;
+    glm::vec3 wanted;
+    glm::vec3 lookAtPoint; // what the view centres on
     if (followBall) {
         glm::vec3 target(ballPosition.x, 0.0f, ballPosition.z);
         glm::vec3 dir = glm::normalize(p - target);
-        eye = keepInsideRoom(room, p, p + dir * distance + glm::vec3(0.0f, kEyeHeight, 0.0f));
-        viewMatrix = glm::lookAt(eye, target, kUp);
-        lookPoint = target + (target - eye) * kLookAhead;
+        wanted = p + dir * distance + glm::vec3(0.0f, kEyeHeight, 0.0f);
+        lookAtPoint = target;
     } else {
-        eye = keepInsideRoom(room, p, p - forward * distance + glm::vec3(0.0f, kEyeHeight, 0.0f));
-        glm::vec3 centre = eye + forward * kLookAhead;
-        viewMatrix = glm::lookAt(eye, centre, kUp);
-        lookPoint = centre;
+        wanted = p - forward * distance + glm::vec3(0.0f, kEyeHeight, 0.0f);
+        lookAtPoint = wanted + forward * kLookAhead;
     }
+
+    const glm::vec3 eye = placeEye(wanted, carPose, otherCars);
+    if (eye != wanted) {
+        if (!followBall)
+            lookAtPoint = eye + forward * kLookAhead;
+        lookAtPoint = keepCarInView(eye, lookAtPoint, p);
+    }
+    viewMatrix = glm::lookAt(eye, lookAtPoint, kUp);
+    const glm::vec3 lookPoint = followBall ? lookAtPoint + (lookAtPoint - eye) * kLookAhead : lookAtPoint;
     position = eye;
     updateFrustum(eye, lookPoint, kUp);
     viewProjectionMatrix = projectionMatrix * viewMatrix;
+}
+
+glm::vec3 Camera::placeEye(const glm::vec3& wanted, const Pose& carPose, const std::vector<Pose>& otherCars) const
+{
+    if (room.empty())
+        return wanted;
+    const glm::vec3& p = carPose.p;
+    glm::vec3 eye = keepInsideRoom(room, p, wanted);
+    // Held off by a wall, the eye rises by what it lost: over the car rather than into it.
+    const float lost = glm::length(wanted - p) - glm::length(eye - p);
+    if (lost > 0.0f)
+        eye = keepInsideRoom(room, p, eye + glm::vec3(0.0f, lost, 0.0f));
+
+    std::vector<Pose> cars{carPose};
+    cars.insert(cars.end(), otherCars.begin(), otherCars.end());
+    const auto clear = [&](const glm::vec3& point) {
+        return inRoom(room, point) && std::none_of(cars.begin(), cars.end(), [&](const Pose& car) {
+                   return insideCarBox(car, kCarClearance, point);
+               });
+    };
+    for (const Pose& car : cars) {
+        if (!insideCarBox(car, kCarClearance, eye))
+            continue;
+        for (const glm::vec3& way : waysOut(car, kCarClearance, eye)) {
+            if (clear(way)) {
+                eye = way;
+                break;
+            }
+        }
+    }
+    return eye;
+}
+
+glm::vec3 Camera::keepCarInView(const glm::vec3& eye, const glm::vec3& lookAtPoint, const glm::vec3& car) const
+{
+    const float limit = kCarInViewShare * fovY * 0.5f;
+    if (fovY <= 0.0f || angleBetween(car - eye, lookAtPoint - eye) <= limit)
+        return lookAtPoint;
+    // Turn towards the car just far enough: the least share of the way from the look point to it.
+    float low = 0.0f, high = 1.0f;
+    for (int i = 0; i < 24; ++i) {
+        const float mid = 0.5f * (low + high);
+        if (angleBetween(car - eye, lookAtPoint + (car - lookAtPoint) * mid - eye) <= limit)
+            high = mid;
+        else
+            low = mid;
+    }
+    return lookAtPoint + (car - lookAtPoint) * high;
 }
 
 void Camera::updateFrustum(const glm::vec3& eye, const glm::vec3& lookPoint, const glm::vec3& up)

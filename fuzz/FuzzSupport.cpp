@@ -1,7 +1,6 @@
 #include "fuzz/FuzzSupport.h"
 
-#include <GL/glew.h>
-#include <GLFW/glfw3.h>
+#include "framework/GlWindow.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,24 +48,13 @@ std::string writeScratchFile(const std::string& relative, const uint8_t* data, s
 
 void openHiddenGlContext()
 {
-    if (!glfwInit()) {
-        std::fprintf(stderr, "glfwInit failed: is DISPLAY set to a running X server?\n");
+    GlWindowRequest request;
+    request.width = request.height = 64;
+    request.title = "ovu fuzz";
+    request.visible = false;
+    std::string error;
+    if (!openGlWindow(request, error)) {
+        std::fprintf(stderr, "%s: is DISPLAY set to a running X server with OpenGL 4.3 core?\n", error.c_str());
         std::abort();
     }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(64, 64, "ovu fuzz", nullptr, nullptr);
-    if (!window) {
-        std::fprintf(stderr, "no OpenGL 4.3 core context\n");
-        std::abort();
-    }
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        std::fprintf(stderr, "glewInit failed\n");
-        std::abort();
-    }
-    glGetError(); // GLEW's probing may leave an error flag behind
 }

@@ -44,8 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int lines = static_cast<int>(SettingsReader::prepareForInih(bytes).fileLineOf.size());
     check(reader.ParseError() >= 0 && reader.ParseError() <= lines);
     GameSettings settings = readGameSettings(reader);
-    double matchSeconds = settings.gameTimeMinutes * 60.0;
-    if (matchSeconds > 0.0)
-        check(!matchClockText(matchSeconds).empty());
+    // Whatever the file says, the game goes on with values it can use.
+    check(windowSizeSupported(settings));
+    check(settings.gameTimeMinutes > 0.0);
+    check(settings.farDistance > settings.nearDistance && settings.nearDistance > 0.0f);
+    check(settings.volume >= 0.0f && settings.volume <= 1.0f);
+    check(!matchClockText(settings.gameTimeMinutes * 60.0).empty());
     return 0;
 }

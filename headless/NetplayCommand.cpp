@@ -11,9 +11,9 @@ namespace {
 
 const char* const kNetplayUsage = "usage: ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] "
                                   "[--jitter MS] [--loss PCT] [--input-delay N] [--blue bot|idle|random] "
-                                  "[--red bot|idle|random] [--level easy|normal] [--desync-folder DIR]";
+                                  "[--red bot|idle|random] [--level easy|normal|hard] [--desync-folder DIR]";
 const char* const kSyncTestUsage = "usage: ovu-sim --sync-test --ticks T --seed S --check-distance D "
-                                   "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal]";
+                                   "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard]";
 
 constexpr double kLongestDelayMs = 5000.0;
 

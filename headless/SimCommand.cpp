@@ -17,8 +17,46 @@
 
 namespace {
 
-const char* const kUsage = "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K] "
-                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal]";
+// Every form of the command; printed on standard error after wrong arguments.
+const char* const kUsage =
+    "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K]\n"
+    "               [--blue bot|idle|random] [--red bot|idle|random]\n"
+    "               [--level easy|normal|hard] [--blue-level easy|normal|hard] [--red-level easy|normal|hard]\n"
+    "       ovu-sim --verify-replay FILE\n"
+    "       ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] [--jitter MS]\n"
+    "               [--loss PCT] [--input-delay N] [--desync-folder DIR] [--blue ...] [--red ...] [--level ...]\n"
+    "       ovu-sim --sync-test --ticks T --seed S --check-distance D [--blue ...] [--red ...] [--level ...]\n"
+    "       ovu-sim --help | --version\n";
+
+// --help: the usage, then what each option does.
+const char* const kOptionHelp =
+    "\n"
+    "Plays matches without a window and prints one line per match, a summary and the speed;\n"
+    "re-simulates a replay and checks every state hash stored in it; or checks network play.\n"
+    "\n"
+    "  --matches N          number of matches to play (1 to 1000000)\n"
+    "  --ticks T            ticks of 1/60 s to play in each match\n"
+    "  --minutes M          or: whole matches of M minutes of match clock (above 0, at most 1000)\n"
+    "  --seed S             match i draws its randomness from seed S + i\n"
+    "  --threads K          share the matches among K threads (default 1)\n"
+    "  --blue D             who drives the blue car: bot, idle or random (the default)\n"
+    "  --red D              who drives the red car: bot, idle or random (the default)\n"
+    "  --level L            strength of both bots: easy or normal (the default)\n"
+    "  --blue-level L       strength of the blue bot only\n"
+    "  --red-level L        strength of the red bot only\n"
+    "  --verify-replay FILE re-simulate a recorded replay: 0 when it verifies, 1 when not\n"
+    "  --netplay            one match between two games over the loopback, through a simulated link:\n"
+    "  --delay MS             each packet held MS milliseconds (0 to 5000)\n"
+    "  --jitter MS            give or take up to MS milliseconds, so packets overtake each other\n"
+    "  --loss PCT             PCT percent of the packets lost (0 to 100)\n"
+    "  --input-delay N        ticks before a side's own controls take effect (0 to 8, default 2)\n"
+    "  --desync-folder DIR    where both sides' replays go when their matches differ\n"
+    "  --sync-test          play a match, going back and re-running at every tick:\n"
+    "  --check-distance D     ticks to go back each time (1 to 8)\n"
+    "  --help               print this help\n"
+    "  --version            print the program's version\n"
+    "\n"
+    "Exit status: 0 done, 1 a replay that does not verify or cannot be read, 2 wrong arguments.\n";
 
 constexpr double kLongestMinutes = 1000.0;
 
@@ -126,9 +164,18 @@ int verifyReplayFile(const std::string& path, std::ostream& out, std::ostream& e
 
 int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 {
-    if (argc >= 2 && std::string(argv[1]) == "--verify-replay") {
+    const std::string first = argc >= 2 ? argv[1] : "";
+    if (argc == 2 && first == "--help") {
+        out << kUsage << kOptionHelp;
+        return 0;
+    }
+    if (argc == 2 && first == "--version") {
+        out << "ovu-sim " << OVU_VERSION << "\n";
+        return 0;
+    }
+    if (first == "--verify-replay") {
         if (argc != 3) {
-            err << "usage: ovu-sim --verify-replay FILE\n";
+            err << kUsage;
             return 2;
         }
         return verifyReplayFile(argv[2], out, err);
@@ -140,7 +187,7 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
 
     Options options;
     if (!parseOptions(argc, argv, options)) {
-        err << kUsage << "\n";
+        err << kUsage;
         return 2;
     }
 

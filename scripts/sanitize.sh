@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs the unit and rendering tests of framework, effects, sim, bot and app
-# and the end-to-end runs of the game there. Any report fails the run: UBSan halts on its
-# first finding, and leaks fail too, except those of the GL driver, X11, GLFW and Assimp
+# build-asan/ and runs the unit and rendering tests of framework, effects, sim, bot, app and
+# network play and the end-to-end runs of the game there. Any report fails the run: UBSan
+# halts on its first finding, and leaks fail too, except those of the GL driver, X11, GLFW and Assimp
 # (tests/sanitizers/lsan.supp). The soak and the asset generator's checks are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +17,7 @@ cmake -S . -B "$build_dir" -DOVU_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 # test installs what this build made); the assets come from the normal build.
 cmake --build "$build_dir" -j "$jobs" --target ovu ovu-sim ovu_wav_levels ovu_man_pages \
   framework_tests effects_tests effects_gl_tests model_tests \
-  sim_tests car_tests app_tests app_paths_tests app_flow_tests controls_tests app_audio_tests bot_tests
+  sim_tests car_tests app_tests app_paths_tests app_flow_tests controls_tests app_audio_tests bot_tests net_tests
 echo "sanitizer build: $((SECONDS - start)) s"
 
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -25,7 +25,7 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppress
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 asan_options="check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L '^(framework|effects|sim|app|bot)$'
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L '^(framework|effects|sim|app|bot|net)$'
 # The game binary itself without leak checking: GLFW unloads the GL driver at exit, and
 # LeakSanitizer can then neither name nor suppress what the driver kept. The game's own
 # objects are leak-checked by the tests above, which keep the libraries loaded.

@@ -1,5 +1,6 @@
 #include "sim/ArenaDynamicsWorld.h"
 
+#include "sim/NearPlaneAlgorithm.h"
 #include "sim/PhysicsConstants.h"
 
 #include <algorithm>
@@ -56,12 +57,55 @@ void ArenaDynamicsWorld::clearContacts()
         dispatcher->getManifoldByIndexInternal(i)->clearManifold();
 }
 
+void ArenaDynamicsWorld::updateAabbs()
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->isActive())
+            updateSingleAabb(m_nonStaticRigidBodies[i]);
+}
+
+void ArenaDynamicsWorld::addCollisionObject(btCollisionObject* object, int group, int mask)
+{
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    obstaclesValid = false;
+}
+
+void ArenaDynamicsWorld::removeCollisionObject(btCollisionObject* object)
+{
+    btDiscreteDynamicsWorld::removeCollisionObject(object);
+    obstaclesValid = false;
+}
+
+bool ArenaDynamicsWorld::obstacleCountChanged() const
+{
+    return obstacleObjectCount != getNumCollisionObjects();
+}
+
+void ArenaDynamicsWorld::findObstacles()
+{
+    obstacles.clear();
+    const btCollisionObjectArray& objects = getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        btCollisionObject* object = objects[i];
+        if (!object->hasContactResponse())
+            continue;
+        const btRigidBody* body = btRigidBody::upcast(object);
+        Obstacle obstacle{object, body && !body->isStaticOrKinematicObject() ? body : nullptr,
+                          object->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE, {}, {}};
+        object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.boundsMin, obstacle.boundsMax);
+        obstacles.push_back(obstacle);
+    }
+    obstacleObjectCount = objects.size();
+    obstaclesValid = true;
+}
+
 void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 {
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
-        for (const Hit& hit : sweep(body, timeStep)) {
+        sweep(body, timeStep);
+        for (const Hit& hit : hits) {
             if (hit.gap > kTouchingGap)
                 continue;
             // Touching and closing: a contact at the body's centre, so that a pair that Bullet
@@ -82,34 +126,40 @@ void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 // Sweeps the body's shape, without turning it, from its pose along its step, against each
 // object in the world's fixed order (another moving body with the motion relative to it), and
 // reports where it first touches each one it closes on.
-std::vector<ArenaDynamicsWorld::Hit> ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
+void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
 {
-    std::vector<Hit> hits;
+    hits.clear();
     if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex())
-        return hits;
+        return;
     const btVector3 motion = body.getLinearVelocity() * timeStep;
     const auto* shape = static_cast<const btConvexShape*>(body.getCollisionShape());
     const btTransform& from = body.getWorldTransform();
     btVector3 bodyMin, bodyMax;
     shape->getAabb(from, bodyMin, bodyMax);
 
-    btCollisionObjectArray& objects = getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        btCollisionObject* other = objects[i];
-        if (other == &body || !other->hasContactResponse())
+    if (!obstaclesValid || obstacleCountChanged())
+        findObstacles();
+    for (const Obstacle& obstacle : obstacles) {
+        btCollisionObject* other = obstacle.object;
+        if (other == &body)
             continue;
-        const btRigidBody* moving = btRigidBody::upcast(other);
-        const btVector3 relative =
-            moving && !moving->isStaticOrKinematicObject() ? motion - moving->getLinearVelocity() * timeStep : motion;
+        const btVector3 relative = obstacle.moving ? motion - obstacle.moving->getLinearVelocity() * timeStep : motion;
         if (relative.length2() <= kSweepMotion * kSweepMotion)
             continue;
         btVector3 sweptMin = bodyMin, sweptMax = bodyMax;
         sweptMin.setMin(bodyMin + relative);
         sweptMax.setMax(bodyMax + relative);
-        btVector3 otherMin, otherMax;
-        other->getCollisionShape()->getAabb(other->getWorldTransform(), otherMin, otherMax);
-        if (!TestAabbAgainstAabb2(sweptMin, sweptMax, otherMin, otherMax))
+        if (obstacle.plane) {
+            if (boundsClearOfPlane(sweptMin, sweptMax, *other))
+                continue;
+        } else if (obstacle.moving) {
+            btVector3 otherMin, otherMax;
+            other->getCollisionShape()->getAabb(other->getWorldTransform(), otherMin, otherMax);
+            if (!TestAabbAgainstAabb2(sweptMin, sweptMax, otherMin, otherMax))
+                continue;
+        } else if (!TestAabbAgainstAabb2(sweptMin, sweptMax, obstacle.boundsMin, obstacle.boundsMax)) {
             continue;
+        }
 
         const btTransform to(from.getBasis(), from.getOrigin() + relative);
         SweepResult result(from.getOrigin(), to.getOrigin(), getDispatchInfo().m_allowedCcdPenetration);
@@ -119,7 +169,6 @@ std::vector<ArenaDynamicsWorld::Hit> ArenaDynamicsWorld::sweep(btRigidBody& body
         const btScalar gap = (relative * result.m_closestHitFraction).dot(-result.m_hitNormalWorld);
         hits.push_back({other, result.m_closestHitFraction, gap, result.m_hitNormalWorld, result.m_hitPointWorld});
     }
-    return hits;
 }
 
 std::pair<int, int> ArenaDynamicsWorld::pairOf(const btPersistentManifold* manifold)
@@ -142,11 +191,16 @@ void ArenaDynamicsWorld::sortManifolds()
     if (count == 0)
         return;
     btPersistentManifold** manifolds = dispatcher->getInternalManifoldPointer();
-    // A pair can have a predicted manifold beside its own; those come second. Keys are worked
-    // out once per manifold (finding a predicted one is a search), then sorted.
+    // A pair can have a predicted manifold beside its own, and two when both bodies move;
+    // those come second, by the sweeping body's id. Keys are worked out once per manifold
+    // (finding a predicted one is a search), then sorted.
     sortScratch.clear();
-    for (int i = 0; i < count; ++i)
-        sortScratch.push_back({{pairOf(manifolds[i]), isPredicted(manifolds[i])}, manifolds[i]});
+    for (int i = 0; i < count; ++i) {
+        const std::pair<int, int> pair = pairOf(manifolds[i]);
+        const bool predicted = isPredicted(manifolds[i]);
+        const int sweeper = predicted ? manifolds[i]->getBody0()->getUserIndex() : -1;
+        sortScratch.push_back({{pair.first, pair.second, predicted, sweeper}, manifolds[i]});
+    }
     std::stable_sort(sortScratch.begin(), sortScratch.end(),
                      [](const KeyedManifold& x, const KeyedManifold& y) { return x.key < y.key; });
     // The dispatcher finds a manifold's slot by this index when it releases it.
@@ -161,7 +215,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     sortManifolds();
     prepareBounces(solverInfo);
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
-    std::vector<bool> limited;
+    limited.clear();
     bool anyLimited = false;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         limited.push_back(limitSpin && limitSpin(*m_nonStaticRigidBodies[i]));
@@ -173,7 +227,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     // A spin cut back to its limit may leave a contact closing that the solver had opened by
     // turning the body. Those bodies cannot turn any further in this step: solve the contacts
     // again with what is left, by pushing them, so no pair is still closing after the step.
-    std::vector<btScalar> firstPass;
+    firstPass.clear();
     btDispatcher* dispatcher = getDispatcher();
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -186,7 +240,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
             point.m_combinedRestitution = 0.0f;
         }
     }
-    std::vector<btVector3> angularFactors;
+    angularFactors.clear();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
         angularFactors.push_back(body->getAngularFactor());
@@ -238,7 +292,7 @@ void ArenaDynamicsWorld::prepareBounces(const btContactSolverInfo& solverInfo)
 void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
 {
     // Pairs that touch were the solver's: a sweep would only stop them sliding.
-    std::vector<std::pair<int, int>> touching;
+    touching.clear();
     btDispatcher* dispatcher = getDispatcher();
     for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
@@ -249,17 +303,18 @@ void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
     std::sort(touching.begin(), touching.end());
 
     const int count = m_nonStaticRigidBodies.size();
-    std::vector<btScalar> fraction(static_cast<size_t>(count), 1.0f);
+    fractions.assign(static_cast<size_t>(count), 1.0f);
     for (int i = 0; i < count; ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        for (const Hit& hit : sweep(*body, timeStep)) {
+        sweep(*body, timeStep);
+        for (const Hit& hit : hits) {
             const int a = body->getUserIndex(), b = hit.other->getUserIndex();
             if (std::binary_search(touching.begin(), touching.end(), std::make_pair(std::min(a, b), std::max(a, b))))
                 continue;
-            fraction[static_cast<size_t>(i)] = std::min(fraction[static_cast<size_t>(i)], hit.fraction);
+            fractions[static_cast<size_t>(i)] = std::min(fractions[static_cast<size_t>(i)], hit.fraction);
             for (int j = 0; j < count; ++j)
                 if (m_nonStaticRigidBodies[j] == hit.other)
-                    fraction[static_cast<size_t>(j)] = std::min(fraction[static_cast<size_t>(j)], hit.fraction);
+                    fractions[static_cast<size_t>(j)] = std::min(fractions[static_cast<size_t>(j)], hit.fraction);
         }
     }
     for (int i = 0; i < count; ++i) {
@@ -267,7 +322,7 @@ void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
         if (!body->isActive() || body->isStaticOrKinematicObject())
             continue;
         btTransform predicted;
-        body->predictIntegratedTransform(timeStep * fraction[static_cast<size_t>(i)], predicted);
+        body->predictIntegratedTransform(timeStep * fractions[static_cast<size_t>(i)], predicted);
         body->proceedToTransform(predicted);
     }
 }

@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,13 @@ public:
     // Forgets every contact point of every pair; call before each step.
     void clearContacts();
 
+    // The bounds of the moving bodies only: nothing else in the arena ever moves, and Bullet
+    // would otherwise recompute every wall's and volume's bounds twice a step.
+    void updateAabbs() override;
+
+    void addCollisionObject(btCollisionObject* object, int group, int mask) override;
+    void removeCollisionObject(btCollisionObject* object) override;
+
     // Cuts a body's spin back to its limit after the solver, before the body moves; true when
     // it had to.
     std::function<bool(btRigidBody&)> limitSpin;
@@ -50,17 +58,40 @@ private:
         btVector3 point;   // world
     };
 
-    // A manifold with its place in the solving order: pair of ids, predicted second.
+    // What a body can be swept against: every object that responds to contacts, in the world's
+    // order, with the bounds of those that never move.
+    struct Obstacle {
+        btCollisionObject* object;
+        const btRigidBody* moving; // null for an object that never moves
+        bool plane;
+        btVector3 boundsMin, boundsMax; // of one that never moves
+    };
+
+    // A manifold with its place in the solving order: the pair of ids, then predicted ones
+    // after the pair's own, those by the id of the body whose sweep made them.
     struct KeyedManifold {
-        std::pair<std::pair<int, int>, bool> key;
+        std::tuple<int, int, bool, int> key;
         btPersistentManifold* manifold;
     };
 
-    std::vector<Hit> sweep(btRigidBody& body, btScalar timeStep);
+    // The hits in the world's order, in `hits`, valid until the next sweep.
+    void sweep(btRigidBody& body, btScalar timeStep);
+    bool obstacleCountChanged() const;
+    void findObstacles();
     static std::pair<int, int> pairOf(const btPersistentManifold* manifold); // ids, lower first
     bool isPredicted(const btPersistentManifold* manifold) const;
     void sortManifolds();
     void prepareBounces(const btContactSolverInfo& solverInfo);
 
-    std::vector<KeyedManifold> sortScratch; // kept between steps: no allocation per tick
+    // Kept between steps: a tick allocates nothing once they have grown to the arena's needs.
+    std::vector<KeyedManifold> sortScratch;
+    std::vector<Hit> hits;
+    std::vector<Obstacle> obstacles; // rebuilt when objects come or go
+    bool obstaclesValid = false;
+    int obstacleObjectCount = 0;
+    std::vector<std::pair<int, int>> touching;
+    std::vector<btScalar> fractions;
+    std::vector<bool> limited;
+    std::vector<btScalar> firstPass;
+    std::vector<btVector3> angularFactors;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arena/Arena.h"
 #include "sim/Controls.h"
 #include "sim/MatchEvent.h"
 
@@ -19,7 +20,7 @@ constexpr float kSideAcceleration = 40.0f;   // units/s^2 towards the steering s
 constexpr float kSteeringImpulse = 7000.0f;  // mass * units^2/s about world +y (left) or -y (right), per step
 constexpr float kJumpImpulse = 30000.0f;     // mass * units/s straight up: about 20.8 units/s for a car
 constexpr float kBoostThreshold = 0.1f;      // boost store units; boost works only above it
-constexpr double kBoostCost = 0.5;           // boost store units per boosted step: 100 lasts 200 steps
+constexpr double kBoostCost = arena::kBoostPerTick;           // boost store units per boosted step: 100 lasts 200 steps
 
 // Pushes the two cars for the coming step from their controls (already clamped), spending
 // boost and starting jumps; reports Jump and Boost events. Does nothing during a kick-off.

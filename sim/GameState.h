@@ -1,5 +1,7 @@
 #pragma once
 
+#include "arena/Arena.h"
+
 #include <cstdint>
 
 // The rules' state of one match: a plain record owned by its Match. Every rule that changes
@@ -12,7 +14,7 @@ struct GameState {
     bool ballInBlueGoal = false; // red scores
     int64_t pickupTick[4] = {0, 0, 0, 0}; // tick of each bottle's last taking
     bool pickupTaken[2] = {false, false}; // 0 blue car, 1 red car
-    float boost[2] = {33.0f, 33.0f};
+    float boost[2] = {arena::kKickoffBoost, arena::kKickoffBoost};
     bool jumpActive[2] = {false, false};
     int64_t jumpTick[2] = {0, 0};
     bool kickoffActive = true; // every match begins with a kick-off

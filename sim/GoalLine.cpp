@@ -1,12 +1,14 @@
 #include "sim/GoalLine.h"
 
+#include "arena/Arena.h"
+
 #include <cmath>
 
 namespace {
 
-constexpr float kGoalLineZ = 125.0f;  // units: the front of the goal volumes, for the ball's centre
-constexpr float kPostX = 12.0f;       // the mouth is open for |x| below this
-constexpr float kBarY = 17.0f;        // and for y below this
+constexpr float kGoalLineZ = arena::kGoalLineZ;   // units: the front of the goal volumes, for the ball's centre
+constexpr float kPostX = arena::kGoalHalfWidth;   // the mouth is open for |x| below this
+constexpr float kBarY = arena::kGoalMouthHeight;  // and for y below this
 
 // Whether the segment crosses z = line from the field side (|z| growing), in the mouth.
 bool crossesInto(const glm::vec3& from, const glm::vec3& to, float line)

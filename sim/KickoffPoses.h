@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arena/Arena.h"
 #include "pose/Pose.h"
 
 #include <cmath>
@@ -13,9 +14,9 @@ inline Pose kickoffPose(const glm::vec3& position, const glm::quat& rotation)
     return pose;
 }
 
-const Pose ballKickoffPose = kickoffPose({0.0f, 10.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-const Pose blueCarKickoffPose = kickoffPose({0.0f, 6.0f, -100.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)); // facing +z
+const Pose ballKickoffPose = kickoffPose(arena::kBallKickoffSpot, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+const Pose blueCarKickoffPose = kickoffPose(arena::kBlueCarKickoffSpot, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)); // facing +z
 // Facing -z: half a turn about +y, as single-precision sine and cosine of pi/2 give it (w is
 // not quite 0).
-const Pose redCarKickoffPose = kickoffPose({0.0f, 6.0f, 100.0f},
+const Pose redCarKickoffPose = kickoffPose(arena::kRedCarKickoffSpot,
                                            glm::quat(std::cos(3.14159265f / 2), 0.0f, std::sin(3.14159265f / 2), 0.0f));

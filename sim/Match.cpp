@@ -11,8 +11,8 @@
 #include <cstdio>
 
 namespace {
-constexpr float kKickoffBoost = 33.0f;
-constexpr float kFullBoost = 100.0f;
+constexpr float kKickoffBoost = arena::kKickoffBoost;
+constexpr float kFullBoost = arena::kFullBoost;
 constexpr double kLongestMatchTicks = 1e15; // far beyond any clock a player can read
 const glm::vec3 kKickTowardsRed(0.0f, 200.0f, 10000.0f); // force on the ball for one step
 const glm::vec3 kKickTowardsBlue(0.0f, 200.0f, -10000.0f);

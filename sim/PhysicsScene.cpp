@@ -40,6 +40,10 @@ PhysicsScene::PhysicsScene(SimulationEventCallback& receiver)
         gCalculateCombinedFrictionCallback = averageFriction;
         gCalculateCombinedRestitutionCallback = averageRestitution;
     });
+    for (int convex : {BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE}) {
+        dispatcher.registerCollisionCreateFunc(convex, STATIC_PLANE_PROXYTYPE, &convexPlane);
+        dispatcher.registerCollisionCreateFunc(STATIC_PLANE_PROXYTYPE, convex, &planeConvex);
+    }
     world.getSimulationIslandManager()->setSplitIslands(false);
     world.setGravity(btVector3(0.0f, kGravity, 0.0f));
     world.getSolverInfo().m_restitutionVelocityThreshold = kBounceThreshold;
@@ -182,12 +186,9 @@ void PhysicsScene::beforeTick(btDynamicsWorld* world, btScalar timeStep)
 void PhysicsScene::step()
 {
     world.clearContacts();
-    // Bring the broadphase to the bodies' poses (teleports, a restored snapshot) before the step
-    // predicts contacts from it, whatever it held before.
-    world.updateAabbs();
     world.stepSimulation(kPhysicsStep, 0);
     collectContacts();
-    const std::vector<TriggerPair> changes = triggerMonitor->update(world);
+    const std::vector<TriggerPair>& changes = triggerMonitor->update(world);
     if (!changes.empty())
         receiver.onTrigger(changes.data(), static_cast<uint32_t>(changes.size()));
 }

@@ -2,6 +2,7 @@
 
 #include "sim/ArenaDynamicsWorld.h"
 #include "sim/MatchEvent.h"
+#include "sim/NearPlaneAlgorithm.h"
 #include "sim/PhysicsConstants.h"
 #include "sim/RigidBody.h"
 #include "sim/SimulationEventCallback.h"
@@ -85,7 +86,7 @@ private:
     struct CollisionConfiguration : btDefaultCollisionConfiguration {
         CollisionConfiguration() : btDefaultCollisionConfiguration(smallPools())
         {
-            setPlaneConvexMultipointIterations();
+            setPlaneConvexMultipointIterations(kPlanePerturbations, kPlaneMinimumPoints);
         }
         static btDefaultCollisionConstructionInfo smallPools()
         {
@@ -96,8 +97,14 @@ private:
         }
     };
 
+    // Box and sphere against a wall or the ceiling, with the tilted copies of a box as above.
+    static constexpr int kPlanePerturbations = 3;
+    static constexpr int kPlaneMinimumPoints = 3;
+
     SimulationEventCallback& receiver;
     CollisionConfiguration configuration;
+    NearPlaneAlgorithm::CreateFunc convexPlane{false, kPlanePerturbations, kPlaneMinimumPoints};
+    NearPlaneAlgorithm::CreateFunc planeConvex{true, kPlanePerturbations, kPlaneMinimumPoints};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

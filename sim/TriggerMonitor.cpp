@@ -19,11 +19,10 @@ struct PenetrationResult : btCollisionWorld::ContactResultCallback {
     }
 };
 
-bool overlapping(btCollisionWorld& world, const btCollisionObject* a, const btCollisionObject* b)
+// The bounds come from the caller: each body's once a step, the volumes' where they stand.
+bool overlapping(btCollisionWorld& world, const btCollisionObject* a, const btVector3& aMin, const btVector3& aMax,
+                 const btCollisionObject* b, const btVector3& bMin, const btVector3& bMax)
 {
-    btVector3 aMin, aMax, bMin, bMax;
-    a->getCollisionShape()->getAabb(a->getWorldTransform(), aMin, aMax);
-    b->getCollisionShape()->getAabb(b->getWorldTransform(), bMin, bMax);
     if (!TestAabbAgainstAabb2(aMin, aMax, bMin, bMax))
         return false;
 
@@ -38,17 +37,30 @@ bool overlapping(btCollisionWorld& world, const btCollisionObject* a, const btCo
 TriggerMonitor::TriggerMonitor(std::vector<Trigger> triggers, std::vector<Body> bodies)
     : triggers(std::move(triggers)), bodies(std::move(bodies))
 {
+    for (const Trigger& trigger : this->triggers) {
+        Bounds bounds;
+        trigger.object->getCollisionShape()->getAabb(trigger.object->getWorldTransform(), bounds.min, bounds.max);
+        triggerBounds.push_back(bounds);
+    }
+    bodyBounds.resize(this->bodies.size());
 }
 
-std::vector<TriggerPair> TriggerMonitor::update(btCollisionWorld& world)
+const std::vector<TriggerPair>& TriggerMonitor::update(btCollisionWorld& world)
 {
-    std::vector<Overlap> current;
-    for (size_t t = 0; t < triggers.size(); ++t)
+    for (size_t b = 0; b < bodies.size(); ++b) {
+        const btCollisionObject* body = bodies[b].object;
+        body->getCollisionShape()->getAabb(body->getWorldTransform(), bodyBounds[b].min, bodyBounds[b].max);
+    }
+    current.clear();
+    for (size_t t = 0; t < triggers.size(); ++t) {
+        const Bounds& trigger = triggerBounds[t];
         for (size_t b = 0; b < bodies.size(); ++b)
-            if (overlapping(world, triggers[t].object, bodies[b].object))
+            if (overlapping(world, triggers[t].object, trigger.min, trigger.max, bodies[b].object, bodyBounds[b].min,
+                            bodyBounds[b].max))
                 current.emplace_back(t, b); // in sorted order by construction
+    }
 
-    std::vector<TriggerPair> changes;
+    changes.clear();
     auto report = [&](const Overlap& overlap, TriggerStatus status) {
         TriggerPair pair;
         pair.triggerBody = triggers[overlap.first].handle;
@@ -69,7 +81,7 @@ std::vector<TriggerPair> TriggerMonitor::update(btCollisionWorld& world)
             ++now;
         }
     }
-    overlaps = std::move(current);
+    overlaps.swap(current);
     return changes;
 }
 

@@ -2,6 +2,8 @@
 
 #include "sim/SimulationEventCallback.h"
 
+#include <LinearMath/btVector3.h>
+
 #include <utility>
 #include <vector>
 
@@ -28,8 +30,8 @@ public:
     TriggerMonitor(std::vector<Trigger> triggers, std::vector<Body> bodies);
 
     // Compares the current overlaps with those of the last call; the first call compares
-    // with none.
-    std::vector<TriggerPair> update(btCollisionWorld& world);
+    // with none. The changes stay valid until the next call.
+    const std::vector<TriggerPair>& update(btCollisionWorld& world);
 
     // The overlaps of the last update: what the next one compares with.
     void save(StateWriter& out) const;
@@ -41,4 +43,12 @@ private:
     std::vector<Trigger> triggers;
     std::vector<Body> bodies;
     std::vector<Overlap> overlaps; // sorted
+    // Kept between calls, so that a step allocates nothing.
+    std::vector<Overlap> current;
+    std::vector<TriggerPair> changes;
+    struct Bounds {
+        btVector3 min, max;
+    };
+    std::vector<Bounds> triggerBounds; // where the volumes stand: they never move
+    std::vector<Bounds> bodyBounds;    // this step's
 };

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "arena/Arena.h"
 #include "tools/Canvas.h"
 
 // The beer-crate car body: its dimensions in the car's frame (centre at the origin, x across, y up,
 // forward +z; the physics box is 3 x 3 x 4) and where its faces sit in the crate atlas, which the
 // blue and the red crate textures share.
 
-constexpr float kCrateHalfWidth = 1.5f;     // x
-constexpr float kCrateHalfLength = 2.0f;    // z
-constexpr float kCrateTop = 1.5f;           // rim
+constexpr float kCrateHalfWidth = arena::kCarHalfExtents.x;  // x
+constexpr float kCrateHalfLength = arena::kCarHalfExtents.z; // z
+constexpr float kCrateTop = arena::kCarHalfExtents.y;        // rim
 constexpr float kCrateBodyBottom = -1.0f;   // the walls end here; the stacking foot hangs below
 constexpr float kCrateFootBottom = -1.5f;
 constexpr float kCrateFootHalfWidth = 1.2f; // inset, so the wheels (inner face at x = 1.275) clear it

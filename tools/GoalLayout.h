@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arena/Arena.h"
 #include "tools/Canvas.h"
 
 #include <glm/glm.hpp>
@@ -11,12 +12,12 @@
 // The red goal is therefore the blue one turned upside down, and every piece of the model is
 // mirrored about gy = 8: the floor is also the ceiling, the goal-line bar also the crossbar.
 
-constexpr float kGoalHalfWidth = 12.0f;   // the mouth in the end wall: |x| < 12
-constexpr float kGoalHeight = 16.0f;      // floor to ceiling inside; the crossbar fills 16..17
+constexpr float kGoalHalfWidth = arena::kGoalHalfWidth; // the mouth in the end wall: |x| < 12
+constexpr float kGoalHeight = arena::kGoalRoofY;        // floor to ceiling inside; the crossbar fills 16..17
 constexpr float kGoalMirrorY = 8.0f;      // world height of model x = 0
-constexpr float kGoalDepth = 12.0f;       // to the end wall plane at |z| = 137
+constexpr float kGoalDepth = arena::kGoalDepth; // to the end wall plane at |z| = 137
 constexpr float kPostWidth = 0.8f;        // posts and crossbar, also their depth
-constexpr float kBarHeight = 1.0f;        // crossbar and goal-line bar
+constexpr float kBarHeight = arena::kCrossbarHeight; // crossbar and goal-line bar
 constexpr float kNetInset = 0.3f;         // net panels in front of the crate lining
 
 inline glm::vec3 goalToModel(glm::vec3 g)

@@ -1,4 +1,6 @@
 #include "tools/AssetGenerators.h"
+
+#include "arena/Arena.h"
 #include "tools/ImageFiles.h"
 #include "tools/Noise.h"
 #include "tools/Paint.h"
@@ -9,7 +11,7 @@
 namespace {
 
 // The floor plane spans x -75..75 (texture s) and z -125..125 (texture t, t = 0 at z = -125).
-constexpr float kHalfWidth = 75.0f, kHalfLength = 125.0f;
+constexpr float kHalfWidth = arena::kPitchHalfWidth, kHalfLength = arena::kPitchHalfLength;
 // About 7 texels per unit across and 4 along the pitch. The cameras see the pitch at a grazing
 // angle, so the filtering's level of detail follows the squeezed direction along it: more
 // texels there would only be filtered away, and they cost start-up time (reading and
@@ -19,7 +21,7 @@ constexpr float kTexelSize = 0.2f;  // units, for anti-aliasing: between the tex
 
 // Markings, in world units.
 constexpr float kLineWidth = 0.8f;
-constexpr float kTouchLineX = 74.0f, kGoalLineZ = 124.0f;
+constexpr float kTouchLineX = kHalfWidth - 1.0f, kGoalLineZ = kHalfLength - 1.0f; // a line inside each wall
 constexpr float kCentreCircleRadius = 18.0f, kSpotRadius = 0.9f;
 constexpr float kGoalAreaHalfWidth = 20.0f, kGoalAreaDepth = 10.0f;
 constexpr float kPenaltyAreaHalfWidth = 40.0f, kPenaltyAreaDepth = 30.0f;

@@ -3,7 +3,8 @@
 // hudRendering 1: unlit, the texel as it is (the overlay, floor and goals), and fully
 //   transparent texels discarded;
 // hudRendering 2: the same for a boost gauge, whose texture runs along its bar (u 0 empty to
-//   1 full): beyond gaugeLevel the bar is shown dimmed, as its empty track;
+//   1 full): beyond gaugeLevel the bar is shown as its empty track, a plain grey that stands
+//   out from the grass and the walls behind it;
 // noiseRendering 1: the ball, coloured from the noise texture on unit 0, lit;
 // otherwise: the diffuse texture, lit.
 // Software renderers run every branch for every fragment, so all modes share one texture
@@ -52,7 +53,7 @@ void main()
     if (hudRendering != 0 && texel.a == 0.0)
         discard;
     if (hudRendering == 2 && vert.uv.x > gaugeLevel)
-        texel = vec4(texel.rgb * 0.28, texel.a * 0.75);
+        texel = vec4(vec3(0.62 + 0.3 * dot(texel.rgb, vec3(0.299, 0.587, 0.114))), texel.a * 0.9);
     // 1 while a texel covers two pixels or more, 0 once a pixel spans one and a half texels:
     // features thinner than a pixel would only flicker.
     vec2 texels = vert.uv * vec2(textureSize(diffuseTexture, 0));

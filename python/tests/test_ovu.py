@@ -118,7 +118,7 @@ def test_bytes_that_are_not_a_snapshot_raise_and_change_nothing():
 # ---- the same match as the game's --------------------------------------------------------
 
 
-@pytest.mark.parametrize("level", ["easy", "normal"])
+@pytest.mark.parametrize("level", ["easy", "normal", "hard"])
 def test_python_bots_play_the_same_match_as_ovu_sim(level):
     ticks, seed = 900, 7
     out = subprocess.run(

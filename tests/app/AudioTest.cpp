@@ -1,6 +1,5 @@
 #include "app/Audio.h"
 #include "app/GameSettings.h"
-#include "app/KeyControls.h"
 #include "app/SoundBank.h"
 #include "app/VoicePool.h"
 #include "effects/SettingsReader.h"
@@ -207,24 +206,23 @@ TEST_F(AudioTest, EnginesFollowSpeedAndThrottleAndRoarWhenBoosting)
     EXPECT_LT(recording.peak(0.0, recording.seconds()), 1.0f);
 }
 
-TEST_F(AudioTest, StartsMutedWhenAskedAndTheMKeyToggles)
+// The M key's way to toggleMute is heard in AudioMatchTest.
+TEST_F(AudioTest, StartsMutedWhenAskedAndMuteToggles)
 {
     {
         Audio audio(0.8f, true);
-        attachKeyAudio(&audio);
         startClock();
         auto beepAt = [&](double t) { tickAt(audio, t, {cueEvent(EventType::Countdown, 2)}); };
         beepAt(0.2); // muted
         waitUntil(0.6);
-        keyCallback(nullptr, GLFW_KEY_M, 0, GLFW_RELEASE, 0);
+        audio.toggleMute();
         EXPECT_FALSE(audio.muted());
         beepAt(0.8); // heard, with the idling engines
         waitUntil(1.3);
-        keyCallback(nullptr, GLFW_KEY_M, 0, GLFW_RELEASE, 0);
+        audio.toggleMute();
         EXPECT_TRUE(audio.muted());
         beepAt(1.4);
         waitUntil(1.9);
-        attachKeyAudio(nullptr);
     }
     const Recording recording = Recording::read();
     EXPECT_EQ(recording.peak(0.0, 0.55), 0.0f);
@@ -232,7 +230,7 @@ TEST_F(AudioTest, StartsMutedWhenAskedAndTheMKeyToggles)
     EXPECT_EQ(recording.peak(1.35, 1.85), 0.0f);
 }
 
-TEST(AudioSettings, VolumeIsClampedAndMutedIsRead)
+TEST(AudioSettings, VolumeAndMutedAreRead)
 {
     struct Case {
         const char* lines;
@@ -243,8 +241,8 @@ TEST(AudioSettings, VolumeIsClampedAndMutedIsRead)
         // [audio] lines                 volume  muted
         {"",                             0.8f,   false}, // the defaults
         {"volume = 0.3\nmuted = true",   0.3f,   true},
-        {"volume = 1.5\nmuted = yes",    1.0f,   true},  // clamped
-        {"volume = -0.2",                0.0f,   false},
+        {"volume = 1.5\nmuted = yes",    0.8f,   true},  // out of range: the default
+        {"volume = -0.2",                0.8f,   false},
         {"volume = nan\nmuted = maybe",  0.8f,   false}, // unusable: the defaults
         {"volume = loud",                0.8f,   false},
     };

@@ -22,7 +22,7 @@ GameSettings settingsFrom(const std::string& gameSection)
 
 // A player who holds everything down: full throttle, right, boost, jump, and asks for the
 // car upright and the ball back on the centre spot.
-TickControls everythingHeld(const Match&)
+TickControls everythingHeld(const Match&, const TickControls& = {})
 {
     CarControls held;
     held.throttle = 1.0f;
@@ -56,9 +56,10 @@ TEST(ComputerPlayers, SettingsNameTheCarsTheLevelAndTheView)
         {"computer = red\nlevel = easy\nsingleView = true\n", false, true, BotLevel::Easy, true},
         {"computer = blue\n", true, false, BotLevel::Normal, false},
         {"computer = both\nlevel = normal\n", true, true, BotLevel::Normal, false},
+        {"computer = blue\nlevel = hard\n", true, false, BotLevel::Hard, false},
         {"computer = none\n", false, false, BotLevel::Normal, false},
         // unknown values: the defaults
-        {"computer = Red\nlevel = hard\nsingleView = maybe\n", false, false, BotLevel::Normal, false},
+        {"computer = Red\nlevel = expert\nsingleView = maybe\n", false, false, BotLevel::Normal, false},
     };
     for (const Case& c : cases) {
         const GameSettings s = settingsFrom(c.section);
@@ -79,10 +80,10 @@ TEST(ComputerPlayers, ABotsCarIgnoresItsPlayersKeys)
     Match match, mirror;
     Bot reference(1, BotLevel::Easy, 2);
     for (int t = 0; t < 500; ++t) {
-        const TickControls controls = source(match);
+        const TickControls controls = source(match, {});
         const CarControls expected = reference.decide(mirror);
         // Blue is the human's: exactly what the keys gave.
-        ASSERT_TRUE(sameDriving(controls.blue, everythingHeld(match).blue)) << "tick " << t;
+        ASSERT_TRUE(sameDriving(controls.blue, everythingHeld(match, {}).blue)) << "tick " << t;
         // Red drives as its bot decides, never jumping or uprighting for the keys ...
         ASSERT_TRUE(sameDriving(controls.red, expected)) << "tick " << t;
         // ... but the ball commands of the keys still act.
@@ -98,9 +99,9 @@ TEST(ComputerPlayers, WithoutComputerCarsTheKeysDriveBoth)
 {
     const ControlSource source = withComputerPlayers(everythingHeld, GameSettings{});
     Match match;
-    const TickControls controls = source(match);
-    EXPECT_TRUE(sameDriving(controls.blue, everythingHeld(match).blue));
-    EXPECT_TRUE(sameDriving(controls.red, everythingHeld(match).red));
+    const TickControls controls = source(match, {});
+    EXPECT_TRUE(sameDriving(controls.blue, everythingHeld(match, {}).blue));
+    EXPECT_TRUE(sameDriving(controls.red, everythingHeld(match, {}).red));
 }
 
 TEST(ComputerPlayers, OnlyALoneHumanAskingForItGetsTheWholeWindow)
@@ -155,21 +156,21 @@ CratePixels crateColoursInTheLowerHalf(int width, int height)
 TEST_F(MatchTest, ALoneHumansViewFillsTheWindow)
 {
     playUntil(6.0);
-    renderFrame(*scene, *match, loop);
+    renderAt(now);
     const CratePixels split = crateColoursInTheLowerHalf(scene->width, scene->height);
-    presentFrame();
+    present();
 
     GameSettings lone = settings;
     lone.computerRed = true;
     lone.singleView = true;
-    useComputerPlayers(lone, *scene, loop);
-    EXPECT_EQ(loop.soleView, 0);
+    useComputerPlayers(lone, *scene, loop());
+    EXPECT_EQ(loop().soleView, 0);
     EXPECT_FLOAT_EQ(scene->camera1->aspect, static_cast<float>(scene->width) / scene->height);
 
     now += 1.0 / 60.0;
-    renderFrame(*scene, *match, loop);
+    renderAt(now);
     const CratePixels sole = crateColoursInTheLowerHalf(scene->width, scene->height);
-    presentFrame();
+    present();
     EXPECT_GT(split.red, 5000);
     EXPECT_GT(split.red, 20 * split.blue);
     EXPECT_GT(sole.blue, 2 * split.red); // bigger than a crate in half a window

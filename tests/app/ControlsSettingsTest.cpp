@@ -130,35 +130,35 @@ TEST(ControlsSettings, ChosenKeysAndTheirFallbacks)
          {}},
         {"blueJump = JUMP\n",
          {{"blueJump", {GLFW_KEY_H}}},
-         {"WARNING: controls: blueJump: \"JUMP\" is not a key name; using H"}},
+         {"WARNING: settings: controls.blueJump: \"JUMP\" is not a key name; using H"}},
         // One unknown name spoils the whole value.
         {"redUpright = DELETE, KP_ENTRE\n",
          {{"redUpright", {GLFW_KEY_KP_ENTER, GLFW_KEY_DELETE}}},
-         {"WARNING: controls: redUpright: \"KP_ENTRE\" is not a key name; using KP_ENTER, DELETE"}},
+         {"WARNING: settings: controls.redUpright: \"KP_ENTRE\" is not a key name; using KP_ENTER, DELETE"}},
         {"blueBoost =\n",
          {{"blueBoost", {GLFW_KEY_LEFT_SHIFT}}},
-         {"WARNING: controls: blueBoost: names no key; using LEFT_SHIFT"}},
+         {"WARNING: settings: controls.blueBoost: names no key; using LEFT_SHIFT"}},
         // A named key yields to another action's default ...
         {"blueJump = UP\n",
          {{"blueJump", {GLFW_KEY_H}}, {"redForward", {GLFW_KEY_UP}}},
-         {"WARNING: controls: blueJump: UP is already the key of redForward; using H"}},
+         {"WARNING: settings: controls.blueJump: UP is already the key of redForward; using H"}},
         // A default written out is still a default (the shipped file lists them all).
         {"blueJump = UP\nredForward = UP\n",
          {{"blueJump", {GLFW_KEY_H}}, {"redForward", {GLFW_KEY_UP}}},
-         {"WARNING: controls: blueJump: UP is already the key of redForward; using H"}},
+         {"WARNING: settings: controls.blueJump: UP is already the key of redForward; using H"}},
         // ... and of two actions naming one key, the later one yields.
         {"redJump = K\nblueJump = K\n",
          {{"blueJump", {GLFW_KEY_K}}, {"redJump", {GLFW_KEY_RIGHT_SHIFT}}},
-         {"WARNING: controls: redJump: K is already the key of blueJump; using RIGHT_SHIFT"}},
+         {"WARNING: settings: controls.redJump: K is already the key of blueJump; using RIGHT_SHIFT"}},
         {"redBoost = F2\nblueCamera = escape\n",
          {{"redBoost", {GLFW_KEY_RIGHT_CONTROL}}, {"blueCamera", {GLFW_KEY_SPACE}}},
-         {"WARNING: controls: blueCamera: ESCAPE is one of the game's own keys; using SPACE",
-          "WARNING: controls: redBoost: F2 is one of the game's own keys; using RIGHT_CONTROL"}},
+         {"WARNING: settings: controls.blueCamera: ESCAPE is one of the game's own keys; using SPACE",
+          "WARNING: settings: controls.redBoost: F2 is one of the game's own keys; using RIGHT_CONTROL"}},
         // A fallback can take a key back from an action that named it: each warns once.
         {"blueForward = S\nblueBackward = UP\n",
          {{"blueForward", {GLFW_KEY_W}}, {"blueBackward", {GLFW_KEY_S}}},
-         {"WARNING: controls: blueBackward: UP is already the key of redForward; using S",
-          "WARNING: controls: blueForward: S is already the key of blueBackward; using W"}},
+         {"WARNING: settings: controls.blueBackward: UP is already the key of redForward; using S",
+          "WARNING: settings: controls.blueForward: S is already the key of blueBackward; using W"}},
     };
     for (const Case& c : cases) {
         const ReadResult r = readControls(c.section);

@@ -1,5 +1,5 @@
-// The match flow on the real scene and match: pausing, the controls help, leaving with
-// Escape, and playing again, driven through the real key callback with a controlled clock.
+// The match flow on the real game: pausing, the controls help, leaving with Escape, and
+// playing again, driven by key events as the window reports them, with a controlled clock.
 #include "tests/app/MatchFixture.h"
 
 #include "app/FlowHud.h"
@@ -17,32 +17,21 @@
 
 namespace {
 
-void press(GLFWwindow* window, int key)
-{
-    keyCallback(window, key, 0, GLFW_PRESS, 0);
-}
-
-void tap(GLFWwindow* window, int key)
-{
-    keyCallback(window, key, 0, GLFW_PRESS, 0);
-    keyCallback(window, key, 0, GLFW_RELEASE, 0);
-}
-
 class FlowTest : public MatchTest {
 protected:
-    void SetUp() override
+    // A key pressed (or tapped), and what it does at once: a frame's input and update at the
+    // clock's reading now (no tick, no picture).
+    void pressNow(int key)
     {
-        MatchTest::SetUp();
-        attachMatchFlow(&flow);
-        flow.matchBegins();
+        game->keyboard().record(key, GLFW_PRESS);
+        settle();
     }
-    void TearDown() override
+    void tapNow(int key)
     {
-        attachMatchFlow(nullptr);
-        MatchTest::TearDown();
+        tap(key);
+        settle();
     }
-
-    MatchFlow flow;
+    MatchFlow& flow() { return game->flow(); }
 };
 
 // A ball about to cross the red goal line off the centre line: a goal for blue.
@@ -62,8 +51,8 @@ TEST_F(FlowTest, PauseHoldsTheMatchAndResumesWithoutCatchingUp)
 {
     playUntil(2.0); // the opening kick-off, its foam rising
     heldKeys = {GLFW_KEY_W, GLFW_KEY_UP};
-    tap(window, GLFW_KEY_P);
-    ASSERT_TRUE(flow.isPaused());
+    tapNow(GLFW_KEY_P);
+    ASSERT_TRUE(flow().isPaused());
     frameAt(now + 0.25);
     const uint64_t hash = match->stateHash();
     const int countdown = match->countdown();
@@ -71,9 +60,9 @@ TEST_F(FlowTest, PauseHoldsTheMatchAndResumesWithoutCatchingUp)
     const BodyState blue = match->car(0);
     ASSERT_GT(foam, 0u);
 
-    tap(window, GLFW_KEY_V); // a one-shot command waits for the next tick
-    tap(window, GLFW_KEY_F2); // display switches still work
-    EXPECT_FALSE(keySwitches.fpsVisible);
+    tapNow(GLFW_KEY_V); // a one-shot command waits for the next tick
+    tapNow(GLFW_KEY_F2); // display switches still work
+    EXPECT_FALSE(game->switches().fpsVisible);
     for (int frame = 0; frame < 8; ++frame) // five seconds
         EXPECT_EQ(frameAt(now + 0.625), 0) << "frame " << frame;
     EXPECT_EQ(match->stateHash(), hash);
@@ -82,9 +71,9 @@ TEST_F(FlowTest, PauseHoldsTheMatchAndResumesWithoutCatchingUp)
     EXPECT_TRUE(sameSpot(match->car(0), blue));
 
     // The resuming frame owes nothing for the pause; from then on one tick per 1/60 s.
-    tap(window, GLFW_KEY_P);
-    EXPECT_FALSE(flow.isPaused());
+    tap(GLFW_KEY_P);
     EXPECT_EQ(frameAt(now + 0.25), 0);
+    EXPECT_FALSE(flow().isPaused());
     EXPECT_EQ(frameAt(now + 1.0 / 60.0 + 1e-9), 1);
     EXPECT_GT(match->car(0).pose.p.y, 2.5f) << "the upright command of the pause acts now";
     EXPECT_EQ(match->countdown(), countdown);
@@ -118,19 +107,19 @@ TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
         {{Enter},          false,  false,  FlowState::Playing,    false},  // no new match mid-match
         {{Esc},            true,   false,  FlowState::Result,     true},   // the result: one Escape
         {{P},              true,   false,  FlowState::Result,     false},  // nothing to pause
-        {{Enter},          true,   false,  FlowState::Rematch,    false},
+        {{Enter},          true,   false,  FlowState::Playing,    false},  // a new match, at once
         {{Esc},            false,  true,   FlowState::Playing,    true},   // a replay: one Escape
     };
     for (const Case& c : cases) {
-        flow = MatchFlow{};
-        flow.escapeQuitsAtOnce = c.replay;
-        flow.matchBegins();
+        flow() = MatchFlow{};
+        flow().escapeQuitsAtOnce = c.replay;
+        flow().matchBegins();
         if (c.onResult)
-            flow.matchOver();
+            flow().matchOver();
         glfwSetWindowShouldClose(window, GLFW_FALSE);
         for (int key : c.keys)
-            tap(window, key);
-        EXPECT_EQ(flow.state(), c.state) << "case " << &c - cases;
+            tapNow(key);
+        EXPECT_EQ(flow().state(), c.state) << "case " << &c - cases;
         EXPECT_EQ(glfwWindowShouldClose(window), c.quits) << "case " << &c - cases;
     }
     glfwSetWindowShouldClose(window, GLFW_FALSE);
@@ -138,46 +127,47 @@ TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
 
 TEST_F(FlowTest, ControlsHelpOpensTheFirstKickoffUntilAKeyIsPressed)
 {
-    EXPECT_TRUE(flow.helpVisible());
+    EXPECT_TRUE(flow().helpVisible());
     frameAt(1.0);
-    EXPECT_TRUE(flow.isOpeningHelp());
-    press(window, GLFW_KEY_W); // a press is enough, a driving key too
-    EXPECT_FALSE(flow.helpVisible());
+    EXPECT_TRUE(flow().isOpeningHelp());
+    pressNow(GLFW_KEY_W); // a press is enough, a driving key too
+    EXPECT_FALSE(flow().helpVisible());
 
-    tap(window, GLFW_KEY_F1);
-    EXPECT_TRUE(flow.helpVisible());
-    EXPECT_FALSE(flow.isOpeningHelp());
-    tap(window, GLFW_KEY_A); // F1's help stays until F1
-    EXPECT_TRUE(flow.helpVisible());
-    tap(window, GLFW_KEY_F1);
-    EXPECT_FALSE(flow.helpVisible());
+    tapNow(GLFW_KEY_F1);
+    EXPECT_TRUE(flow().helpVisible());
+    EXPECT_FALSE(flow().isOpeningHelp());
+    tapNow(GLFW_KEY_A); // F1's help stays until F1
+    EXPECT_TRUE(flow().helpVisible());
+    tapNow(GLFW_KEY_F1);
+    EXPECT_FALSE(flow().helpVisible());
 
     // F1 while the opening help shows hides it, rather than making it stay.
-    flow = MatchFlow{};
-    flow.matchBegins();
-    keyCallback(window, GLFW_KEY_F1, 0, GLFW_PRESS, 0);
-    EXPECT_TRUE(flow.helpVisible());
-    keyCallback(window, GLFW_KEY_F1, 0, GLFW_RELEASE, 0);
-    EXPECT_FALSE(flow.helpVisible());
+    flow() = MatchFlow{};
+    flow().matchBegins();
+    pressNow(GLFW_KEY_F1);
+    EXPECT_TRUE(flow().helpVisible());
+    game->keyboard().record(GLFW_KEY_F1, GLFW_RELEASE);
+    settle();
+    EXPECT_FALSE(flow().helpVisible());
 }
 
 TEST_F(FlowTest, OpeningHelpEndsWithTheFirstKickoffAndOnlyTheFirstMatchHasIt)
 {
     playUntil(5.0);
-    EXPECT_TRUE(flow.isOpeningHelp());
+    EXPECT_TRUE(flow().isOpeningHelp());
     playUntil(6.0);
-    EXPECT_FALSE(flow.helpVisible());
+    EXPECT_FALSE(flow().helpVisible());
 
     // A goal's kick-off does not bring it back.
     shootIntoRedGoal(*match);
     playUntil(7.0);
     ASSERT_EQ(match->state().blueScore, 1);
     ASSERT_TRUE(match->state().kickoffActive);
-    EXPECT_FALSE(flow.helpVisible());
+    EXPECT_FALSE(flow().helpVisible());
 
-    flow.matchOver();
-    flow.matchBegins(); // the next match of the run
-    EXPECT_FALSE(flow.helpVisible());
+    flow().matchOver();
+    flow().matchBegins(); // the next match of the run
+    EXPECT_FALSE(flow().helpVisible());
 }
 
 // The back buffer's pixel at x from the left, y from the bottom.
@@ -214,7 +204,7 @@ protected:
     void drawFrame()
     {
         now += 1.0 / 60.0;
-        renderFrame(*scene, *match, loop);
+        renderAt(now);
     }
 
     // Light pixels (text) in a box of the back buffer.
@@ -236,7 +226,7 @@ TEST_P(FlowPictureTest, HelpFitsItsPanelInTheWindow)
     const int w = scene->width;
     const int h = scene->height;
     drawFrame();
-    ASSERT_TRUE(flow.isOpeningHelp());
+    ASSERT_TRUE(flow().isOpeningHelp());
 
     // The frame's left edge on the middle row of the panel, then its height there.
     int left = 0;
@@ -264,7 +254,7 @@ TEST_P(FlowPictureTest, HelpFitsItsPanelInTheWindow)
     EXPECT_GT(lightPixels(left, bottom, right - left, top - bottom), w * h / 100) << "the help's text";
 
     // F1 hides it: the scene shows there again.
-    tap(window, GLFW_KEY_F1);
+    tapNow(GLFW_KEY_F1);
     drawFrame();
     EXPECT_FALSE(near(pixelAt(left + 4, h / 2), kPanel));
 }
@@ -273,14 +263,14 @@ TEST_P(FlowPictureTest, PauseSignCrossesTheMiddleWithItsKeys)
 {
     const int w = scene->width;
     const int h = scene->height;
-    press(window, GLFW_KEY_SPACE); // ends the opening help
+    pressNow(GLFW_KEY_SPACE); // ends the opening help
     drawFrame();
     EXPECT_FALSE(near(pixelAt(1, h / 2), kPanel));
 
     for (int key : {GLFW_KEY_P, GLFW_KEY_ESCAPE}) { // paused, then asking to quit
-        tap(window, key);
+        tapNow(key);
         drawFrame();
-        ASSERT_TRUE(flow.isPaused());
+        ASSERT_TRUE(flow().isPaused());
         EXPECT_TRUE(near(pixelAt(1, h / 2), kPanel)) << "key " << key;
         EXPECT_TRUE(near(pixelAt(w - 2, h / 2), kPanel)) << "key " << key;
         // Title and keys within the band, which is a fifth of the window high.
@@ -312,21 +302,19 @@ protected:
     {
         while (!match->isOver()) {
             now += kTickSeconds;
-            loop.tickAccumulator += 1.0;
-            runTicks(*scene, *match, loop);
+            loop().lastTime = now;
+            loop().tickAccumulator += 1.0;
+            settle();
         }
-        loop.lastTime = now;
-        ASSERT_FALSE(loopShouldContinue(loop, *match));
-        flow.matchOver();
+        ASSERT_EQ(flow().state(), FlowState::Result);
     }
 
-    // As the game does on Enter at the result.
+    // Enter at the result: the game starts the next match.
     void playAgain()
     {
-        tap(window, GLFW_KEY_ENTER);
-        ASSERT_EQ(flow.state(), FlowState::Rematch);
-        startNextMatch(match, matchSettings, *scene, loop);
-        flow.matchBegins();
+        tapNow(GLFW_KEY_ENTER);
+        ASSERT_EQ(flow().state(), FlowState::Playing);
+        ASSERT_EQ(match->ticks(), 0);
     }
 
     MatchSettings matchSettings;
@@ -344,13 +332,13 @@ TEST_F(RematchTest, EnterStartsANewMatchWithNothingLeftOver)
     ASSERT_TRUE(match->state().jumpActive[0]);
     ASSERT_LT(match->state().boost[0], 33.0f);
     playToTheEnd();
-    drawEndOfMatchFrame(*scene, *match);
-    EXPECT_EQ(flow.state(), FlowState::Result);
+    game->draw(); // the result screen
+    EXPECT_EQ(flow().state(), FlowState::Result);
 
     // Keys on the result screen: driving keys held, one-shot commands latched.
-    tap(window, GLFW_KEY_V);
-    tap(window, GLFW_KEY_KP_ENTER);
-    tap(window, GLFW_KEY_J);
+    tapNow(GLFW_KEY_V);
+    tapNow(GLFW_KEY_KP_ENTER);
+    tapNow(GLFW_KEY_J);
     heldKeys.clear();
     playAgain();
 
@@ -398,7 +386,7 @@ TEST_F(RematchTest, FiftyRematchesLeakNothing)
     for (int round = 0; round < kRematches; ++round) {
         frameAt(now + 1.0); // a drawn kick-off frame with its foam
         playToTheEnd();
-        drawEndOfMatchFrame(*scene, *match);
+        game->draw(); // the result screen
         playAgain();
         if (round == kWarmUp)
             nextGlNames(firstNames);

@@ -1,6 +1,5 @@
 #include "app/Hud.h"
 #include "app/HudNumbers.h"
-#include "app/KeyControls.h"
 #include "framework/Framework.h"
 #include "framework/PerFrameUniforms.h"
 #include "framework/Shapes.h"
@@ -50,9 +49,15 @@ Difference compare(const Frame& a, const Frame& b, int width)
 
 class FramePictureTest : public MatchTest {
 protected:
+    void SetUp() override
+    {
+        MatchTest::SetUp();
+        game->flow().keyPressed(); // the pictures compared have no controls help over them
+    }
+
     // The frame as it was drawn before: in each view the sky first, then the cars, bottles,
     // goals, arena and ball; the overlay a plane over the whole window. Draws the match's current
-    // state (no tick, no foam step), with a copy of the loop so its bookkeeping stays.
+    // state (no tick, no foam step).
     Frame drawTheOldWay()
     {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -91,8 +96,7 @@ protected:
             scene->overlayMaterial);
         wholeOverlay->transform(overlayTransform(scene->width, scene->height));
         std::swap(scene->overlay, wholeOverlay);
-        LoopState copy = loop;
-        drawWindowHud(*scene, copy, *match);
+        drawWindowHud(*scene, loop(), *match, game->switches());
         std::swap(scene->overlay, wholeOverlay);
         drawCountdownHud(*scene, *match);
         return readFrame(scene->width, scene->height);
@@ -103,10 +107,10 @@ protected:
     void expectTheSamePictureAt(double seconds, const std::string& what)
     {
         now = seconds;
-        renderFrame(*scene, *match, loop);
+        renderAt(now);
         const Frame game = readFrame(scene->width, scene->height);
         const Frame before = drawTheOldWay();
-        presentFrame();
+        present();
         const Difference d = compare(game, before, scene->width);
         // Texture coordinates interpolated over smaller pieces round a little differently.
         EXPECT_LE(d.elsewhere, 2) << what;
@@ -118,7 +122,7 @@ protected:
 
 TEST_F(FramePictureTest, SameFramesAsTheOldDrawingOrder)
 {
-    keySwitches.fpsVisible = true;
+    game->switches().fpsVisible = true;
     expectTheSamePictureAt(0.5, "kick-off, foam rising");
     playUntil(3.0);
     expectTheSamePictureAt(3.02, "kick-off, foam everywhere");
@@ -129,7 +133,7 @@ TEST_F(FramePictureTest, SameFramesAsTheOldDrawingOrder)
     heldKeys = {GLFW_KEY_S, GLFW_KEY_DOWN, GLFW_KEY_RIGHT};
     playUntil(10.0);
     expectTheSamePictureAt(10.02, "play, cars turning back");
-    keySwitches.overlayVisible = false;
+    game->switches().overlayVisible = false;
     expectTheSamePictureAt(10.04, "play, overlay switched off");
 }
 
@@ -172,12 +176,6 @@ TEST_F(FramePictureTest, OverlayImagePaintsOnlyTheDrawnAreas)
     EXPECT_EQ(outside, 0);
 }
 
-void tap(GLFWwindow* window, int key)
-{
-    keyCallback(window, key, 0, GLFW_PRESS, 0);
-    keyCallback(window, key, 0, GLFW_RELEASE, 0);
-}
-
 // Pixels of two frames that differ, as a box (inclusive, y up); empty when none do.
 struct Changed {
     long count = 0;
@@ -206,24 +204,24 @@ TEST_F(FramePictureTest, F2AndF4ToggleTheirPartsOfTheFrame)
     playUntil(7.0); // after the kick-off: no foam, the clock running
     const int w = scene->width, h = scene->height;
     auto frame = [&] {
-        renderFrame(*scene, *match, loop);
+        renderAt(now);
         const Frame pixels = readFrame(w, h);
-        presentFrame();
+        present();
         return pixels;
     };
     const Frame all = frame();
 
-    tap(window, GLFW_KEY_F2);
+    tap(GLFW_KEY_F2);
     const Changed fps = changedPixels(all, frame(), w);
     EXPECT_GT(fps.count, 50);
     // Only about the text's place: from 0.05 of the width, its baseline at 0.93 of the height.
     EXPECT_GE(fps.minX, int(kFrameRatePlace.x * w) - 2);
     EXPECT_LE(fps.maxX, int(0.3f * w));
     EXPECT_GE(fps.minY, int(0.90f * h));
-    tap(window, GLFW_KEY_F2);
+    tap(GLFW_KEY_F2);
     EXPECT_EQ(changedPixels(all, frame(), w).count, 0);
 
-    tap(window, GLFW_KEY_F4);
+    tap(GLFW_KEY_F4);
     const Frame noOverlay = frame();
     const Changed overlay = changedPixels(all, noOverlay, w);
     EXPECT_GT(overlay.count, 2000);
@@ -242,7 +240,7 @@ TEST_F(FramePictureTest, F2AndF4ToggleTheirPartsOfTheFrame)
             ASSERT_TRUE(inArea) << "pixel " << x << ", " << y << " changed outside the overlay's areas";
         }
     }
-    tap(window, GLFW_KEY_F4);
+    tap(GLFW_KEY_F4);
     EXPECT_EQ(changedPixels(all, frame(), w).count, 0);
 }
 

@@ -321,16 +321,51 @@ TEST_F(HudTextTest, ScoresAndClockStayInTheirFields)
         }
     }
 
-    // Where the described places and sizes fit, they stay: 1280 x 720, the default 3-minute clock.
+    // At 1280 x 720 the scores keep about their described size, the clock 0.8 of it.
     const ScoreboardLayout wide = layoutScoreboard(scores[0], text->measureText("3:00"), scores[0], 1280, 720);
-    EXPECT_FLOAT_EQ(wide.blueScore.x, 537.6f);
-    EXPECT_FLOAT_EQ(wide.redScore.x, 716.8f);
-    EXPECT_FLOAT_EQ(wide.blueScore.y, 669.6f);
-    EXPECT_FLOAT_EQ(wide.clock.x, 608.0f);
-    EXPECT_FLOAT_EQ(wide.clock.y, 676.8f);
-    EXPECT_FLOAT_EQ(wide.blueScore.scale, 1.0f);
-    EXPECT_FLOAT_EQ(wide.clock.scale, 0.8f);
-    EXPECT_FLOAT_EQ(wide.redScore.scale, 1.0f);
+    EXPECT_NEAR(wide.blueScore.scale, 1.0f, 0.1f);
+    EXPECT_FLOAT_EQ(wide.redScore.scale, wide.blueScore.scale);
+    EXPECT_NEAR(wide.clock.scale, 0.8f * wide.blueScore.scale, 0.05f);
+}
+
+// Drawn for real, each score and the clock stand in the middle of their own field, both ways,
+// as tall as a fixed share of it, from the smallest window to the largest.
+TEST_F(HudTextTest, ScoresAndClockAreDrawnCentredInTheirFields)
+{
+    for (Window window : {Window{320, 300}, Window{720, 680}, Window{1280, 720}, Window{1920, 1080}, Window{3840, 2160}}) {
+        SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height));
+        renderInk(window, [&] { drawScoreboardTexts(*text, *textProgram, 3, 1, "2:58", window.width, window.height); });
+        const ScoreboardBoxes fields = scoreboardBoxes(window.width, window.height);
+        float scoreInkHeight = 0.0f;
+        const ScreenBox inOrder[3] = {fields.blue, fields.clock, fields.red};
+        for (int k = 0; k < 3; ++k) {
+            const ScreenBox& field = inOrder[k];
+            // The ink between the field's sides (texts never leave their fields).
+            int minX = window.width, maxX = -1, minY = window.height, maxY = -1;
+            for (int y = 0; y < window.height; ++y) {
+                for (int x = int(field.left); x <= int(field.right); ++x) {
+                    const uint8_t* p = &lastFrame[(size_t(y) * window.width + x) * 4];
+                    if (p[0] > 128)
+                        continue;
+                    minX = std::min(minX, x), maxX = std::max(maxX, x);
+                    minY = std::min(minY, y), maxY = std::max(maxY, y);
+                }
+            }
+            ASSERT_GE(maxX, 0);
+            const float tolerance = std::max(2.0f, 0.004f * float(window.width));
+            EXPECT_NEAR(0.5f * (minX + maxX + 1), 0.5f * (field.left + field.right), tolerance);
+            EXPECT_NEAR(0.5f * (minY + maxY + 1), 0.5f * (field.bottom + field.top), tolerance);
+            const float share = float(maxY - minY + 1) / (field.top - field.bottom);
+            EXPECT_LT(share, 0.75f);
+            if (k != 1) {
+                EXPECT_GT(share, 0.45f);
+                scoreInkHeight = float(maxY - minY + 1);
+            } else {
+                EXPECT_GT(share, 0.25f); // the clock is narrower where its field is
+                EXPECT_LE(float(maxY - minY + 1), scoreInkHeight + 1.0f);
+            }
+        }
+    }
 }
 
 // At the default window "2:58" next to a red "0" read as "2:580": drawn for real, blank columns
@@ -403,19 +438,24 @@ protected:
 
     // Share of the dial's drawn pixels that are lit (bright and warm), and the drawn box.
     struct Dial {
-        Ink drawn;   // anything but the blue background
+        Ink drawn;   // anything but the background
         int lit = 0; // bright, warm pixels
+        int covered = 0;   // pixels the dial changed
+        int standsOut = 0; // pixels whose brightness is far from the background's
     };
-    Dial drawGauge(float boost)
+    // Over a blue background, or over `background`; into the lower view, or the whole window
+    // as a single view has it.
+    Dial drawGauge(float boost, bool wholeWindow = false, glm::vec3 background = glm::vec3(0.0f, 0.0f, 1.0f))
     {
         const GaugeLayout layout = gaugeLayout(width, height);
         Geometry gauge(glm::mat4(1.0f),
                        createArcGeometry(64, layout.outerRadius, layout.ringWidth, kGaugeStart, kGaugeSweep),
                        material);
         glViewport(0, 0, width, height);
-        glClearColor(0.0f, 0.0f, 1.0f, 1.0f); // blue: neither lit nor track
+        glClearColor(background.r, background.g, background.b, 1.0f); // blue: neither lit nor track
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glViewport(0, 0, width, height / 2); // the lower player view
+        const int viewHeight = wholeWindow ? height : height / 2;
+        glViewport(0, 0, width, viewHeight); // the lower player view, or the only one
         glUseProgram(program->handle);
         const glm::mat4 hudProjection = glm::ortho(0.0f, float(width), float(height), 0.0f, 0.1f, 200.0f);
         const glm::mat4 hudView = glm::lookAt(glm::vec3(0, 0, -1), glm::vec3(0, 0, 1), glm::vec3(0, 1, 0));
@@ -423,14 +463,23 @@ protected:
         program->setUniform("noiseRendering", 0);
         program->setUniform("hudRendering", 2);
         program->setUniform("gaugeLevel", gaugeLevel(boost));
-        gauge.setTransformMatrix(gaugeMatrix(layout, height));
+        gauge.setTransformMatrix(gaugeMatrix(layout, height, viewHeight));
         gauge.draw(glm::mat4(1.0f));
 
         const std::vector<uint8_t> pixels = readPixels();
         Dial dial;
-        dial.drawn = scanInk(pixels, width, height, [](const uint8_t* p) { return p[2] < 250 || p[0] > 5 || p[1] > 5; });
-        for (size_t i = 0; i < pixels.size(); i += 4)
-            dial.lit += pixels[i] > 200 && pixels[i + 1] > 90 && pixels[i + 2] < 160;
+        const glm::ivec3 under = glm::ivec3(glm::round(background * 255.0f));
+        dial.drawn = scanInk(pixels, width, height, [&](const uint8_t* p) {
+            return std::abs(p[0] - under.r) + std::abs(p[1] - under.g) + std::abs(p[2] - under.b) > 15;
+        });
+        const auto brightness = [](float r, float g, float b) { return 0.299f * r + 0.587f * g + 0.114f * b; };
+        const float underBrightness = brightness(under.r, under.g, under.b);
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            const uint8_t* p = &pixels[i];
+            dial.lit += p[0] > 200 && p[1] > 90 && p[2] < 160;
+            dial.covered += std::abs(p[0] - under.r) + std::abs(p[1] - under.g) + std::abs(p[2] - under.b) > 15;
+            dial.standsOut += std::abs(brightness(p[0], p[1], p[2]) - underBrightness) > 40.0f;
+        }
         return dial;
     }
 
@@ -465,6 +514,27 @@ TEST_F(GaugeTest, WholeDialInItsViewLitInProportionToTheBoost)
     }
     // A third of a store lights a third of the bar.
     EXPECT_NEAR(float(drawGauge(33.0f).lit) / float(fullLit), 0.33f, 0.05f);
+}
+
+// A single view fills the window: the dial stays round there too, and its empty track stands
+// out from the grass it is drawn over.
+TEST_F(GaugeTest, SingleViewDialIsRoundAndItsEmptyTrackShowsOnTheGrass)
+{
+    const GaugeLayout layout = gaugeLayout(width, height);
+    const Dial whole = drawGauge(100.0f, true);
+    ASSERT_FALSE(whole.drawn.empty);
+    const float drawnWidth = float(whole.drawn.maxX - whole.drawn.minX + 1);
+    const float drawnHeight = float(whole.drawn.maxY - whole.drawn.minY + 1);
+    EXPECT_NEAR(drawnWidth, 2.0f * layout.outerRadius, 3.0f);
+    EXPECT_NEAR(drawnHeight / drawnWidth, (1.0f + 0.70710677f) / 2.0f, 0.03f);
+    EXPECT_LT(whole.drawn.maxY, height / 2); // still in the lower right corner
+
+    // Empty over the grass: nearly as much of the dial shows as when it is full.
+    const glm::vec3 grass(58.0f / 255.0f, 150.0f / 255.0f, 52.0f / 255.0f);
+    const Dial full = drawGauge(100.0f, false, grass);
+    const Dial empty = drawGauge(0.0f, false, grass);
+    EXPECT_EQ(empty.lit, 0);
+    EXPECT_GT(empty.standsOut, full.covered * 7 / 10);
 }
 
 TEST(GaugeLayout, DialFitsTheViewCornerOfEveryWindow)

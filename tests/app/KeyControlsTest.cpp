@@ -5,45 +5,51 @@
 
 namespace {
 
-void tap(GLFWwindow* window, int key)
+// A key pressed, repeated and released, then the frame's input acted on (no tick, no drawing).
+void tapAndSettle(Game& game, int key)
 {
-    keyCallback(window, key, 0, GLFW_PRESS, 0);
-    keyCallback(window, key, 0, GLFW_REPEAT, 0);
-    keyCallback(window, key, 0, GLFW_RELEASE, 0);
+    game.keyboard().record(key, GLFW_PRESS);
+    game.keyboard().record(key, GLFW_REPEAT);
+    game.keyboard().record(key, GLFW_RELEASE);
+    game.update(game.readInput());
 }
 
 TEST_F(MatchTest, KeysActOnReleaseOnly)
 {
-    keyCallback(window, GLFW_KEY_F2, 0, GLFW_PRESS, 0);
-    keyCallback(window, GLFW_KEY_F2, 0, GLFW_REPEAT, 0);
-    keyCallback(window, GLFW_KEY_F2, 0, GLFW_REPEAT, 0);
-    EXPECT_TRUE(keySwitches.fpsVisible);
-    keyCallback(window, GLFW_KEY_F2, 0, GLFW_RELEASE, 0);
-    EXPECT_FALSE(keySwitches.fpsVisible);
+    game->keyboard().record(GLFW_KEY_F2, GLFW_PRESS);
+    game->keyboard().record(GLFW_KEY_F2, GLFW_REPEAT);
+    game->keyboard().record(GLFW_KEY_F2, GLFW_REPEAT);
+    settle();
+    EXPECT_TRUE(game->switches().fpsVisible);
+    game->keyboard().record(GLFW_KEY_F2, GLFW_RELEASE);
+    settle();
+    EXPECT_FALSE(game->switches().fpsVisible);
 
-    tap(window, GLFW_KEY_F4);
-    EXPECT_FALSE(keySwitches.overlayVisible);
-    tap(window, GLFW_KEY_ESCAPE);
-    EXPECT_TRUE(glfwWindowShouldClose(window));
+    tapAndSettle(*game, GLFW_KEY_F4);
+    EXPECT_FALSE(game->switches().overlayVisible);
+    tapAndSettle(*game, GLFW_KEY_ESCAPE);
+    EXPECT_EQ(game->flow().state(), FlowState::QuitAsked);
+    tapAndSettle(*game, GLFW_KEY_ESCAPE);
+    EXPECT_FALSE(running());
 }
 
 TEST_F(MatchTest, CameraModeKeys)
 {
-    tap(window, GLFW_KEY_SPACE);
+    tapAndSettle(*game, GLFW_KEY_SPACE);
     EXPECT_FALSE(scene->camera1->followBall); // first Space: car view
-    tap(window, GLFW_KEY_KP_0);
+    tapAndSettle(*game, GLFW_KEY_KP_0);
     EXPECT_TRUE(scene->camera2->followBall);  // first keypad 0: still ball view
-    tap(window, GLFW_KEY_KP_0);
+    tapAndSettle(*game, GLFW_KEY_KP_0);
     EXPECT_FALSE(scene->camera2->followBall); // second: car view
 }
 
 TEST_F(MatchTest, CullingToggles)
 {
-    tap(window, GLFW_KEY_F8);
+    tapAndSettle(*game, GLFW_KEY_F8);
     EXPECT_TRUE(scene->camera1->cullingEnabled);
     EXPECT_TRUE(scene->camera2->cullingEnabled);
 
-    tap(window, GLFW_KEY_F9);
+    tapAndSettle(*game, GLFW_KEY_F9);
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
     // Drawing a wheel (face culling off for its own draw) turns it back on.
     scene->camera1->cullingEnabled = false;
@@ -53,18 +59,18 @@ TEST_F(MatchTest, CullingToggles)
     testing::internal::GetCapturedStdout();
     EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
 
-    tap(window, GLFW_KEY_F3);
+    tapAndSettle(*game, GLFW_KEY_F3);
     GLint mode[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, mode);
     EXPECT_EQ(mode[0], GL_LINE);
-    tap(window, GLFW_KEY_F3);
+    tapAndSettle(*game, GLFW_KEY_F3);
     glGetIntegerv(GL_POLYGON_MODE, mode);
     EXPECT_EQ(mode[0], GL_FILL);
 }
 
 TEST_F(MatchTest, FrustumCullingReportsCulledObjects)
 {
-    tap(window, GLFW_KEY_F8);
+    tapAndSettle(*game, GLFW_KEY_F8);
     testing::internal::CaptureStdout();
     frameAt(1.0 / 60.0);
     const std::string out = testing::internal::GetCapturedStdout();
@@ -75,7 +81,7 @@ TEST_F(MatchTest, PushAndRecoveryKeys)
 {
     playUntil(6.0);
     const float zBefore = match->ball().pose.p.z;
-    tap(window, GLFW_KEY_J);
+    tapAndSettle(*game, GLFW_KEY_J);
     frameWithATick();
     EXPECT_GT(match->ball().linearVelocity.z, 100.0f); // 10000 N on a mass of 1 for one step
     EXPECT_GT(match->ball().pose.p.z, zBefore);
@@ -87,14 +93,14 @@ TEST_F(MatchTest, PushAndRecoveryKeys)
     BodyState car = match->car(0);
     car.pose = tipped;
     match->setCar(0, car);
-    tap(window, GLFW_KEY_V);
+    tapAndSettle(*game, GLFW_KEY_V);
     frameWithATick();
     Pose upright = match->car(0).pose;
     EXPECT_NEAR(upright.p.x, 30.0f, 1e-3);
     EXPECT_NEAR(upright.p.y, 3.0f, 0.01);
     EXPECT_NEAR(upright.q.w, 1.0f, 1e-5);
 
-    tap(window, GLFW_KEY_KP_ENTER);
+    tapAndSettle(*game, GLFW_KEY_KP_ENTER);
     frameWithATick();
     Pose red = match->car(1).pose;
     EXPECT_NEAR(red.q.w, 1.0f, 1e-5); // upright facing +z, whichever team

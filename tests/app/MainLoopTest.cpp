@@ -36,7 +36,7 @@ TEST_F(MatchTest, AStallRunsAtMostFifteenTicks)
 {
     frameAt(1.0 / 60.0);
     EXPECT_EQ(frameAt(now + 0.5), 15);                 // not 30: the rest is dropped
-    EXPECT_LT(loop.tickAccumulator, 1.0);
+    EXPECT_LT(loop().tickAccumulator, 1.0);
     EXPECT_LE(frameAt(now + 1.0 / 60.0), 2);           // and not made up later
 }
 
@@ -44,13 +44,13 @@ TEST_F(MatchTest, FrameRateIsZeroForTheFirstSecondThenCountsFrames)
 {
     for (int i = 0; i < 30; ++i) {
         frameAt(now + 1.0 / 30.0 - 1e-6);
-        EXPECT_EQ(loop.framesPerSecond, 0) << "frame " << i;
+        EXPECT_EQ(loop().framesPerSecond, 0) << "frame " << i;
     }
     // The frame that closes a window is counted in it.
     playUntil(1.5, 1.0 / 30.0);
-    EXPECT_NEAR(loop.framesPerSecond, 30, 1);
+    EXPECT_NEAR(loop().framesPerSecond, 30, 1);
     playUntil(3.5, 0.1);
-    EXPECT_NEAR(loop.framesPerSecond, 10, 1);
+    EXPECT_NEAR(loop().framesPerSecond, 10, 1);
 }
 
 // Match timers count ticks, so a match played at 10 frames per second has the same clock,
@@ -63,9 +63,12 @@ TEST_F(MatchTest, TenFramesASecondPlayLikeSixty)
     // 0.1 s frames: six ticks each (give or take one at rounding), for 12 s.
     for (int frame = 1; frame <= 120; ++frame) {
         frameAt(frame * 0.1);
-        EXPECT_NEAR(loop.ticksThisFrame, 6, 1);
+        EXPECT_NEAR(loop().ticksThisFrame, 6, 1);
+        CarControls blue; // W and H held
+        blue.throttle = 1.0f;
+        blue.jump = true;
         while (reference.ticks() < match->ticks())
-            reference.tick(takeKeyControls(0), takeKeyControls(1));
+            reference.tick(blue, CarControls{});
         EXPECT_EQ(match->stateHash(), reference.stateHash()) << "frame " << frame;
         EXPECT_EQ(match->countdown(), reference.countdown());
         clocks.push_back(matchClockText(match->remainingSeconds()));

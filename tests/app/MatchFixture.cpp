@@ -1,8 +1,4 @@
 #include "tests/app/MatchFixture.h"
-
-#include "framework/Clock.h"
-#include "framework/Framework.h"
-#include "framework/Keyboard.h"
 #include "tests/support/GlContext.h"
 
 double MatchTest::now = 0.0;
@@ -12,49 +8,69 @@ void MatchTest::SetUp()
 {
     now = 0.0;
     heldKeys.clear();
-    setClockSource([] { return now; });
-    setKeySource([](int key) { return heldKeys.count(key) > 0; });
-
-    window = openTestWindow(settings.width, settings.height);
-    ASSERT_NE(window, nullptr);
-    gameWindow = window;
-    ASSERT_TRUE(initFramework());
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_CULL_FACE);
-
-    keySwitches = KeySwitches{};
-    clearKeyCommands();
-    MatchSettings matchSettings;
-    matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
-    match = std::make_unique<Match>(matchSettings);
-    scene = std::make_unique<Scene>(settings);
-    attachKeyCameras(scene->camera1.get(), scene->camera2.get());
-    loop = startMatch(*scene);
+    openGame();
 }
 
 void MatchTest::TearDown()
 {
-    attachKeyCameras(nullptr, nullptr);
-    scene.reset();
-    destroyFramework();
-    match.reset();
-    closeTestWindow(window);
-    gameWindow = nullptr;
-    setClockSource(nullptr);
-    setKeySource({});
+    closeGame();
+}
+
+void MatchTest::openGame(GameOptions options)
+{
+    closeGame();
+    options.visible = false;
+    if (!options.clock)
+        options.clock = [] { return now; };
+    options.sound = sound;
+    options.pads = withPads;
+    std::string error;
+    game = Game::open(settings, std::move(options), error);
+    keepSharedLibrariesLoaded();
+    ASSERT_NE(game, nullptr) << error;
+    window = game->window();
+    totalTicks = 0;
+}
+
+void MatchTest::closeGame()
+{
+    game.reset();
+    window = nullptr;
 }
 
 int MatchTest::frameAt(double seconds)
 {
     now = seconds;
-    runFrame(*scene, *match, loop);
-    totalTicks += loop.ticksThisFrame;
-    return loop.ticksThisFrame;
+    game->keyboard().holdOnly(heldKeys);
+    game->frame();
+    totalTicks += loop().ticksThisFrame;
+    return loop().ticksThisFrame;
+}
+
+void MatchTest::renderAt(double seconds)
+{
+    now = seconds;
+    game->keyboard().holdOnly(heldKeys);
+    game->update(game->readInput());
+    totalTicks += loop().ticksThisFrame;
+    game->draw();
+}
+
+void MatchTest::settle()
+{
+    game->keyboard().holdOnly(heldKeys);
+    game->update(game->readInput());
+}
+
+void MatchTest::tap(int key)
+{
+    game->keyboard().record(key, GLFW_PRESS);
+    game->keyboard().record(key, GLFW_RELEASE);
 }
 
 void MatchTest::playUntil(double until, double step)
 {
-    while (now + step <= until + 1e-9 && loopShouldContinue(loop, *match))
+    while (now + step <= until + 1e-9 && game->running() && !game->match().isOver())
         frameAt(now + step);
 }
 

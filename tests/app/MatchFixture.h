@@ -2,7 +2,6 @@
 
 #include "app/Game.h"
 #include "app/GameSettings.h"
-#include "app/KeyControls.h"
 #include "app/MainLoop.h"
 #include "app/Scene.h"
 #include "sim/Match.h"
@@ -10,31 +9,62 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
-// The real match in a hidden 720 x 680 window: the match, the scene, its first kick-off.
-// The clock and the held keys are the test's; frames are run one by one.
+// One of the game's parts as the test reaches it: always the game's current one (a rematch
+// brings a new match).
+template <typename T>
+struct GamePart {
+    std::function<T&()> get;
+    T* operator->() const { return &get(); }
+    T& operator*() const { return get(); }
+};
+
+// The real game in a hidden 720 x 680 window: its match, scene, flow and first kick-off;
+// silent (unless `sound`), without pads, recording nothing (unless the options ask). The clock and the held keys are the test's;
+// frames are run one by one.
 class MatchTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Runs one frame at the given clock reading; returns the ticks it ran.
+    // Opens the game (SetUp does, with `settings`); tests that need other settings or options
+    // close it and open another.
+    void openGame(GameOptions options = {});
+    void closeGame();
+
+    // Runs one whole frame at the given clock reading, with `heldKeys` held; returns the ticks
+    // it ran.
     int frameAt(double seconds);
     // Runs 1/60 s frames until one of them ran a tick.
     void frameWithATick();
     // Runs frames every `step` seconds until the clock reads `until`. Quarter-second frames
     // run the most ticks a frame may (15) and keep the rendering cost of long stretches low.
     void playUntil(double until, double step = 0.25);
+    // A frame at the given clock reading up to its picture in the back buffer, not presented
+    // (present() does), so that the picture can be read back.
+    void renderAt(double seconds);
+    void present() { game->present(); }
+    // The input frame at the clock's reading now and its update, without drawing: what the
+    // keys recorded since the last frame do.
+    void settle();
+    // A key pressed and released, as the window reports it; acts in the next frame.
+    void tap(int key);
+    bool running() const { return game->running(); }
+
+    LoopState& loop() { return game->loop(); }
 
     static double now;
     static std::set<int> heldKeys;
 
     GameSettings settings;
+    bool sound = false;    // the game's sound on the default device (tests of the sound)
+    bool withPads = false; // SDL's game controllers (tests of the pads)
+    std::unique_ptr<Game> game;
     GLFWwindow* window = nullptr;
-    std::unique_ptr<Match> match;
-    std::unique_ptr<Scene> scene;
-    LoopState loop;
+    GamePart<Match> match{[this]() -> Match& { return game->match(); }};
+    GamePart<Scene> scene{[this]() -> Scene& { return game->scene(); }};
     long totalTicks = 0;
 };

@@ -83,10 +83,10 @@ TEST_F(MatchTest, DuringTheKickoffNoKeyDrivesButRecoveryKeysAct)
     BodyState ball = match->ball();
     ball.pose = poseAt(20.0f, 5.0f, 30.0f);
     match->setBall(ball);
-    keyCallback(window, GLFW_KEY_B, 0, GLFW_PRESS, 0);
+    game->keyboard().record(GLFW_KEY_B, GLFW_PRESS);
     frameWithATick();
     EXPECT_NEAR(match->ball().pose.p.x, 20.0f, 1e-3); // presses do nothing
-    keyCallback(window, GLFW_KEY_B, 0, GLFW_RELEASE, 0);
+    game->keyboard().record(GLFW_KEY_B, GLFW_RELEASE);
     frameWithATick();
     expectAt(match->ball(), {0, 10, 0}, "recovered ball");
     EXPECT_TRUE(match->state().kickoffActive);
@@ -96,7 +96,7 @@ TEST_F(MatchTest, DuringTheKickoffNoKeyDrivesButRecoveryKeysAct)
     BodyState car = match->car(0);
     car.pose = kickoffPose({30.0f, 2.0f, -50.0f}, glm::angleAxis(3.0f, glm::vec3(0.0f, 0.0f, 1.0f)));
     match->setCar(0, car);
-    keyCallback(window, GLFW_KEY_V, 0, GLFW_RELEASE, 0);
+    tap(GLFW_KEY_V);
     frameWithATick();
     EXPECT_NEAR(match->car(0).pose.p.x, 30.0f, 1e-3);
     EXPECT_NEAR(match->car(0).pose.p.z, -50.0f, 1e-3);
@@ -105,21 +105,21 @@ TEST_F(MatchTest, DuringTheKickoffNoKeyDrivesButRecoveryKeysAct)
 
 TEST_F(MatchTest, HalfAMinuteMatchLastsThirtySecondsOfPlayPlusTheKickoff)
 {
-    MatchSettings half;
-    half.gameTimeMinutes = 0.5;
-    match = std::make_unique<Match>(half);
-    // Ticks as the loop runs them, undrawn but for one frame every five seconds: the loop's
-    // condition is asked after every tick, so the match ends at its exact tick.
-    while (loopShouldContinue(loop, *match) && now < 100.0) {
+    settings.gameTimeMinutes = 0.5;
+    openGame();
+    // Ticks as the game runs them, undrawn but for one frame every five seconds: the game
+    // looks at the match after every tick, so the match ends at its exact tick.
+    while (!match->isOver() && now < 100.0) {
         if (match->ticks() % (5 * 60) == 0) {
             frameAt(now + kTickSeconds);
             continue;
         }
         now += kTickSeconds;
-        loop.tickAccumulator += 1.0;
-        runTicks(*scene, *match, loop);
-        loop.lastTime = now;
+        loop().lastTime = now;
+        loop().tickAccumulator += 1.0;
+        settle();
     }
+    EXPECT_EQ(game->flow().state(), FlowState::Result);
     EXPECT_NEAR(now, 30.0 + 5.3, 0.3);
     EXPECT_TRUE(match->isOver());
     EXPECT_EQ(match->ticks(), 30 * 60 + 318);

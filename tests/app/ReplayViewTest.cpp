@@ -1,7 +1,6 @@
 #include "app/DataPaths.h"
 #include "app/ReplayPlayer.h"
 #include "app/ReplayRecorder.h"
-#include "framework/Keyboard.h"
 #include "sim/ReplayFile.h"
 #include "tests/app/MatchFixture.h"
 #include "tests/support/TempDir.h"
@@ -30,8 +29,8 @@ protected:
     {
         while (match->ticks() < tick) {
             const int64_t n = std::min<int64_t>(perFrame, tick - match->ticks());
-            const double fraction = loop.tickAccumulator - std::floor(loop.tickAccumulator);
-            now = loop.lastTime + (static_cast<double>(n) + 0.5 - fraction) * kTickSeconds;
+            const double fraction = loop().tickAccumulator - std::floor(loop().tickAccumulator);
+            now = loop().lastTime + (static_cast<double>(n) + 0.5 - fraction) * kTickSeconds;
             const int64_t before = match->ticks();
             frame();
             ASSERT_EQ(match->ticks(), before + n);
@@ -39,7 +38,7 @@ protected:
     }
     void playToTick(int64_t tick, int perFrame)
     {
-        framesUntil(tick, perFrame, [&] { runFrame(*scene, *match, loop); });
+        framesUntil(tick, perFrame, [&] { frameAt(now); });
     }
 
     // The finished picture of one more frame (no tick) before it is presented.
@@ -49,22 +48,13 @@ protected:
         std::vector<uint8_t> pixels(static_cast<size_t>(settings.width) * settings.height * 4);
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, settings.width, settings.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        presentFrame();
+        present();
         return pixels;
     }
 
-    void release(int key) { keyCallback(window, key, 0, GLFW_RELEASE, 0); }
-
-    // A new match, scene and loop, as the game makes them for watching a replay.
-    void startOver(const MatchSettings& matchSettings)
-    {
-        attachKeyCameras(nullptr, nullptr);
-        scene.reset();
-        match = std::make_unique<Match>(matchSettings);
-        scene = std::make_unique<Scene>(settings);
-        attachKeyCameras(scene->camera1.get(), scene->camera2.get());
-        loop = startMatch(*scene);
-    }
+    // A key released, as the window reports it; it acts in the next frame (settle() runs one
+    // without a tick or a picture).
+    void release(int key) { game->keyboard().record(key, GLFW_RELEASE); }
 
     TempDir dir;
 };
@@ -73,7 +63,7 @@ protected:
 void runTicksWithoutView(Match& match, LoopState& loop, int ticks)
 {
     for (int i = 0; i < ticks; ++i) {
-        const TickControls controls = loop.controls(match);
+        const TickControls controls = loop.controls(match, TickControls{});
         const std::vector<MatchEvent>& events = match.tick(controls.blue, controls.red);
         for (const TickListener& listener : loop.tickListeners)
             listener(match, controls, events);
@@ -93,12 +83,11 @@ size_t differentBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
 TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
 {
     // The frame rate is counted in wall-clock frames, which differ between the two runs.
-    keySwitches.fpsVisible = false;
     const std::string path = dir.path() + "/last-match.ovureplay";
-    MatchSettings matchSettings;
-    matchSettings.gameTimeMinutes = settings.gameTimeMinutes;
-    ReplayRecorder recorder(matchSettings, path);
-    recorder.attach(loop);
+    GameOptions recording;
+    recording.replayFile = path;
+    openGame(std::move(recording));
+    game->switches().fpsVisible = false;
 
     // Live: the kick-off in big frames, then both players drive in frames of 1 to 7 ticks,
     // with boost, a jump and the command keys.
@@ -115,10 +104,10 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
     release(GLFW_KEY_KP_ENTER);
     playToTick(kCompared, 5);
     ASSERT_FALSE(match->state().kickoffActive) << "the picture compared has no foam, which follows frame times";
-    const std::vector<uint8_t> live = picture([&] { renderFrame(*scene, *match, loop); });
+    const std::vector<uint8_t> live = picture([&] { renderAt(now); });
     const uint64_t liveHash = match->stateHash();
     playToTick(kCompared + 60, 4);
-    ASSERT_TRUE(recorder.write(*match));
+    ASSERT_TRUE(game->recorder().write(*match));
     const int64_t recordedTicks = match->ticks();
 
     Replay replay;
@@ -129,18 +118,22 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
 
     // Watched: held keys drive nothing; Space pauses (the picture, foam and all, stands
     // still), Right steps 5 s ahead, Space resumes; the frames are other sizes than live.
-    startOver(replay.settings());
-    ReplayPlayer player(std::move(replay), path);
-    player.attach(loop);
+    GameOptions watching;
+    watching.replay = std::make_unique<ReplayPlayer>(std::move(replay), path);
+    heldKeys.clear();
+    openGame(std::move(watching));
+    game->switches().fpsVisible = false;
+    const ReplayPlayer& player = *game->replay();
     heldKeys = {GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_LEFT_SHIFT};
-    auto watchFrame = [&] { player.frame(*scene, *match, loop); };
+    auto watchFrame = [&] { frameAt(now); };
     framesUntil(150, 4, watchFrame);
     release(GLFW_KEY_SPACE);
+    settle();
     EXPECT_TRUE(player.isPaused());
-    EXPECT_TRUE(keySwitches.camera1Mode) << "Space switched the camera while watching";
-    const std::vector<uint8_t> paused = picture([&] { player.render(*scene, *match, loop); });
+    EXPECT_TRUE(game->switches().cameraMode[0]) << "Space switched the camera while watching";
+    const std::vector<uint8_t> paused = picture([&] { renderAt(now); });
     now += 1.0;
-    EXPECT_EQ(differentBytes(picture([&] { player.render(*scene, *match, loop); }), paused), 0u);
+    EXPECT_EQ(differentBytes(picture([&] { renderAt(now); }), paused), 0u);
     EXPECT_EQ(match->ticks(), 150);
 
     release(GLFW_KEY_RIGHT);
@@ -152,11 +145,12 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
     EXPECT_EQ(match->ticks(), 150 + ReplayPlayer::kStepTicks) << "still paused after the step";
 
     release(GLFW_KEY_SPACE);
+    settle();
     EXPECT_FALSE(player.isPaused());
     framesUntil(kCompared - 3, 3, watchFrame);
-    const std::vector<uint8_t> early = picture([&] { player.render(*scene, *match, loop); });
+    const std::vector<uint8_t> early = picture([&] { renderAt(now); });
     framesUntil(kCompared, 3, watchFrame);
-    const std::vector<uint8_t> watched = picture([&] { player.render(*scene, *match, loop); });
+    const std::vector<uint8_t> watched = picture([&] { renderAt(now); });
     EXPECT_EQ(match->stateHash(), liveHash);
     EXPECT_EQ(differentBytes(watched, live), 0u) << "the replay's picture at tick " << kCompared;
     EXPECT_GT(differentBytes(early, live), 10000u) << "three ticks earlier the picture is another";
@@ -164,7 +158,7 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
     // A frame that owes more ticks than the replay has left runs only those; then the replay
     // holds its last picture, however long the window stays open.
     framesUntil(recordedTicks - 4, 15, watchFrame);
-    now = loop.lastTime + 10.5 * kTickSeconds;
+    now = loop().lastTime + 10.5 * kTickSeconds;
     watchFrame();
     EXPECT_EQ(match->ticks(), recordedTicks);
     EXPECT_TRUE(player.isAtEnd());
@@ -210,7 +204,7 @@ TEST(ReplayRecorder, AFileThatCannotBeWrittenIsOneLine)
     Match match(settings);
     ReplayRecorder recorder(settings, path);
     LoopState loop;
-    loop.controls = [](const Match&) { return TickControls{}; };
+    loop.controls = [](const Match&, const TickControls&) { return TickControls{}; };
     recorder.attach(loop);
     runTicksWithoutView(match, loop, 5);
     EXPECT_EQ(recorder.replay().ticks(), 5);
@@ -235,7 +229,11 @@ TEST(ReplayPlayer, AReplayThatPlaysBackDifferentlyIsReportedOnce)
     Match recorded(settings);
     ReplayRecorder recorder(settings, "unused");
     LoopState recording;
-    recording.controls = [](const Match&) { TickControls c; c.blue.throttle = 1.0f; return c; };
+    recording.controls = [](const Match&, const TickControls&) {
+        TickControls c;
+        c.blue.throttle = 1.0f;
+        return c;
+    };
     recorder.attach(recording);
     runTicksWithoutView(recorded, recording, 200);
     Replay replay = recorder.replay();

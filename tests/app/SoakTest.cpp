@@ -102,16 +102,18 @@ protected:
     double tick()
     {
         now += kTickSeconds;
-        loop.tickAccumulator += 1.0;
+        loop().lastTime = now;
+        loop().tickAccumulator += 1.0;
         auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(runTicks(*scene, *match, loop), 1);
+        settle();
+        EXPECT_EQ(loop().ticksThisFrame, 1);
         return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     }
 
     // A whole frame that runs one tick and draws both views and the heads-up display.
     void drawnFrame()
     {
-        loop.lastTime = now;
+        loop().lastTime = now;
         frameAt(now + kTickSeconds);
     }
 
@@ -141,9 +143,8 @@ protected:
 
 TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
 {
-    MatchSettings daylong;
-    daylong.gameTimeMinutes = 24 * 60.0; // the match must not end during the soak
-    match = std::make_unique<Match>(daylong);
+    settings.gameTimeMinutes = 24 * 60.0; // the match must not end during the soak
+    openGame();
     std::mt19937 random(20240611);
     std::bernoulli_distribution held(kHoldChance);
 
@@ -166,7 +167,7 @@ TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
         }
         for (const PeriodicKey& periodic : kPeriodicKeys) {
             if (t % periodic.period == periodic.offset)
-                keyCallback(window, periodic.key, 0, GLFW_RELEASE, 0);
+                game->keyboard().record(periodic.key, GLFW_RELEASE);
         }
 
         kickoffTicks = match->state().kickoffActive ? kickoffTicks + 1 : 0;
@@ -189,7 +190,8 @@ TEST_F(SoakTest, ThirtyMinutesOfRandomPlayStaySound)
             heapSamples.push_back(heapInUseKiB());
         }
     }
-    ASSERT_TRUE(loopShouldContinue(loop, *match));
+    ASSERT_TRUE(running());
+    ASSERT_FALSE(match->isOver());
 
     // Five samples at each end of the 29 taken after warm-up. The heap swings by up to 3 MiB
     // with the state of the foam's GL buffers (Mesa keeps them in the heap), but repeatably.

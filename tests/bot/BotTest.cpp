@@ -44,7 +44,7 @@ MatchView inPlay()
 // The controls the blue bot chooses, tick by tick, while the situation stands as it is.
 std::vector<CarControls> choices(const MatchView& situation, int ticks)
 {
-    Bot bot(0, BotLevel::Normal, 7);
+    Bot bot(0, BotLevel::Hard, 7);
     std::vector<CarControls> chosen;
     MatchView view = situation;
     for (int t = 0; t < ticks; ++t) {
@@ -167,7 +167,7 @@ TEST(Bot, RedPlaysTheMirroredGame)
     redView.ball = turned(blueView.ball);
     redView.boost[1] = blueView.boost[0];
 
-    Bot blue(0, BotLevel::Normal, 3), red(1, BotLevel::Normal, 3);
+    Bot blue(0, BotLevel::Hard, 3), red(1, BotLevel::Hard, 3);
     for (int t = 0; t < 20; ++t) {
         blueView.tick = redView.tick = t;
         const CarControls b = blue.decide(blueView);
@@ -207,10 +207,10 @@ Played playAgainstIdle(int botCar, BotLevel level, uint64_t seed)
 TEST(Bot, ScoresAgainstACarThatStandsStill)
 {
     // 15 s of play: the kick-off alone gives the bot a clear run at the ball.
-    const Played blue = playAgainstIdle(0, BotLevel::Normal, 1);
+    const Played blue = playAgainstIdle(0, BotLevel::Hard, 1);
     EXPECT_GE(blue.blueScore, 2);
     EXPECT_EQ(blue.redScore, 0);
-    const Played red = playAgainstIdle(1, BotLevel::Normal, 2);
+    const Played red = playAgainstIdle(1, BotLevel::Hard, 2);
     EXPECT_GE(red.redScore, 1);
     EXPECT_EQ(red.blueScore, 0);
 }
@@ -222,6 +222,43 @@ TEST(Bot, TheSameSeedPlaysTheSameMatch)
     EXPECT_EQ(hashText(first.hash), hashText(again.hash));
     // Its aim wanders by its seed.
     EXPECT_NE(hashText(playAgainstIdle(0, BotLevel::Easy, 6).hash), hashText(first.hash));
+}
+
+// Only the hard bot races to the ball with its boost when the first kick-off's countdown ends;
+// the levels below it hold their boost back for a while.
+TEST(Bot, OnlyTheHardLevelRushesTheKickoffWithBoost)
+{
+    struct Case {
+        BotLevel level;
+        int calmTicks; // after the countdown, ticks without boost at least
+    };
+    const Case cases[] = {
+        // level            calm
+        {BotLevel::Hard,    0},
+        {BotLevel::Normal,  120},
+        {BotLevel::Easy,    180},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.level));
+        Match match{MatchSettings{}};
+        Bot bot(0, c.level, 1);
+        int firstBoost = -1;
+        for (int played = 0; played < 300;) {
+            const CarControls controls = bot.decide(match);
+            if (!match.state().kickoffActive) {
+                if (controls.boost && firstBoost < 0)
+                    firstBoost = played;
+                ++played;
+            }
+            match.tick(controls, {});
+        }
+        if (c.level == BotLevel::Hard) {
+            EXPECT_GE(firstBoost, 0);
+            EXPECT_LT(firstBoost, 60) << "the hard bot boosts off at once";
+        } else {
+            EXPECT_TRUE(firstBoost < 0 || firstBoost >= c.calmTicks) << firstBoost;
+        }
+    }
 }
 
 // A new match (or a restored snapshot) is not the next tick of what the bot saw: it starts

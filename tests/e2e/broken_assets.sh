@@ -147,7 +147,7 @@ begin_case absurd-settings-values
 sed -i 's/^fov = .*/fov = nan/; s/^near = .*/near = 0/; s/^far = .*/far = -1/; s/^brightness = .*/brightness = inf/;
         s/^gameTime = .*/gameTime = 1e308/; s/^refresh rate = .*/refresh rate = -1/' "$WORK/assets/settings.ini"
 play_case
-expect_output
+expect_output "WARNING: settings: [a-zA-Z]+\.[a-zA-Z ]+: .* is not .*; using .*"
 
 # Fatal cases: the messages, status 1, and an end without waiting for a key.
 begin_case broken-scene-shader
@@ -163,10 +163,8 @@ echo "$case_name: ok ($log)"
 
 begin_case negative-window-width
 sed -i 's/^width = .*/width = -720/' "$WORK/assets/settings.ini"
-start_game
-wait_for_exit 30
-[ "$GAME_STATUS" -eq 1 ] || fail "$case_name: status $GAME_STATUS, expected 1"
-expect_output "ERROR: Failed to create window"
+play_case
+expect_output "WARNING: settings: window\.width: -720 is not from 160 to 16384; using [0-9]+"
 echo "$case_name: ok"
 
 begin_case no-gl-4.3

@@ -9,8 +9,8 @@ sed -e 's/^blueForward = .*/blueForward = I/' -e 's/^redJump = .*/redJump = NOPE
 start_game
 win=$(wait_for_window 60) || fail "no game window"
 
-warning='WARNING: controls: redJump: "NOPE" is not a key name; using RIGHT_SHIFT'
-[ "$(grep -c '^WARNING: controls' "$WORK/out.txt")" -eq 1 ] || fail "not one controls warning"
+warning='WARNING: settings: controls.redJump: "NOPE" is not a key name; using RIGHT_SHIFT'
+[ "$(grep -c '^WARNING: settings: controls' "$WORK/out.txt")" -eq 1 ] || fail "not one controls warning"
 grep -qxF "$warning" "$WORK/out.txt" || fail "no warning for redJump"
 
 sleep 7 # the opening kick-off countdown takes 5.3 s

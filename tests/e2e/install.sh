@@ -57,20 +57,19 @@ expect_fatal "ERROR: Failed to find the game data (tried '$WORK/bare/share/ovu/a
   "no data"
 
 # 3. OVU_DATA_DIR overrides the installed data: a wrong one is fatal, a right one is read
-#    (its settings ask for a window size no one can have, which fails before any window).
+#    (its settings file is a folder, which cannot be read and stops the game before any window).
 start_installed "$INSTALLED" OVU_DATA_DIR="$WORK/nowhere"
 expect_fatal "ERROR: Failed to find the game data (tried '$WORK/nowhere/assets')" "OVU_DATA_DIR without data"
 mkdir -p "$WORK/data"
 cp -r "$PREFIX/share/ovu/assets" "$WORK/data/assets"
-sed -i 's/^width = .*/width = 0/' "$WORK/data/assets/settings.ini"
+rm "$WORK/data/assets/settings.ini" && mkdir "$WORK/data/assets/settings.ini"
 start_installed "$INSTALLED" OVU_DATA_DIR=../data
-expect_fatal "ERROR: Failed to create window" "OVU_DATA_DIR with data"
+expect_fatal "ERROR: Failed to load 'settings.ini'" "OVU_DATA_DIR with data"
 
-# 4. XDG_CONFIG_HOME holds the player's settings (the same impossible window).
-mkdir -p "$WORK/xdg-config/ovu"
-printf '[window]\nwidth = 0\n' > "$WORK/xdg-config/ovu/settings.ini"
+# 4. XDG_CONFIG_HOME holds the player's settings (the same unreadable folder).
+mkdir -p "$WORK/xdg-config/ovu/settings.ini"
 start_installed "$INSTALLED" XDG_CONFIG_HOME="$WORK/xdg-config"
-expect_fatal "ERROR: Failed to create window" "XDG_CONFIG_HOME"
+expect_fatal "WARNING: $WORK/xdg-config/ovu/settings.ini cannot be read: Is a directory" "XDG_CONFIG_HOME"
 
 # 5. The game itself, with the player's settings in ~/.config/ovu/: their window, Escape
 #    ends with 0, and what it wrote is in ~/.local/state/ovu/ and nowhere else.

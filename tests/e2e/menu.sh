@@ -2,7 +2,8 @@
 # The title menus on the real game, with real key events: to Settings, the volume and a key
 # changed (the key by pressing it), saved, back out; the player's file holds the new values
 # and every other line of the shipped one. Against the computer starts a match; Escape
-# twice quits. Started again, Replays lists the match just played and plays it back.
+# twice quits. Started again, Replays lists the match just played and plays it back;
+# Escape returns to the title.
 source "$(dirname "$0")/lib.sh"
 copy_assets
 
@@ -66,7 +67,13 @@ sleep 6
 shoot "$win" replay
 share=$(colour_share replay "$panel")
 awk "BEGIN { exit !($share < 0.05) }" || fail "the replay did not start (panel share $share)"
+# Escape leaves the replay for the title; its Quit ends the game.
 press "$win" Escape
+sleep 1
+shoot "$win" back
+share=$(colour_share back "$panel")
+awk "BEGIN { exit !($share > 0.3) }" || fail "not back on the title after the replay (panel share $share)"
+press "$win" Down Down Down Down Down Down Return
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after the replay, expected 0"
 echo "menu: ok"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Start-up and shutdown of the real binary: the configured window, Escape ends with 0,
-# and a missing settings file or display is fatal without waiting when no terminal is attached.
+# and a missing or unreadable settings file or display is fatal without waiting when no terminal is attached.
 source "$(dirname "$0")/lib.sh"
 
 # 1. No settings file: warning, error line, status 1, no window, no wait. (Waiting for the
@@ -13,12 +13,27 @@ wait_for_exit 20
 grep -qx "WARNING: assets/settings.ini not found! Using defaults instead." "$WORK/out.txt" || fail "no warning line"
 grep -qx "ERROR: Failed to load 'settings.ini'" "$WORK/out.txt" || fail "no error line"
 
-# 2. The configured window: size and title from the settings file, Escape ends with 0.
+# 1b. The player's settings file is a folder: named with the reason, status 1 (it once
+# ended in an uncaught exception, status 134).
+mkdir -p "$XDG_CONFIG_HOME/ovu/settings.ini"
+start_game
+wait_for_exit 20
+[ "$GAME_STATUS" -eq 1 ] || fail "status $GAME_STATUS with a folder for settings, expected 1"
+grep -qx "WARNING: $XDG_CONFIG_HOME/ovu/settings.ini cannot be read: Is a directory" "$WORK/out.txt" ||
+  fail "no line naming the folder"
+grep -qx "ERROR: Failed to load 'settings.ini'" "$WORK/out.txt" || fail "no error line for the folder"
+rmdir "$XDG_CONFIG_HOME/ovu/settings.ini"
+
+# 2. The configured window: size and title from the settings file, a bad value replaced by its
+# default, Escape ends with 0.
 rm -rf "$WORK/assets"
 copy_assets
 sed -i 's/^width = .*/width = 640/; s/^height = .*/height = 480/; s/^title = .*/title = Ovu Test/' "$WORK/assets/settings.ini"
+sed -i 's/^brightness = .*/brightness = bright/' "$WORK/assets/settings.ini" # named, and the game goes on
 start_game
 win=$(wait_for_window 60) || fail "no game window"
+grep -qx "WARNING: settings: window.brightness: bright is not a number; using 1.0" "$WORK/out.txt" ||
+  fail "no line naming the bad brightness"
 geometry=$(xdotool getwindowgeometry "$win")
 echo "$geometry" | grep -q "Geometry: 640x480" || fail "window geometry: $geometry"
 [ "$(xdotool getwindowname "$win")" = "Ovu Test" ] || fail "window title: $(xdotool getwindowname "$win")"

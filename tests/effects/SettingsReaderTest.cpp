@@ -6,6 +6,10 @@
 #include <climits>
 #include <clocale>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +37,34 @@ TEST(SettingsReader, MissingFileWarnsAndGivesDefaults)
     EXPECT_EQ(reader.GetInteger("window", "width", 720), 720);
     EXPECT_DOUBLE_EQ(reader.GetReal("camera", "fov", 60.0), 60.0);
     EXPECT_FALSE(reader.GetBoolean("window", "fullscreen", false));
+}
+
+// A folder opens like a file and fails only when read; it must fail like a missing file
+// (result -1, one line naming the path and the reason), never throw out of the game.
+TEST(SettingsReader, AFolderOrAnUnreadableFileIsNamedWithItsReason)
+{
+    TempDir dir;
+    const std::string folder = dir.path() + "/settings.ini";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string locked = dir.write("locked.ini", "[window]\nwidth = 800\n");
+    ASSERT_EQ(chmod(locked.c_str(), 0), 0);
+    const bool rootReadsAnything = access(locked.c_str(), R_OK) == 0;
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    std::vector<Case> cases = {{folder, "Is a directory"}};
+    if (!rootReadsAnything)
+        cases.push_back({locked, "Permission denied"});
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        SettingsReader reader(c.path);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, "WARNING: " + c.path + " cannot be read: " + c.reason + "\n");
+        EXPECT_EQ(reader.ParseError(), -1) << c.path;
+        EXPECT_EQ(reader.GetInteger("window", "width", 720), 720) << c.path;
+    }
 }
 
 TEST(SettingsReader, EmptyAndCommentOnlyFilesParseCleanly)

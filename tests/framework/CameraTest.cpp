@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -117,82 +119,116 @@ TEST(Camera, SidePlaneNormalsPointInwards)
     }
 }
 
-// The eye keeps a margin inside the stadium or a goal, wherever the car is: a wall seen from
-// behind is culled, and its whole face vanishes from the view.
-TEST(Camera, EyeStaysInsideTheStadiumNearEveryWallAndCorner)
+// Wherever the car is, the eye stays a margin inside the stadium or a goal (a wall seen from
+// behind is culled, and its whole face vanishes), never inside a car (the crate's insides fill
+// the view), and the player's car stays in view, in the ball view and the car view alike.
+TEST(Camera, EyeStaysInTheStadiumOutsideEveryCarWithItsCarInView)
 {
-    const glm::quat facingPlusX = glm::angleAxis(1.5707964f, glm::vec3(0, 1, 0));
-    const glm::quat facingMinusX = glm::angleAxis(-1.5707964f, glm::vec3(0, 1, 0));
-    const glm::quat facingMinusZ = glm::angleAxis(3.1415927f, glm::vec3(0, 1, 0));
+    const glm::vec3 up(0, 1, 0);
+    const glm::quat facingPlusZ(1, 0, 0, 0);
+    const glm::quat facingPlusX = glm::angleAxis(1.5707964f, up);
+    const glm::quat facingMinusX = glm::angleAxis(-1.5707964f, up);
+    const glm::quat facingMinusZ = glm::angleAxis(3.1415927f, up);
+    const glm::quat onItsSide = glm::angleAxis(1.5707964f, glm::vec3(0, 0, 1));
+    const glm::vec3 noCar(1e6f); // no other car near
     struct Case {
         glm::vec3 car;
         glm::quat rotation;
         glm::vec3 ball;
-        bool followBall;
+        glm::vec3 otherCar;
         const char* why;
     };
-    // car position              rotation       ball                 ball view
+    // car position              rotation       ball             other car          why
     const Case cases[] = {
-        {{72.0f, 2.0f, 0.0f},     {1, 0, 0, 0},  {0, 5, 0},           true,  "side wall +x, ball inside"},
-        {{-72.0f, 2.0f, 30.0f},   {1, 0, 0, 0},  {0, 5, 30},          true,  "side wall -x"},
-        {{72.0f, 2.0f, 0.0f},     facingMinusX,  {0, 5, 0},           false, "side wall +x, car facing away"},
-        {{-72.0f, 2.0f, 0.0f},    facingPlusX,   {0, 5, 0},           false, "side wall -x, car facing away"},
-        {{30.0f, 2.0f, 122.0f},   facingMinusZ,  {30, 5, 0},          true,  "end wall +z beside the goal"},
-        {{-30.0f, 2.0f, -122.0f}, {1, 0, 0, 0},  {-30, 5, 0},         false, "end wall -z, reversing to it"},
-        {{72.0f, 2.0f, 122.0f},   facingMinusZ,  {0, 5, 0},           true,  "corner +x +z"},
-        {{-72.0f, 2.0f, 122.0f},  facingMinusZ,  {0, 5, 0},           false, "corner -x +z"},
-        {{72.0f, 2.0f, -122.0f},  {1, 0, 0, 0},  {0, 5, 0},           true,  "corner +x -z"},
-        {{-72.0f, 2.0f, -122.0f}, {1, 0, 0, 0},  {0, 5, 0},           false, "corner -x -z"},
-        {{0.0f, 2.0f, 130.0f},    facingMinusZ,  {0, 5, 100},         true,  "in the red goal: eye before its back"},
-        {{9.0f, 2.0f, -127.0f},   {1, 0, 0, 0},  {-40, 5, -100},      true,  "in the blue goal mouth, by its post"},
-        {{0.0f, 2.0f, 125.0f},    facingMinusZ,  {0, 5, 0},           true,  "on the goal line: into the goal, not through it"},
-        {{0.0f, 146.0f, 0.0f},    {1, 0, 0, 0},  {0, 5, 2},           true,  "up under the roof"},
+        {{72.0f, 2.0f, 0.0f},     facingPlusZ,   {0, 5, 0},       noCar,             "side wall +x, ball inside"},
+        {{-72.0f, 2.0f, 30.0f},   facingPlusZ,   {0, 5, 30},      noCar,             "side wall -x"},
+        {{72.0f, 2.0f, 0.0f},     facingMinusX,  {0, 5, 0},       noCar,             "side wall +x, car facing away"},
+        {{-72.0f, 2.0f, 0.0f},    facingPlusX,   {0, 5, 0},       noCar,             "side wall -x, car facing away"},
+        {{30.0f, 2.0f, 122.0f},   facingMinusZ,  {30, 5, 0},      noCar,             "end wall +z beside the goal"},
+        {{-30.0f, 2.0f, -122.0f}, facingPlusZ,   {-30, 5, 0},     noCar,             "end wall -z, reversing to it"},
+        {{72.0f, 2.0f, 122.0f},   facingMinusZ,  {0, 5, 0},       noCar,             "corner +x +z"},
+        {{-72.0f, 2.0f, 122.0f},  facingMinusZ,  {0, 5, 0},       noCar,             "corner -x +z"},
+        {{72.0f, 2.0f, -122.0f},  facingPlusZ,   {0, 5, 0},       noCar,             "corner +x -z"},
+        {{-72.0f, 2.0f, -122.0f}, facingPlusZ,   {0, 5, 0},       noCar,             "corner -x -z"},
+        {{0.0f, 2.0f, 130.0f},    facingMinusZ,  {0, 5, 100},     noCar,             "in the red goal"},
+        {{9.0f, 2.0f, -127.0f},   facingPlusZ,   {-40, 5, -100},  noCar,             "in the blue goal mouth, by its post"},
+        {{0.0f, 2.0f, 125.0f},    facingMinusZ,  {0, 5, 0},       noCar,             "on the goal line"},
+        {{0.0f, 146.0f, 0.0f},    facingPlusZ,   {0, 5, 2},       noCar,             "up under the roof"},
+        {{73.5f, 2.0f, 0.0f},     facingPlusZ,   {0, 5, 0},       noCar,             "pressed against +x, ball across"},
+        {{73.0f, 2.0f, 20.0f},    facingPlusX,   {40, 5, 20},     noCar,             "nose against +x"},
+        {{-73.0f, 2.0f, -20.0f},  facingPlusX,   {0, 5, -20},     noCar,             "backed against -x"},
+        {{73.5f, 2.0f, 0.0f},     onItsSide,     {0, 5, 0},       noCar,             "on its side against +x"},
+        {{40.0f, 2.0f, 123.0f},   facingMinusZ,  {40, 5, 0},      noCar,             "backed against the +z end wall"},
+        {{-40.0f, 2.0f, -123.0f}, facingMinusZ,  {-40, 5, 0},     noCar,             "nose against the -z end wall"},
+        {{73.5f, 2.0f, 123.0f},   facingMinusZ,  {0, 5, 0},       noCar,             "pressed into corner +x +z"},
+        {{-73.5f, 2.0f, 123.0f},  facingPlusX,   {0, 5, 100},     noCar,             "pressed into corner -x +z"},
+        {{73.5f, 2.0f, -123.0f},  facingMinusX,  {0, 5, -100},    noCar,             "pressed into corner +x -z"},
+        {{-73.5f, 2.0f, -123.0f}, facingPlusZ,   {0, 5, 0},       noCar,             "pressed into corner -x -z"},
+        {{0.0f, 2.0f, 135.0f},    facingMinusZ,  {0, 5, 0},       noCar,             "backed against the red goal's back"},
+        {{0.0f, 2.0f, -135.0f},   facingPlusZ,   {0, 5, 0},       noCar,             "backed against the blue goal's back"},
+        {{0.0f, 2.0f, -135.0f},   facingMinusZ,  {0, 5, 0},       noCar,             "nose against the blue goal's back"},
+        {{10.5f, 2.0f, 130.0f},   facingMinusZ,  {-30, 5, 60},    noCar,             "against the red goal's side"},
+        {{-10.0f, 2.0f, -135.0f}, facingPlusX,   {30, 5, -60},    noCar,             "in the blue goal's corner"},
+        {{0.0f, 2.0f, 0.0f},      facingPlusZ,   {0, 5, 40},      {0, 5, -12},       "other car jumping where the eye would be"},
+        {{72.0f, 2.0f, 0.0f},     facingPlusZ,   {0, 5, 0},       {72, 6.5f, 0},     "other car on its roof above it at the wall"},
     };
     const std::vector<RoomBox> room = stadiumRoom(Camera::kWallMargin);
+    const glm::vec3 half(1.5f, 1.5f, 2.0f);
+    const auto outsideBox = [&](const glm::vec3& eye, const glm::vec3& car, const glm::quat& rotation) {
+        // The near plane's corners reach 0.14 from the eye.
+        const glm::vec3 local = glm::inverse(rotation) * (eye - car);
+        return glm::any(glm::greaterThan(glm::abs(local), half + glm::vec3(0.25f)));
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.why);
-        Camera free = makeCamera();
-        free.room.clear(); // the eye as it would be without walls
-        Camera camera = makeCamera();
-        free.followBall = camera.followBall = c.followBall;
-        const Pose pose{c.rotation, c.car};
-        free.update(c.ball, pose);
-        camera.update(c.ball, pose);
+        for (bool followBall : {true, false}) {
+            SCOPED_TRACE(std::string(c.why) + (followBall ? ", ball view" : ", car view"));
+            Camera camera = makeCamera();
+            camera.followBall = followBall;
+            camera.update(c.ball, Pose{c.rotation, c.car}, {Pose{glm::quat(1, 0, 0, 0), c.otherCar}});
 
-        const glm::vec3 eye = camera.position;
-        EXPECT_TRUE(std::any_of(room.begin(), room.end(), [&](const RoomBox& box) { return box.contains(eye); }))
-            << eye.x << ", " << eye.y << ", " << eye.z;
-        // Pulled in along its own line towards the car, never past it.
-        const glm::vec3 line = free.position - c.car;
-        const float t = glm::dot(eye - c.car, line) / glm::dot(line, line);
-        EXPECT_GT(t, 0.0f);
-        EXPECT_LT(t, 1.0f); // every row starts with an eye outside
-        EXPECT_LT(glm::length(c.car + line * t - eye), 1e-3f);
-        // And still looking where it looked: at the ball's ground point, or along the car.
-        if (c.followBall) {
-            EXPECT_EQ(camera.viewMatrix, glm::lookAt(eye, glm::vec3(c.ball.x, 0, c.ball.z), glm::vec3(0, 1, 0)));
-        } else {
-            const glm::vec3 forward = c.rotation * glm::vec3(0, 0, 1);
-            EXPECT_EQ(camera.viewMatrix, glm::lookAt(eye, eye + forward * 200.0f, glm::vec3(0, 1, 0)));
+            const glm::vec3 eye = camera.position;
+            EXPECT_TRUE(std::any_of(room.begin(), room.end(), [&](const RoomBox& box) { return box.contains(eye); }))
+                << eye.x << ", " << eye.y << ", " << eye.z;
+            EXPECT_TRUE(outsideBox(eye, c.car, c.rotation)) << eye.x << ", " << eye.y << ", " << eye.z;
+            EXPECT_TRUE(outsideBox(eye, c.otherCar, glm::quat(1, 0, 0, 0)));
+            EXPECT_EQ(camera.sphereInFrustum(c.car, 0.0f), FrustumTest::Inside)
+                << "eye " << eye.x << ", " << eye.y << ", " << eye.z;
+            // Held off by a wall, the eye does not creep up to the car: it keeps some way off
+            // (under the roof there is only 3 units of room above it).
+            EXPECT_GT(glm::length(eye - c.car), 2.9f);
         }
     }
 }
 
-TEST(Camera, RoomLeavesAnEyeInsideAloneAndWalksThroughGoalMouths)
+TEST(Camera, AnEyeWithRoomEnoughLooksAsDescribed)
+{
+    // Ball view with the car at (0, 0, 10) and the ball at (0, 5, 0), with the other car beside it.
+    Camera camera = makeCamera();
+    camera.update(glm::vec3(0, 5, 0), Pose{glm::quat(1, 0, 0, 0), glm::vec3(0, 2, 10)},
+                  {Pose{glm::quat(1, 0, 0, 0), glm::vec3(6, 2, 10)}});
+    expectNear(camera.position, {0, 2 + 3 + 12 * 2 / std::sqrt(104.0f), 10 + 12 * 10 / std::sqrt(104.0f)});
+    EXPECT_EQ(camera.viewMatrix, glm::lookAt(camera.position, glm::vec3(0), glm::vec3(0, 1, 0)));
+}
+
+TEST(Camera, RoomSlidesAnEyeAlongItsWallsAndLetsItIntoTheCarsGoalOnly)
 {
     const std::vector<RoomBox> room = stadiumRoom(1.0f);
     // Inside: unchanged.
     expectNear(keepInsideRoom(room, {0, 2, 0}, {0, 5, 12}), {0, 5, 12});
-    // Past the side wall at x = 75: stops 1 unit before it, on the line.
-    expectNear(keepInsideRoom(room, {70, 2, 0}, {80, 2, 0}), {74, 2, 0});
+    // Past the side wall at x = 75: held 1 unit before it, keeping its height and place along the wall.
+    expectNear(keepInsideRoom(room, {70, 2, 0}, {80, 5, 10}), {74, 5, 10});
+    // Above the roof and past a side wall at once: into the corner.
+    expectNear(keepInsideRoom(room, {70, 140, 0}, {80, 160, 0}), {74, 149, 0});
     // Into the goal through its mouth: allowed up to 1 unit before the goal's back at 137.
-    expectNear(keepInsideRoom(room, {0, 2, 120}, {0, 2, 140}), {0, 2, 136});
-    // Beside the mouth the end wall at 125 stops it.
+    expectNear(keepInsideRoom(room, {0, 2, 122}, {0, 2, 140}), {0, 2, 136});
+    // Beside the mouth the end wall at 125 holds it.
     expectNear(keepInsideRoom(room, {30, 2, 120}, {30, 2, 140}), {30, 2, 124});
-    // From inside the goal out through its side: stops at the goal's side, not the stadium's.
-    expectNear(keepInsideRoom(room, {0, 2, 130}, {20, 2, 130}), {11, 2, 130});
-    // A pivot outside the room (a car's centre below the margin) starts from the nearest point inside.
-    expectNear(keepInsideRoom(room, {74.5f, 0.5f, 0}, {86, 0.5f, 0}), {74, 1, 0});
+    // A car just beside the mouth: its eye stays in the stadium, not in the goal next to it.
+    expectNear(keepInsideRoom(room, {14, 2, 122}, {14, 5, 134}), {14, 5, 124});
+    // From inside the goal out through its side or roof: held by the goal's, not the stadium's.
+    expectNear(keepInsideRoom(room, {0, 2, 130}, {20, 20, 130}), {11, 15, 130});
+    // A car outside the room (its centre within the margin) still gets the nearest point.
+    expectNear(keepInsideRoom(room, {74.5f, 0.5f, 0}, {86, 0.5f, 0}), {74, 1.5f, 0});
     // An empty room lets the eye go anywhere.
     expectNear(keepInsideRoom({}, {0, 2, 0}, {500, 2, 0}), {500, 2, 0});
 }

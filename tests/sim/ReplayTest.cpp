@@ -402,6 +402,7 @@ TEST(ReplayFile, OvuSimVerifiesAReplayOrNamesTheProblem)
     EXPECT_EQ(err, "Cannot read the replay '" + missing + "': the file does not exist\n");
 
     EXPECT_EQ(runSim({"--verify-replay"}, out, err), 2);
-    EXPECT_EQ(err, "usage: ovu-sim --verify-replay FILE\n");
+    EXPECT_EQ(err.rfind("usage: ovu-sim ", 0), 0u) << err;
+    EXPECT_NE(err.find("ovu-sim --verify-replay FILE\n"), std::string::npos) << err;
     EXPECT_EQ(runSim({"--verify-replay", good, "--seed", "1"}, out, err), 2);
 }

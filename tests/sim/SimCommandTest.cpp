@@ -34,9 +34,46 @@ std::vector<std::string> linesOf(const std::string& text)
     return lines;
 }
 
-const char* const kUsage = "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K] "
-                           "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal]\n";
+// The usage: the first paragraph of --help.
+std::string usage()
+{
+    const std::string help = runSim({"--help"}).out;
+    return help.substr(0, help.find("\n\n") + 1);
+}
 
+}
+
+TEST(SimCommand, HelpAndVersionFollowTheConventions)
+{
+    const SimRun help = runSim({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("usage: ovu-sim ", 0), 0u) << help.out;
+    // Every option is in the usage and explained below it.
+    const std::string shortUsage = usage();
+    for (const char* option : {"--matches", "--ticks", "--minutes", "--seed", "--threads", "--blue", "--red",
+                               "--level", "--blue-level", "--red-level", "--verify-replay", "--netplay", "--delay", "--jitter",
+                               "--loss", "--input-delay", "--desync-folder", "--sync-test", "--check-distance",
+                               "--help", "--version"}) {
+        const std::string name = option;
+        EXPECT_TRUE(shortUsage.find(name + " ") != name.npos || shortUsage.find(name + "\n") != name.npos) << option;
+        EXPECT_TRUE(help.out.find("\n  " + name + " ") != name.npos || help.out.find("\n    " + name + " ") != name.npos)
+            << option;
+    }
+
+    const SimRun version = runSim({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("ovu-sim [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << version.out;
+
+    // Anything more is a wrong argument.
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--help", "--seed", "1"}, {"--version", "x"}, {"-h"}}) {
+        const SimRun run = runSim(args);
+        EXPECT_EQ(run.status, 2) << args[0];
+        EXPECT_EQ(run.err, shortUsage) << args[0];
+        EXPECT_EQ(run.out, "") << args[0];
+    }
 }
 
 TEST(SimCommand, BadArgumentsPrintTheUsageAndExitWithTwo)
@@ -64,7 +101,7 @@ TEST(SimCommand, BadArgumentsPrintTheUsageAndExitWithTwo)
         {"--matches", "2", "--minutes", "1001", "--seed", "1"},                   // beyond any match
         {"--matches", "2", "--ticks", "10", "--seed", "1", "--blue", "robot"},    // unknown player
         {"--matches", "2", "--ticks", "10", "--seed", "1", "--red", ""},
-        {"--matches", "2", "--ticks", "10", "--seed", "1", "--level", "hard"},    // unknown level
+        {"--matches", "2", "--ticks", "10", "--seed", "1", "--level", "expert"},  // unknown level
         {"--matches", "2", "--ticks", "10", "--seed", "1", "--red-level", "Easy"},
     };
     for (const std::vector<std::string>& args : cases) {
@@ -73,7 +110,7 @@ TEST(SimCommand, BadArgumentsPrintTheUsageAndExitWithTwo)
         for (const std::string& arg : args)
             joined += arg + " ";
         EXPECT_EQ(run.status, 2) << joined;
-        EXPECT_EQ(run.err, kUsage) << joined;
+        EXPECT_EQ(run.err, usage()) << joined;
         EXPECT_EQ(run.out, "") << joined;
     }
 }

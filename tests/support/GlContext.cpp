@@ -1,5 +1,7 @@
 #include "tests/support/GlContext.h"
 
+#include "framework/GlWindow.h"
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -7,6 +9,8 @@ namespace {
 // GLFW and Mesa unload the X11 libraries and the GL driver at glfwTerminate. LeakSanitizer
 // then cannot name the frames of what they kept until exit, and its suppressions of those
 // third-party libraries (tests/sanitizers/lsan.supp) would not match: keep them all loaded.
+}
+
 void keepSharedLibrariesLoaded()
 {
     dl_iterate_phdr(
@@ -17,43 +21,31 @@ void keepSharedLibrariesLoaded()
         },
         nullptr);
 }
+
+namespace {
 }
 
 GLFWwindow* openTestWindow(int width, int height)
 {
-    if (!glfwInit()) {
-        ADD_FAILURE() << "glfwInit failed: is DISPLAY set to a running X server?";
-        return nullptr;
-    }
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
-    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
-    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
-    glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
-    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
-    GLFWwindow* window = glfwCreateWindow(width, height, "ovu test", nullptr, nullptr);
+    GlWindowRequest request;
+    request.width = width;
+    request.height = height;
+    request.title = "ovu test";
+    request.visible = false;
+    std::string error;
+    GLFWwindow* window = openGlWindow(request, error);
     if (!window) {
-        ADD_FAILURE() << "no OpenGL 4.3 core context";
-        glfwTerminate();
+        ADD_FAILURE() << error << ": is DISPLAY set to a running X server with OpenGL 4.3 core?";
         return nullptr;
     }
     keepSharedLibrariesLoaded();
-    glfwMakeContextCurrent(window);
-    glewExperimental = GL_TRUE;
-    if (glewInit() != GLEW_OK) {
-        ADD_FAILURE() << "glewInit failed";
-        glfwTerminate();
-        return nullptr;
-    }
-    glGetError(); // GLEW's probing may leave an error flag behind
     glViewport(0, 0, width, height);
     return window;
 }
 
 void closeTestWindow(GLFWwindow* window)
 {
-    if (window)
-        glfwDestroyWindow(window);
-    glfwTerminate();
+    closeGlWindow(window);
 }
 
 void GlTest::SetUp()

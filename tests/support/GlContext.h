@@ -13,6 +13,9 @@ struct Rgba {
 
 // Opens a hidden window with a real OpenGL 4.3 core context (Mesa's llvmpipe under Xvfb
 // in CI) and makes it current. Returns nullptr, with a GTest failure, when that fails.
+// Keeps the GL driver and X11 libraries loaded past glfwTerminate, so LeakSanitizer can name
+// (and its suppressions match) what they keep until exit.
+void keepSharedLibrariesLoaded();
 GLFWwindow* openTestWindow(int width, int height);
 void closeTestWindow(GLFWwindow* window);
 

@@ -1,0 +1,174 @@
+#include "app/MatchScreen.h"
+
+#include "app/FlowHud.h"
+#include "app/Game.h"
+#include "app/Hud.h"
+#include "app/ReplayPlayer.h"
+#include "app/Scene.h"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+void MatchScreen::clearCommands()
+{
+    uprightPending[0] = uprightPending[1] = false;
+    ballPending = BallCommand::None;
+    stepRequested = false;
+}
+
+bool MatchScreen::runsMatch() const
+{
+    const ReplayPlayer* replay = game.replay();
+    return !game.flow().isPaused() && !(replay && (replay->isPaused() || replay->isAtEnd()));
+}
+
+double MatchScreen::idleSeconds() const
+{
+    // A paused match waits for input instead of spinning; a key ends the wait at once.
+    return game.flow().isPaused() ? kPausedFrameSeconds : 0.0;
+}
+
+void MatchScreen::command(const CommandInput& input)
+{
+    MatchFlow& flow = game.flow();
+    switch (input.command) {
+    case Command::Pause:
+        flow.togglePause();
+        break;
+    case Command::Help:
+        flow.toggleHelp();
+        break;
+    case Command::Back:
+        // The first Escape of a match pauses and asks; see MatchFlow::escape.
+        if (flow.escape())
+            game.quit();
+        break;
+    case Command::CameraSwitch: {
+        if (input.player < 0 || input.player > 1)
+            break;
+        bool& mode = game.switches().cameraMode[input.player];
+        mode = !mode;
+        Camera& camera = input.player == 0 ? *game.scene().camera1 : *game.scene().camera2;
+        camera.followBall = mode;
+        break;
+    }
+    case Command::Upright:
+        if (input.player >= 0 && input.player <= 1)
+            uprightPending[input.player] = true;
+        break;
+    case Command::BallToCentre:
+        ballPending = BallCommand::ToCentre;
+        break;
+    case Command::KickTowardsRed:
+        ballPending = BallCommand::KickTowardsRed;
+        break;
+    case Command::KickTowardsBlue:
+        ballPending = BallCommand::KickTowardsBlue;
+        break;
+    default:
+        break;
+    }
+}
+
+void MatchScreen::replayKeys(const InputFrame& input)
+{
+    ReplayPlayer& replay = *game.replay();
+    for (const KeyInput& key : input.keys) {
+        if (key.action != GLFW_RELEASE)
+            continue;
+        if (key.key == GLFW_KEY_SPACE)
+            replay.togglePause();
+        else if (key.key == GLFW_KEY_RIGHT)
+            stepRequested = true;
+        else if (key.key == GLFW_KEY_ESCAPE)
+            game.leaveReplay();
+    }
+}
+
+int MatchScreen::runTicks(const InputFrame& input)
+{
+    Scene& scene = game.scene();
+    Match& match = game.match();
+    LoopState& loop = game.loop();
+    const ReplayPlayer* replay = game.replay();
+    int tick = 0;
+    for (; tick < input.ticks; ++tick) {
+        // The frame's ticks end with the replay's last one: nothing beyond it was recorded.
+        if (replay && replay->isAtEnd())
+            break;
+        TickControls devices;
+        if (tick < static_cast<int>(input.controls[0].size()))
+            devices.blue = input.controls[0][tick];
+        if (tick < static_cast<int>(input.controls[1].size()))
+            devices.red = input.controls[1][tick];
+        // The one-shot commands go with the first tick that runs; a ball command with the blue
+        // car's controls, so it acts once.
+        devices.blue.upright = uprightPending[0];
+        devices.red.upright = uprightPending[1];
+        devices.blue.ball = ballPending;
+        clearCommands();
+        for (const MatchEvent& event : runTick(scene, match, loop, devices)) {
+            if (event.type == EventType::KickoffEnd)
+                game.flow().kickoffOver();
+        }
+    }
+    return tick;
+}
+
+void MatchScreen::stepReplayAhead()
+{
+    // Through the match's own ticks, so the view, the effects and every listener see each
+    // tick as in play.
+    ReplayPlayer& replay = *game.replay();
+    Match& match = game.match();
+    for (int64_t left = ReplayPlayer::kStepTicks; left > 0 && !replay.isAtEnd() && !match.isOver(); --left) {
+        for (const MatchEvent& event : runTick(game.scene(), match, game.loop(), TickControls{})) {
+            if (event.type == EventType::KickoffEnd)
+                game.flow().kickoffOver();
+        }
+    }
+    if (replay.isAtEnd())
+        game.loop().tickAccumulator = 0.0;
+    game.loop().lastTime = game.clockNow(); // the time the step took is not owed as play
+}
+
+void MatchScreen::update(const InputFrame& input)
+{
+    ReplayPlayer* replay = game.replay();
+    MatchFlow& flow = game.flow();
+    if (input.anyPress)
+        flow.keyPressed();
+    if (replay)
+        replayKeys(input);
+    for (const CommandInput& c : input.commands) {
+        // The viewer's keys of a replay are its own, not the game's.
+        if (!(replay && c.key >= 0 && ReplayPlayer::isViewerKey(c.key)))
+            command(c);
+    }
+
+    LoopState& loop = game.loop();
+    const bool stands = !runsMatch();
+    loop.ticksThisFrame = stands ? 0 : runTicks(input);
+    if (replay && (replay->isPaused() || replay->isAtEnd()))
+        loop.tickAccumulator = 0.0; // the picture stands still: no time passes for the match
+    if (replay && stepRequested) {
+        stepRequested = false;
+        stepReplayAhead();
+    }
+
+    Scene& scene = game.scene();
+    const Match& match = game.match();
+    updateCameras(scene, match, game.switches());
+    // The foam moves while the kick-off runs and the match does.
+    if (match.state().kickoffActive && !loop.paused && !stands)
+        scene.particles->update(loop.deltaTime);
+}
+
+void MatchScreen::draw() const
+{
+    const Scene& scene = game.scene();
+    drawMatch(scene, game.match(), game.loop(), game.switches());
+    drawFlowHud(scene, game.flow(), game.keyboard().bindings());
+    drawCountdownHud(scene, game.match());
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/Screen.h"
+
+class Game;
+
+// After the clock ran out: the result, with the keys to play again or quit. Enter (a pad's A
+// or Start) asks for another match, Escape quits. The picture does not move, so a frame waits
+// for input (at most kResultRedrawSeconds) instead of spinning.
+class ResultScreen : public Screen {
+public:
+    static constexpr double kResultRedrawSeconds = 0.5;
+
+    explicit ResultScreen(Game& game) : game(game) {}
+
+    void update(const InputFrame& input) override;
+    void draw() const override;
+    bool runsMatch() const override { return false; }
+    double idleSeconds() const override { return kResultRedrawSeconds; }
+
+private:
+    Game& game;
+};
