@@ -63,7 +63,7 @@ const glm::vec3 kTextColour(0.95f, 0.95f, 0.95f);
 const glm::vec3 kBlueColour(0.45f, 0.65f, 1.0f);
 const glm::vec3 kRedColour(1.0f, 0.45f, 0.4f);
 const glm::vec3 kPadColour(0.7f, 0.7f, 0.7f);
-const glm::vec3 kResultKeysColour(0.3f, 0.3f, 0.3f);
+const glm::vec3 kResultKeysColour(0.95f, 0.95f, 0.95f); // on the dimmed picture
 
 // Pixels at scale 1, as renderText advances the pen.
 float textWidth(const TextRenderer& text, const std::string& line)
@@ -227,12 +227,14 @@ void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& b
     glEnable(GL_DEPTH_TEST);
 }
 
-void drawResultKeys(const Scene& scene)
+void drawResultKeys(const Scene& scene, bool replay)
 {
     const float w = static_cast<float>(scene.width);
     const float h = static_cast<float>(scene.height);
+    const char* keys = replay ? kReplayResultKeys : kResultKeys;
+    // At the size of the full line, so a replay's shorter one looks the same.
     const float scale = fittingScale(*scene.textRenderer, {kResultKeys}, 0.9f * w, kMaxKeysScale);
-    centredText(scene, kResultKeys, 0.2f * h, scale, kResultKeysColour);
+    centredText(scene, keys, 0.2f * h, scale, kResultKeysColour);
 }
 
 std::string keyLabel(int key)

@@ -11,8 +11,8 @@ struct KeyBindings;
 // pause sign with the keys to resume or quit while it is paused. Both fit the window.
 void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& bindings);
 
-// On the result screen, below the result: the keys to play again or quit.
-void drawResultKeys(const Scene& scene);
+// On the result screen, below the result: the keys to play again or quit (a replay's: quit).
+void drawResultKeys(const Scene& scene, bool replay);
 
 // One row of the controls table: what a player does, and how with each car's keys (the first
 // key of each action as bound now) and with a pad (as the pad acts).
@@ -35,3 +35,4 @@ constexpr const char* kPauseTitle = "PAUSE";
 constexpr const char* kPauseKeys = "P  resume        Escape twice  quit";
 constexpr const char* kQuitAskedKeys = "Escape again to quit        P  resume";
 constexpr const char* kResultKeys = "Enter  play again        Escape  quit";
+constexpr const char* kReplayResultKeys = "Escape  quit";

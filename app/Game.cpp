@@ -159,6 +159,7 @@ bool Game::start(std::string& error)
     if (replayPlayer)
         matchSettings = replayPlayer->matchSettings();
     currentMatch = std::make_unique<Match>(matchSettings);
+    clockAtStart = currentMatch->state().remainingTicks;
     stage("physics world");
 
     gameScene = std::make_unique<Scene>(gameSettings, options.stageDone);
@@ -202,9 +203,11 @@ void Game::wireSources()
     if (replayPlayer) {
         replayPlayer->attach(loopState);
         matchFlow.escapeQuitsAtOnce = true;
+        matchFlow.helpOffered = false;
     } else {
         matchRecorder->attach(loopState);
         matchFlow.escapeQuitsAtOnce = false;
+        matchFlow.helpOffered = true;
     }
     if (sound)
         loopState.tickListeners.push_back(sound->tickListener());
@@ -389,9 +392,11 @@ void Game::update(const InputFrame& input)
             sound->onFrame(true); // no match under the menus: silence
         titleScreen->update(input);
     } else if (!showsResult()) {
-        if (sound)
-            sound->onFrame(matchFlow.isPaused()); // before the ticks: a paused match is silent at once
         matchScreen->update(input);
+        // After the frame's commands: a match paused now is silent now, not after the wait
+        // of its first paused frame.
+        if (sound)
+            sound->onFrame(matchFlow.holdsMatch()); // the help holds a match too
         // The clock ran out: the recording is written and the result shown.
         if (currentMatch->isOver()) {
             writeRecording();
@@ -437,6 +442,10 @@ void Game::writeRecording()
     if (replayPlayer || recorded)
         return;
     recorded = true;
+    // A match left before its clock ran (in its first kick-off) holds no play: it must not
+    // replace the last match's replay.
+    if (currentMatch->state().remainingTicks == clockAtStart)
+        return;
     // The library keeps a copy of every match recorded (an empty replayFile records none).
     if (!options.replayFile.empty() && matchRecorder->write(*currentMatch) && !options.libraryFolder.empty())
         keepInLibrary(matchRecorder->replay(), *currentMatch, options.libraryFolder);
@@ -446,6 +455,7 @@ void Game::startNextMatch()
 {
     currentMatch.reset(); // one world at a time
     currentMatch = std::make_unique<Match>(matchSettings);
+    clockAtStart = currentMatch->state().remainingTicks;
     readyViewForMatch(*gameScene, *currentMatch);
     keys.clearTaps();
     if (gamepads)

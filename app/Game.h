@@ -148,6 +148,7 @@ private:
     std::unique_ptr<ResultScreen> resultScreen;
     std::unique_ptr<TitleScreen> titleScreen;
     bool recorded = false; // the current match's recording is written
+    int64_t clockAtStart = 0; // the current match's remaining ticks when it began
 };
 
 // The whole run: command line, settings, the game, shutdown. The arguments are main's

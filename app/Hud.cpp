@@ -82,10 +82,14 @@ void drawWindowHud(const Scene& scene, const LoopState& loop, const Match& match
                         kFpsColor);
 }
 
-void drawCountdownHud(const Scene& scene, const Match& match)
+void drawCountdownHud(const Scene& scene, const Match& match, const LoopState& loop)
 {
     if (match.countdown() < 0)
         return;
     glViewport(0, 0, scene.width, scene.height);
-    drawCountdown(*scene.textRenderer, *scene.textProgram, match.countdown(), scene.width, scene.height);
+    for (int view = 0; view < 2; ++view) {
+        if (loop.soleView < 0 || loop.soleView == view)
+            drawCountdown(*scene.textRenderer, *scene.textProgram, match.countdown(),
+                          playerViewBox(view, scene.width, scene.height, loop.soleView >= 0));
+    }
 }

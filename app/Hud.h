@@ -14,9 +14,9 @@ void drawViewHud(const Scene& scene, int view, const Match& match, bool wholeWin
 // display switches ask.
 void drawWindowHud(const Scene& scene, const LoopState& loop, const Match& match, const ViewSwitches& switches);
 
-// The kick-off countdown in the middle of the window, over everything else (also over the
-// controls help shown at the first kick-off: the countdown is what a player waits for).
-void drawCountdownHud(const Scene& scene, const Match& match);
+// The kick-off countdown in the middle of each player view shown (the sole one when one view
+// fills the window), so that both players see it; under the controls help and the pause sign.
+void drawCountdownHud(const Scene& scene, const Match& match, const LoopState& loop);
 
 // "m:ss" from the remaining seconds, truncated towards zero.
 std::string matchClockText(double remainingSeconds);

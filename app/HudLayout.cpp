@@ -7,8 +7,6 @@
 #include <algorithm>
 
 namespace {
-// Described anchors and scales, fractions of the window size (app/HudNumbers.h).
-constexpr float kCountdownScale = kCountdownPlace.scale;
 constexpr float kResultY = 0.5f;
 
 // Scores and clock fill these shares of their fields' height (less where a field is too narrow):
@@ -21,7 +19,13 @@ constexpr float kMinPadding = 1.5f;       // pixels
 constexpr float kResultMargin = 0.05f;    // of the width, on each side
 constexpr float kFinalScoreScale = 0.7f;  // of the message's scale
 constexpr float kFinalScoreGap = 0.35f;   // of the message's height above its baseline
+constexpr float kResultBandBottom = 0.3f; // of the height: the band covers at least 0.3 to 0.74
+constexpr float kResultBandTop = 0.74f;
+constexpr float kResultBandMargin = 0.05f; // of the height, around the texts
 constexpr float kCountdownOutline = 1.0f; // rim width in pixels per unit of scale
+// The digit's ink: 0.3 of its view's height, as high as the described scale 3 made it in a
+// 720 x 680 window's half.
+constexpr float kCountdownHeightShare = 0.3f;
 
 constexpr float kGaugeRadiusOfWidth = 0.1f;       // the described width / 10
 constexpr float kGaugeRadiusOfViewHeight = 0.24f; // a smaller dial in a flat view
@@ -87,13 +91,23 @@ ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock
             centreInBox(redScore, boxes.red, kScoreHeightShare)};
 }
 
-CountdownLayout layoutCountdown(const TextBox& digit, int width, int height)
+ScreenBox playerViewBox(int view, int width, int height, bool wholeWindow)
 {
     const float w = static_cast<float>(width);
-    const float h = static_cast<float>(height);
-    // Room for the rim at the largest scale, inside the window.
-    const float rim = kCountdownOutline * kCountdownScale;
-    const TextPlacement placed = fitAtAnchor(digit, 0.5f * w, 0.5f * h, kCountdownScale, {rim, rim, w - rim, h - rim});
+    if (wholeWindow)
+        return {0.0f, 0.0f, w, static_cast<float>(height)};
+    // As the views' viewports split the window: the upper one starts at half the height.
+    const float half = static_cast<float>(height / 2);
+    const float upper = static_cast<float>(static_cast<int>(height * 0.5));
+    return view == 0 ? ScreenBox{0.0f, upper, w, upper + half} : ScreenBox{0.0f, 0.0f, w, half};
+}
+
+CountdownLayout layoutCountdown(const TextBox& digit, const ScreenBox& view)
+{
+    // The rim grows with the scale: room for the rim of the largest scale keeps it inside too.
+    const float rim = kCountdownOutline * centreInBox(digit, view, kCountdownHeightShare).scale;
+    const TextPlacement placed =
+        centreInBox(digit, {view.left + rim, view.bottom + rim, view.right - rim, view.top - rim}, kCountdownHeightShare);
     return {placed, kCountdownOutline * placed.scale};
 }
 
@@ -122,6 +136,16 @@ ResultLayout layoutResultScreen(const TextBox& message, float xFraction, float s
     // Centred under the message and narrower than it, the score keeps the margins too.
     layout.score = centred(score, messageCentre, scoreTop - score.top * scoreScale, scoreScale);
     return layout;
+}
+
+ScreenBox resultBand(const ResultLayout& layout, const TextBox& message, const TextBox& score, int width, int height)
+{
+    const float h = static_cast<float>(height);
+    const float margin = kResultBandMargin * h;
+    const float textTop = layout.message.y + message.top * layout.message.scale;
+    const float textBottom = layout.score.y + score.bottom * layout.score.scale;
+    return {0.0f, std::min(kResultBandBottom * h, textBottom - margin), static_cast<float>(width),
+            std::max(kResultBandTop * h, textTop + margin)};
 }
 
 std::string finalScoreText(int blueScore, int redScore)

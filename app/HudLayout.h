@@ -43,13 +43,17 @@ struct ScoreboardLayout {
 ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock, const TextBox& redScore, int width,
                                   int height);
 
-// The kick-off countdown in the middle of the window at scale 3, smaller only where the window
-// is too small for it; with the width of its dark rim.
+// A player view in text space: the upper half of the window for view 0, the lower half for
+// view 1, or the whole window when one view fills it.
+ScreenBox playerViewBox(int view, int width, int height, bool wholeWindow);
+
+// The kick-off countdown centred in a player view, its digit a fixed share of the view's height
+// (narrower only where the view is too narrow); with the width of its dark rim.
 struct CountdownLayout {
     TextPlacement digit;
     float outline;
 };
-CountdownLayout layoutCountdown(const TextBox& digit, int width, int height);
+CountdownLayout layoutCountdown(const TextBox& digit, const ScreenBox& view);
 
 // The result screen: the message at the given x (a fraction of the width) and scale when it fits
 // with a margin of 5 % of the width on each side; otherwise the largest scale that fits so,
@@ -59,6 +63,10 @@ struct ResultLayout {
 };
 ResultLayout layoutResultScreen(const TextBox& message, float xFraction, float scale, const TextBox& score, int width,
                                 int height);
+
+// The light band across the window that the result's texts stand on, over the dimmed last
+// picture of the match: at least the middle of the window, and the texts with a margin.
+ScreenBox resultBand(const ResultLayout& layout, const TextBox& message, const TextBox& score, int width, int height);
 
 // "2 : 1": blue's goals, then red's.
 std::string finalScoreText(int blueScore, int redScore);

@@ -15,7 +15,6 @@ struct HudTextPlace {
 constexpr HudTextPlace kBlueScorePlace{0.42f, 0.93f, 1.0f};
 constexpr HudTextPlace kMatchClockPlace{0.475f, 0.94f, 0.8f};
 constexpr HudTextPlace kRedScorePlace{0.56f, 0.93f, 1.0f};
-constexpr HudTextPlace kCountdownPlace{0.5f, 0.5f, 3.0f};
 constexpr HudTextPlace kFrameRatePlace{0.05f, 0.93f, 0.4f};
 
 // The overlay: a window-sized plane (createPlaneGeometry(width, height, 1, 1)) laid over the

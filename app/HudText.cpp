@@ -1,6 +1,7 @@
 #include "app/HudText.h"
 
 #include "app/HudLayout.h"
+#include "app/ScreenShade.h"
 #include "effects/TextRenderer.h"
 
 namespace {
@@ -8,6 +9,7 @@ const glm::vec3 kScoreColor(0.0f, 0.0f, 0.0f);
 const glm::vec3 kCountdownColor(0.5f, 0.4f, 0.6f);
 const glm::vec3 kCountdownRim(0.1f, 0.06f, 0.14f);
 const glm::vec3 kResultColor(0.0f, 0.0f, 0.0f);
+const glm::vec4 kResultBand(1.0f, 1.0f, 1.0f, 1.0f); // the white page the result stood on before
 
 void draw(TextRenderer& text, Shader& program, const std::string& line, const TextPlacement& at, const glm::vec3& color)
 {
@@ -27,20 +29,22 @@ void drawScoreboardTexts(TextRenderer& text, Shader& program, int blueScore, int
     draw(text, program, red, layout.redScore, kScoreColor);
 }
 
-void drawCountdown(TextRenderer& text, Shader& program, int countdown, int width, int height)
+void drawCountdown(TextRenderer& text, Shader& program, int countdown, const ScreenBox& view)
 {
     const std::string digit = std::to_string(countdown);
-    const CountdownLayout layout = layoutCountdown(text.measureText(digit), width, height);
+    const CountdownLayout layout = layoutCountdown(text.measureText(digit), view);
     text.renderOutlinedText(program, digit, layout.digit.x, layout.digit.y, layout.digit.scale, kCountdownColor,
                             kCountdownRim, layout.outline);
 }
 
-void drawResultTexts(TextRenderer& text, Shader& program, const std::string& message, float xFraction, float scale,
-                     int blueScore, int redScore, int width, int height)
+void drawResultTexts(TextRenderer& text, Shader& program, const ScreenShade& shade, const std::string& message,
+                     float xFraction, float scale, int blueScore, int redScore, int width, int height)
 {
     const std::string score = finalScoreText(blueScore, redScore);
-    const ResultLayout layout =
-        layoutResultScreen(text.measureText(message), xFraction, scale, text.measureText(score), width, height);
+    const TextBox messageBox = text.measureText(message);
+    const TextBox scoreBox = text.measureText(score);
+    const ResultLayout layout = layoutResultScreen(messageBox, xFraction, scale, scoreBox, width, height);
+    shade.draw(resultBand(layout, messageBox, scoreBox, width, height), kResultBand, width, height);
     draw(text, program, message, layout.message, kResultColor);
     draw(text, program, score, layout.score, kResultColor);
 }

@@ -70,6 +70,7 @@ void showEvents(Scene& scene, const std::vector<MatchEvent>& events)
             // The goal's burst rises in the goal, behind one camera and out of the other's
             // sight; the half at the kick-off spot is the one both players see.
             scene.particles->spawnBursts({event.position, ballKickoffPose.p});
+            scene.lastScorer = event.team;
         } else if (event.type == EventType::KickoffEnd) {
             scene.particles->reset();
         }

@@ -26,7 +26,7 @@ void MatchFlow::playAgain()
 void MatchFlow::toggleHelp()
 {
     // What the player sees flips, whichever reason showed it.
-    helpOn = !helpVisible();
+    helpOn = helpOffered && !helpVisible();
     openingHelp = false;
 }
 
@@ -38,7 +38,7 @@ void MatchFlow::keyPressed()
 void MatchFlow::matchBegins()
 {
     current = FlowState::Playing;
-    openingHelp = matchesBegun == 0;
+    openingHelp = helpOffered && matchesBegun == 0;
     ++matchesBegun;
 }
 

@@ -23,9 +23,11 @@ public:
     bool escape();
     // Enter, or a pad's A or Start: a new match, on the result screen only.
     void playAgain();
-    // F1: shows or hides the controls help; hides the opening help if that is shown.
+    // F1: shows or hides the controls help; hides the opening help if that is shown. Nothing
+    // in a replay.
     void toggleHelp();
-    // Any key or button pressed (F1 aside, which acts on its release): ends the opening help.
+    // Any key or button pressed (F1 aside, which acts on its release): ends the opening help,
+    // and with it the wait of the first kick-off.
     void keyPressed();
 
     // The game's side: a match begins (the first of a run shows the opening help for its
@@ -40,9 +42,14 @@ public:
     bool isPaused() const { return current == FlowState::Paused || current == FlowState::QuitAsked; }
     bool helpVisible() const { return helpOn || openingHelp; }
     bool isOpeningHelp() const { return openingHelp && !helpOn; }
+    // The match stands still: paused, or the controls help is read (the opening help holds the
+    // first kick-off until a key is pressed, so its countdown starts when the players are ready).
+    bool holdsMatch() const { return isPaused() || helpVisible(); }
 
     // A replay has nothing to lose: its first Escape quits.
     bool escapeQuitsAtOnce = false;
+    // A replay has no players to show the controls to: no help opens in it.
+    bool helpOffered = true;
 
 private:
     FlowState current = FlowState::Playing;

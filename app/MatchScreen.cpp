@@ -3,6 +3,7 @@
 #include "app/FlowHud.h"
 #include "app/Game.h"
 #include "app/Hud.h"
+#include "app/MatchSigns.h"
 #include "app/ReplayPlayer.h"
 #include "app/Scene.h"
 
@@ -20,13 +21,13 @@ void MatchScreen::clearCommands()
 bool MatchScreen::runsMatch() const
 {
     const ReplayPlayer* replay = game.replay();
-    return !game.flow().isPaused() && !(replay && (replay->isPaused() || replay->isAtEnd()));
+    return !game.flow().holdsMatch() && !(replay && (replay->isPaused() || replay->isAtEnd()));
 }
 
 double MatchScreen::idleSeconds() const
 {
-    // A paused match waits for input instead of spinning; a key ends the wait at once.
-    return game.flow().isPaused() ? kPausedFrameSeconds : 0.0;
+    // A match that stands waits for input instead of spinning; a key ends the wait at once.
+    return game.flow().holdsMatch() ? kPausedFrameSeconds : 0.0;
 }
 
 void MatchScreen::command(const CommandInput& input)
@@ -168,7 +169,14 @@ void MatchScreen::update(const InputFrame& input)
 void MatchScreen::draw() const
 {
     const Scene& scene = game.scene();
-    drawMatch(scene, game.match(), game.loop(), game.switches());
+    const Match& match = game.match();
+    drawMatch(scene, match, game.loop(), game.switches());
+    // A goal's banner first, then the countdown's numbers.
+    if (goalBannerShown(match))
+        drawGoalBanner(scene, scene.lastScorer);
+    else
+        drawCountdownHud(scene, match, game.loop());
+    if (const ReplayPlayer* replay = game.replay())
+        drawReplayTags(scene, replay->isPaused());
     drawFlowHud(scene, game.flow(), game.keyboard().bindings());
-    drawCountdownHud(scene, game.match());
 }

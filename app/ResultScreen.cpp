@@ -2,11 +2,16 @@
 
 #include "app/FlowHud.h"
 #include "app/Game.h"
+#include "app/HudLayout.h"
 #include "app/HudText.h"
 #include "app/MatchRules.h"
 #include "app/Scene.h"
 
 #include <GL/glew.h>
+
+namespace {
+const glm::vec4 kDimmed(0.0f, 0.0f, 0.0f, 0.6f); // over the last picture
+}
 
 void ResultScreen::update(const InputFrame& input)
 {
@@ -14,7 +19,7 @@ void ResultScreen::update(const InputFrame& input)
     if (input.anyPress)
         flow.keyPressed();
     for (const CommandInput& c : input.commands) {
-        if (c.command == Command::Confirm)
+        if (c.command == Command::Confirm && !game.replay()) // a replay is watched once
             flow.playAgain();
         else if (c.command == Command::Back && flow.escape()) {
             if (game.replay())
@@ -31,11 +36,18 @@ void ResultScreen::update(const InputFrame& input)
 
 void ResultScreen::draw() const
 {
+    // The match's last picture (its state no longer changes), dimmed, with the result on it.
     const Scene& scene = game.scene();
     const GameState& state = game.match().state();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawMatch(scene, game.match(), game.loop(), game.switches());
+    glViewport(0, 0, scene.width, scene.height);
+    glDisable(GL_DEPTH_TEST);
+    const float w = static_cast<float>(scene.width);
+    const float h = static_cast<float>(scene.height);
+    scene.shade->draw({0.0f, 0.0f, w, h}, kDimmed, scene.width, scene.height);
     const MatchResult result = matchResult(state.blueScore, state.redScore);
-    drawResultTexts(*scene.textRenderer, *scene.textProgram, result.text, result.xFraction, result.scale,
+    drawResultTexts(*scene.textRenderer, *scene.textProgram, *scene.shade, result.text, result.xFraction, result.scale,
                     state.blueScore, state.redScore, scene.width, scene.height);
-    drawResultKeys(scene);
+    drawResultKeys(scene, game.replay() != nullptr);
+    glEnable(GL_DEPTH_TEST);
 }

@@ -4,8 +4,9 @@
 
 class Game;
 
-// After the clock ran out: the result, with the keys to play again or quit. Enter (a pad's A
-// or Start) asks for another match, Escape quits. The picture does not move, so a frame waits
+// After the clock ran out: the result on the match's last picture, dimmed, with the keys to
+// play again or quit. Enter (a pad's A or Start) asks for another match (not in a replay),
+// Escape quits. The picture does not move, so a frame waits
 // for input (at most kResultRedrawSeconds) instead of spinning.
 class ResultScreen : public Screen {
 public:

@@ -118,6 +118,7 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
 
     // 4. The text renderer leaves the unpack alignment at 1, which the sky and foam images rely on.
     textRenderer = std::make_unique<TextRenderer>(textProgram);
+    shade = std::make_unique<ScreenShade>();
     done("font");
 
     // 5. Materials: ambient, diffuse, specular factors and the specular exponent.

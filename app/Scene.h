@@ -13,6 +13,8 @@
 #include "effects/Skybox.h"
 #include "effects/TextRenderer.h"
 #include "app/Car.h"
+#include "app/ScreenShade.h"
+#include "sim/MatchEvent.h"
 
 #include <glm/glm.hpp>
 
@@ -51,6 +53,7 @@ public:
         goalRedTexture, crateRedTexture, ringTexture, hudTexture, boostTexture, bottleTexture, wheelsTexture;
 
     std::unique_ptr<TextRenderer> textRenderer;
+    std::unique_ptr<ScreenShade> shade; // the heads-up signs' backgrounds
 
     std::shared_ptr<TextureMaterial> ballMaterial, floorMaterial, wallMaterial, blueCrateMaterial, redCrateMaterial,
         blueGoalMaterial, redGoalMaterial, wheelsMaterial, markerMaterial, overlayMaterial, bottleMaterial,
@@ -85,6 +88,7 @@ public:
     std::unique_ptr<PointLight> pointLight;
 
     std::unique_ptr<ParticleSystem> particles;
+    Team lastScorer = Team::Blue; // whose goal the banner of a goal's kick-off shows
 
     double startTime = 0.0; // clock reading the main loop starts from
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ and runs the unit and rendering tests of framework, effects, sim, bot, app and
-# network play and the end-to-end runs of the game there. Any report fails the run: UBSan
+# build-asan/ and runs the unit and rendering tests of the labels tests/CMakeLists.txt lists
+# (framework, effects, sim, app, bot, net) and the end-to-end runs of the game there. Any report fails the run: UBSan
 # halts on its first finding, and leaks fail too, except those of the GL driver, X11, GLFW and Assimp
 # (tests/sanitizers/lsan.supp). The soak and the asset generator's checks are left out.
 set -euo pipefail
@@ -13,19 +13,32 @@ start=$SECONDS
 # -O1 -g1: half the compile time of -O2 -g, with line numbers in every report.
 cmake -S . -B "$build_dir" -DOVU_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" > /dev/null
-# The game, the headless program, the e2e helpers and the test programs run below (the install
-# test installs what this build made); the assets come from the normal build.
-cmake --build "$build_dir" -j "$jobs" --target ovu ovu-sim ovu_wav_levels ovu_man_pages \
-  framework_tests effects_tests effects_gl_tests model_tests \
-  sim_tests car_tests app_tests app_paths_tests app_flow_tests controls_tests app_audio_tests bot_tests net_tests
+# The game, the headless program, the e2e helpers and every test program of the labels run
+# below (the install test installs what this build made); the assets come from the normal build.
+cmake --build "$build_dir" -j "$jobs" --target ovu ovu-sim ovu_wav_levels ovu_man_pages sanitized_tests
 echo "sanitizer build: $((SECONDS - start)) s"
+
+labels=$(cat "$build_dir/sanitized-labels.txt")
+# A test program that was not built would only be a placeholder that the label filter drops:
+# name each one, and fail.
+placeholders=$(ctest --test-dir "$build_dir" -N)
+missing=""
+while read -r program; do
+  if grep -q "${program}_NOT_BUILT" <<<"$placeholders"; then
+    missing="$missing $program"
+  fi
+done < "$build_dir/sanitized-programs.txt"
+if [ -n "$missing" ]; then
+  echo "sanitizer build: test programs not built:$missing" >&2
+  exit 1
+fi
 
 export LIBGL_ALWAYS_SOFTWARE=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 asan_options="check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
 ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L '^(framework|effects|sim|app|bot|net)$'
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L "$labels"
 # The game binary itself without leak checking: GLFW unloads the GL driver at exit, and
 # LeakSanitizer can then neither name nor suppress what the driver kept. The game's own
 # objects are leak-checked by the tests above, which keep the libraries loaded.

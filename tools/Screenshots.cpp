@@ -3,7 +3,10 @@
 // computer. The clock and the keys
 // are scripted, so every run shows the same moment.
 //
-//   ovu_screenshots <output folder>   (run from the repository root, with a display)
+//   ovu_screenshots <output folder> [WIDTHxHEIGHT]   (run from the repository root, with a display)
+//
+// With a size, the pictures are taken in a window of that size and named with it
+// ("play-1280x720.jpg").
 
 #include "app/Game.h"
 #include "app/GameSettings.h"
@@ -80,6 +83,18 @@ int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : "docs";
     GameSettings settings;
+    std::string suffix;
+    if (argc > 2) {
+        int width = 0, height = 0;
+        if (std::sscanf(argv[2], "%dx%d", &width, &height) != 2 || width < 320 || height < 240) {
+            std::puts("the size reads WIDTHxHEIGHT, at least 320x240");
+            return 2;
+        }
+        settings.width = width;
+        settings.height = height;
+        suffix = std::string("-") + argv[2];
+    }
+    auto picture = [&](const char* name) { return folder + "/" + name + suffix + ".jpg"; };
 
     bool saved = true;
     {
@@ -95,7 +110,7 @@ int main(int argc, char** argv)
         keys.holdOnly({GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_RIGHT_CONTROL});
         playUntil(*game, 7.2);
         keys.holdOnly({});
-        saved = takePicture(*game, folder + "/play.jpg") && saved;
+        saved = takePicture(*game, picture("play")) && saved;
 
         // Played with the keys only: both cars turn off the centre line, B puts the ball back on the
         // centre spot, J kicks it towards the red goal: a goal for blue. Its foam rises in the
@@ -113,9 +128,9 @@ int main(int argc, char** argv)
             saved = false;
         }
         playUntil(*game, now + 0.9);
-        saved = takePicture(*game, folder + "/foam.jpg") && saved;
-        playUntil(*game, now + 0.5);
-        saved = takePicture(*game, folder + "/kickoff.jpg") && saved;
+        saved = takePicture(*game, picture("foam")) && saved;
+        playUntil(*game, now + 2.0);
+        saved = takePicture(*game, picture("kickoff")) && saved;
     }
     {
         // A human (blue, the keys) against the computer (red): both views, the bot's below.
@@ -129,9 +144,23 @@ int main(int argc, char** argv)
         game->keyboard().holdOnly({GLFW_KEY_W});
         playUntil(*game, 6.9);
         game->keyboard().holdOnly({});
-        saved = takePicture(*game, folder + "/bot.jpg", 75) && saved;
+        saved = takePicture(*game, picture("bot"), 75) && saved;
+    }
+    {
+        // A short match played to its end: its result on the last picture.
+        GameSettings shortMatch = settings;
+        shortMatch.gameTimeMinutes = 0.05;
+        now = 0.0;
+        std::unique_ptr<Game> game = openGame(shortMatch);
+        if (!game)
+            return 1;
+        playUntil(*game, 5.5, 0.25);
+        game->keyboard().holdOnly({GLFW_KEY_W, GLFW_KEY_UP});
+        playUntil(*game, 9.0, 0.25);
+        game->keyboard().holdOnly({});
+        saved = takePicture(*game, picture("result")) && saved;
     }
     if (saved)
-        std::printf("wrote play.jpg, kickoff.jpg, foam.jpg and bot.jpg in %s\n", folder.c_str());
+        std::printf("wrote play, foam (the goal's banner), kickoff, bot and result pictures in %s\n", folder.c_str());
     return saved ? 0 : 1;
 }

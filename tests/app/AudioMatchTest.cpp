@@ -48,8 +48,7 @@ protected:
     double firstBeepAt = -1.0, goalAt = -1.0;
 };
 
-// Off until its timing follows the first sound heard rather than the wall clock.
-TEST_F(AudioMatchTest, DISABLED_AScriptedMatchWithAGoalIsHeard)
+TEST_F(AudioMatchTest, AScriptedMatchWithAGoalIsHeard)
 {
     playInRealTime(5.5); // the kick-off: 5, 4, 3, 2, 1, 0
     ASSERT_FALSE(match->state().kickoffActive);

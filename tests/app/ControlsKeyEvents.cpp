@@ -36,5 +36,5 @@ void sendX11Key(GLFWwindow* window, int glfwKey, bool press)
     event.same_screen = True;
     event.keycode = XKeysymToKeycode(display, kKeySyms.at(glfwKey));
     XSendEvent(display, event.window, True, press ? KeyPressMask : KeyReleaseMask, reinterpret_cast<XEvent*>(&event));
-    XFlush(display);
+    XSync(display, False); // the event is back in our queue before the next poll
 }

@@ -41,8 +41,7 @@ protected:
 
 // At 10 frames a second a tap is pressed and released between two frames: glfwGetKey
 // never sees it held, yet it acts in the first tick of the next frame, and only there.
-// Off until the input frame latches a tap between slow frames into the first tick again.
-TEST_F(KeyEventTest, DISABLED_ATapBetweenSlowFramesActsInOneTick)
+TEST_F(KeyEventTest, ATapBetweenSlowFramesActsInOneTick)
 {
     playUntil(6.0); // through the kick-off
     slowFrame();
@@ -60,9 +59,8 @@ TEST_F(KeyEventTest, DISABLED_ATapBetweenSlowFramesActsInOneTick)
     };
     for (const Case& c : cases) {
         tap(c.key);
-        slowFrame(); // its ticks ran before the poll that reads the tap
+        const std::vector<TickControls> ticks = slowFrame(); // reads the tap before its ticks
         EXPECT_FALSE(glfwGetKey(window, c.key) == GLFW_PRESS) << c.what;
-        const std::vector<TickControls> ticks = slowFrame();
         ASSERT_GE(ticks.size(), 5u);
         EXPECT_TRUE(c.acted(ticks[0])) << c.what;
         for (size_t t = 1; t < ticks.size(); ++t)
@@ -121,8 +119,7 @@ TEST_F(KeyEventTest, RemappedKeysDriveTheCar)
 }
 
 // The red car's recovery and camera keys of a keyboard without a keypad.
-// Off until the input frame hands an X key tap to one known frame.
-TEST_F(KeyEventTest, DISABLED_RedCarsKeysOffTheKeypad)
+TEST_F(KeyEventTest, RedCarsKeysOffTheKeypad)
 {
     playUntil(6.0);
     Pose tipped = match->car(1).pose;
@@ -132,10 +129,9 @@ TEST_F(KeyEventTest, DISABLED_RedCarsKeysOffTheKeypad)
     car.pose = tipped;
     match->setCar(1, car);
     tap(GLFW_KEY_DELETE);
-    // The X server may hand the tap to either of the next two frames; it acts in one tick.
-    std::vector<TickControls> ticks = slowFrame();
-    const std::vector<TickControls> later = slowFrame();
-    ticks.insert(ticks.end(), later.begin(), later.end());
+    const std::vector<TickControls> ticks = slowFrame();
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_TRUE(ticks[0].red.upright);
     EXPECT_EQ(std::count_if(ticks.begin(), ticks.end(), [](const TickControls& c) { return c.red.upright; }), 1);
     EXPECT_NEAR(match->car(1).pose.q.w, 1.0f, 0.05f); // upright (it may have started to roll)
 

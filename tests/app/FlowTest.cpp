@@ -6,12 +6,17 @@
 #include "app/Hud.h"
 #include "app/MatchFlow.h"
 #include "app/MatchRules.h"
+#include "sim/Replay.h"
+#include "sim/ReplayFile.h"
+#include "tests/support/TempDir.h"
 
 #include <GL/glew.h>
 
 #include <malloc.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <vector>
 
@@ -125,21 +130,57 @@ TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
     glfwSetWindowShouldClose(window, GLFW_FALSE);
 }
 
-TEST_F(FlowTest, ControlsHelpOpensTheFirstKickoffUntilAKeyIsPressed)
+TEST_F(FlowTest, FirstKickoffWaitsUnderTheOpeningHelpForAKey)
 {
-    EXPECT_TRUE(flow().helpVisible());
-    frameAt(1.0);
+    keepOpeningHelp = true;
+    openGame();
     EXPECT_TRUE(flow().isOpeningHelp());
+    playUntil(10.0, 2.5); // a waiting frame idles up to a quarter second for input: few of them
+    EXPECT_TRUE(flow().isOpeningHelp()) << "the help stays until a key";
+    EXPECT_EQ(match->ticks(), 0) << "the match waits while it shows";
+    EXPECT_EQ(match->countdown(), 5);
+
     pressNow(GLFW_KEY_W); // a press is enough, a driving key too
     EXPECT_FALSE(flow().helpVisible());
+    // The countdown starts now, and runs its whole 5.3 s of play.
+    playUntil(15.0);
+    EXPECT_EQ(match->countdown(), 0);
+    EXPECT_TRUE(match->state().kickoffActive);
+    playUntil(15.5);
+    EXPECT_FALSE(match->state().kickoffActive);
 
+    // A goal's kick-off does not bring the help back, nor does the next match of the run.
+    shootIntoRedGoal(*match);
+    playUntil(16.5);
+    ASSERT_EQ(match->state().blueScore, 1);
+    ASSERT_TRUE(match->state().kickoffActive);
+    EXPECT_FALSE(flow().helpVisible());
+    flow().matchOver();
+    flow().matchBegins();
+    EXPECT_FALSE(flow().helpVisible());
+}
+
+TEST_F(FlowTest, F1HelpHoldsTheMatchUntilF1)
+{
+    playUntil(6.0); // past the first kick-off
+    ASSERT_FALSE(match->state().kickoffActive);
+    heldKeys = {GLFW_KEY_W};
     tapNow(GLFW_KEY_F1);
     EXPECT_TRUE(flow().helpVisible());
     EXPECT_FALSE(flow().isOpeningHelp());
+    const uint64_t hash = match->stateHash();
+    const double clock = match->remainingSeconds();
     tapNow(GLFW_KEY_A); // F1's help stays until F1
+    playUntil(8.0, 1.0);
     EXPECT_TRUE(flow().helpVisible());
+    EXPECT_EQ(match->stateHash(), hash) << "the match stands while the help shows";
+    EXPECT_EQ(match->remainingSeconds(), clock);
+
     tapNow(GLFW_KEY_F1);
     EXPECT_FALSE(flow().helpVisible());
+    frameAt(now + 0.25); // the resuming frame owes nothing for the wait
+    EXPECT_EQ(frameAt(now + 0.25), 15);
+    EXPECT_NE(match->stateHash(), hash);
 
     // F1 while the opening help shows hides it, rather than making it stay.
     flow() = MatchFlow{};
@@ -149,24 +190,13 @@ TEST_F(FlowTest, ControlsHelpOpensTheFirstKickoffUntilAKeyIsPressed)
     game->keyboard().record(GLFW_KEY_F1, GLFW_RELEASE);
     settle();
     EXPECT_FALSE(flow().helpVisible());
-}
 
-TEST_F(FlowTest, OpeningHelpEndsWithTheFirstKickoffAndOnlyTheFirstMatchHasIt)
-{
-    playUntil(5.0);
-    EXPECT_TRUE(flow().isOpeningHelp());
-    playUntil(6.0);
+    // A replay has no players to show the controls to: neither help opens in it.
+    flow() = MatchFlow{};
+    flow().helpOffered = false;
+    flow().matchBegins();
     EXPECT_FALSE(flow().helpVisible());
-
-    // A goal's kick-off does not bring it back.
-    shootIntoRedGoal(*match);
-    playUntil(7.0);
-    ASSERT_EQ(match->state().blueScore, 1);
-    ASSERT_TRUE(match->state().kickoffActive);
-    EXPECT_FALSE(flow().helpVisible());
-
-    flow().matchOver();
-    flow().matchBegins(); // the next match of the run
+    tapNow(GLFW_KEY_F1);
     EXPECT_FALSE(flow().helpVisible());
 }
 
@@ -198,6 +228,7 @@ protected:
     {
         settings.width = GetParam().width;
         settings.height = GetParam().height;
+        keepOpeningHelp = true;
         FlowTest::SetUp();
     }
 
@@ -362,6 +393,44 @@ TEST_F(RematchTest, EnterStartsANewMatchWithNothingLeftOver)
         ASSERT_EQ(match->stateHash(), fresh.stateHash()) << "frame " << frame;
     }
     EXPECT_GT(match->ticks(), 170);
+}
+
+// The replay file across a rematch: each finished match is written and verifies; the next
+// match left during its kick-off (no play yet) does not replace it.
+TEST_F(RematchTest, ARematchIsRecordedAndAnUnplayedOneKeepsTheLastReplay)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/last-match.ovureplay";
+    GameOptions options;
+    options.replayFile = path;
+    openGame(std::move(options));
+
+    const auto replayOnDisk = [&path](Replay& replay) {
+        std::string error;
+        ASSERT_TRUE(readReplayFile(path, replay, error)) << error;
+        const ReplayCheck check = verifyReplay(replay);
+        EXPECT_TRUE(check.ok) << "first bad tick " << check.badTick;
+    };
+    for (int round = 0; round < 2; ++round) {
+        heldKeys = {GLFW_KEY_W, GLFW_KEY_UP};
+        playUntil(now + 6.0);
+        heldKeys.clear();
+        playToTheEnd();
+        Replay replay;
+        replayOnDisk(replay);
+        EXPECT_EQ(replay.ticks(), match->ticks()) << "match " << round;
+        playAgain();
+    }
+
+    std::ifstream before(path, std::ios::binary);
+    const std::string finished((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    playUntil(now + 2.0); // into the kick-off, then the window closes
+    ASSERT_TRUE(match->state().kickoffActive);
+    game->quit();
+    game->run();
+    closeGame();
+    std::ifstream after(path, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), finished);
 }
 
 // The names the driver would give a new buffer, texture and vertex array now.

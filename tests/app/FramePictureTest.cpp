@@ -49,12 +49,6 @@ Difference compare(const Frame& a, const Frame& b, int width)
 
 class FramePictureTest : public MatchTest {
 protected:
-    void SetUp() override
-    {
-        MatchTest::SetUp();
-        game->flow().keyPressed(); // the pictures compared have no controls help over them
-    }
-
     // The frame as it was drawn before: in each view the sky first, then the cars, bottles,
     // goals, arena and ball; the overlay a plane over the whole window. Draws the match's current
     // state (no tick, no foam step).
@@ -98,7 +92,7 @@ protected:
         std::swap(scene->overlay, wholeOverlay);
         drawWindowHud(*scene, loop(), *match, game->switches());
         std::swap(scene->overlay, wholeOverlay);
-        drawCountdownHud(*scene, *match);
+        drawCountdownHud(*scene, *match, loop());
         return readFrame(scene->width, scene->height);
     }
 
@@ -245,3 +239,74 @@ TEST_F(FramePictureTest, F2AndF4ToggleTheirPartsOfTheFrame)
 }
 
 } // namespace
+
+// A goal in windows of two sizes: for 1.5 s its banner crosses both views in the scorer's
+// colour with no countdown number; then the countdown stands in the middle of each view.
+class GoalSignsTest : public MatchTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        settings.width = GetParam().first;
+        settings.height = GetParam().second;
+        MatchTest::SetUp();
+    }
+
+    // Pixels near `colour` in rows [y0, y1) of the frame, and their mean row.
+    std::pair<int, float> pixelsNear(const Frame& frame, glm::ivec3 colour, int y0, int y1) const
+    {
+        int n = 0;
+        float rows = 0.0f;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = 0; x < scene->width; ++x) {
+                const uint8_t* p = &frame[(size_t(y) * scene->width + x) * 4];
+                if (std::abs(p[0] - colour.r) <= 4 && std::abs(p[1] - colour.g) <= 4 && std::abs(p[2] - colour.b) <= 4) {
+                    ++n;
+                    rows += float(y);
+                }
+            }
+        }
+        return {n, n > 0 ? rows / float(n) : 0.0f};
+    }
+};
+
+TEST_P(GoalSignsTest, GoalBannerThenTheCountdownInEachView)
+{
+    const glm::ivec3 countdown(128, 102, 153);
+    const glm::ivec3 blue(77, 140, 255); // the banner's "TOR!" and its lines for a blue goal
+    const int w = scene->width, h = scene->height;
+    playUntil(6.0); // past the first kick-off
+    Pose pose;
+    pose.p = glm::vec3(3.0f, 5.0f, 123.0f);
+    match->setBall({pose, glm::vec3(0.0f, 0.0f, 30.0f)});
+    while (match->state().blueScore == 0 && now < 8.0)
+        frameWithATick();
+    ASSERT_EQ(match->state().blueScore, 1);
+
+    playUntil(now + 0.5);
+    renderAt(now + 1.0 / 60.0);
+    const Frame banner = readFrame(w, h);
+    present();
+    // The banner crosses the window's middle, where the two views meet.
+    const auto bannerBlue = pixelsNear(banner, blue, int(0.35f * h), int(0.65f * h));
+    EXPECT_GT(bannerBlue.first, w * h / 100) << "no blue banner across the views";
+    EXPECT_EQ(pixelsNear(banner, countdown, 0, h).first, 0) << "a countdown number under the banner";
+
+    playUntil(now + 1.75); // frames of 15 ticks, the most a frame runs
+    renderAt(now + 1.0 / 60.0);
+    const Frame numbers = readFrame(w, h);
+    present();
+    EXPECT_LT(pixelsNear(numbers, blue, int(0.45f * h), int(0.55f * h)).first, w / 4) << "the banner stays";
+    // One number in the middle of each view: the lower view's around a quarter of the height,
+    // the upper view's around three quarters.
+    const auto lower = pixelsNear(numbers, countdown, 0, h / 2);
+    const auto upper = pixelsNear(numbers, countdown, h / 2, h);
+    EXPECT_GT(lower.first, w * h / 400);
+    EXPECT_GT(upper.first, w * h / 400);
+    EXPECT_NEAR(lower.second, 0.25f * h, 0.05f * h);
+    EXPECT_NEAR(upper.second, 0.75f * h, 0.05f * h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GoalSignsTest, ::testing::Values(std::make_pair(720, 680), std::make_pair(320, 300)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });

@@ -246,8 +246,7 @@ TEST_F(GamepadTest, AButtonTapBetweenTicksActsOnce)
     EXPECT_TRUE(match->state().jumpActive[0]);
 }
 
-// Off until Start resumes a paused match through the input frame again.
-TEST_F(GamepadTest, DISABLED_ButtonsForUprightCameraAndMenus)
+TEST_F(GamepadTest, ButtonsForUprightCameraAndMenus)
 {
     first = plugIn();
     second = plugIn();
@@ -273,6 +272,7 @@ TEST_F(GamepadTest, DISABLED_ButtonsForUprightCameraAndMenus)
     frameAt(now + 1.0 / 60.0);
     EXPECT_TRUE(game->flow().isPaused());
     second->button(SDL_CONTROLLER_BUTTON_START, false);
+    frameAt(now + 1.0 / 60.0); // SDL sees a press only after it has seen the release
     second->button(SDL_CONTROLLER_BUTTON_START, true);
     frameAt(now + 1.0 / 60.0);
     EXPECT_FALSE(game->flow().isPaused());

@@ -1,5 +1,6 @@
 #include "app/HudLayout.h"
 #include "app/HudText.h"
+#include "app/ScreenShade.h"
 #include "effects/TextRenderer.h"
 #include "framework/Geometry.h"
 #include "framework/Shader.h"
@@ -241,11 +242,12 @@ TEST_F(HudTextTest, ResultFitsEveryWidthWithTheFinalScoreBelowIt)
 // Real frames: the whole message and the score are on screen, inside the margins, one below the other.
 TEST_F(HudTextTest, ResultScreenShowsTheWholeMessageAndTheScore)
 {
+    const ScreenShade shade; // the light band behind the texts
     for (Window window : {Window{320, 680}, Window{720, 680}, Window{1280, 720}, Window{3840, 680}}) {
         for (const Result& r : kResults) {
             SCOPED_TRACE(std::to_string(window.width) + " " + r.message);
             const Ink ink = renderInk(window, [&] {
-                drawResultTexts(*text, *textProgram, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
+                drawResultTexts(*text, *textProgram, shade, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
                                 window.height);
             });
             ASSERT_FALSE(ink.empty);
@@ -271,11 +273,12 @@ TEST_F(HudTextTest, ResultScreenShowsTheWholeMessageAndTheScore)
 // narrowest, the default and the widest window.
 TEST_F(HudTextTest, ResultScreenReadsWhole)
 {
+    const ScreenShade shade; // the light band behind the texts
     for (Window window : {Window{320, 680}, Window{720, 680}, Window{3840, 680}}) {
         for (const Result& r : kResults) {
             SCOPED_TRACE(std::to_string(window.width) + " " + r.message);
             renderInk(window, [&] {
-                drawResultTexts(*text, *textProgram, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
+                drawResultTexts(*text, *textProgram, shade, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
                                 window.height);
             });
             std::string message;
@@ -401,20 +404,24 @@ TEST_F(HudTextTest, ClockAndScoresAreDrawnApart)
     }
 }
 
-TEST_F(HudTextTest, CountdownFitsTheWindowWithItsRim)
+TEST_F(HudTextTest, CountdownIsCentredInEachViewAndSizedToIt)
 {
-    const TextBox digit = text->measureText("5");
-    for (Window window : {Window{320, 240}, Window{720, 680}, Window{3840, 2160}, Window{320, 120}}) {
-        SCOPED_TRACE(window.width);
-        const CountdownLayout layout = layoutCountdown(digit, window.width, window.height);
-        const ScreenBox drawn = drawnBox(digit, layout.digit);
-        const float rim = layout.outline;
-        EXPECT_TRUE(inside({drawn.left - rim, drawn.bottom - rim, drawn.right + rim, drawn.top + rim},
-                           {0.0f, 0.0f, float(window.width), float(window.height)}));
-        EXPECT_FLOAT_EQ(layout.digit.x, 0.5f * float(window.width));
-        EXPECT_GT(rim, 0.0f);
+    for (Window window : {Window{320, 300}, Window{720, 680}, Window{1280, 720}, Window{3840, 2160}}) {
+        // view 0 and 1 split the window; the third case is one view filling it
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(std::to_string(window.width) + " view case " + std::to_string(c));
+            const ScreenBox view = playerViewBox(c == 2 ? 0 : c, window.width, window.height, c == 2);
+            const Ink ink = renderInk(window, [&] { drawCountdown(*text, *textProgram, 5, view); });
+            ASSERT_FALSE(ink.empty);
+            // Rim included, all of it inside its own view.
+            EXPECT_TRUE(inside({float(ink.minX), float(ink.minY), float(ink.maxX + 1), float(ink.maxY + 1)}, view));
+            const float viewHeight = view.top - view.bottom;
+            EXPECT_NEAR(0.5f * (ink.minX + ink.maxX + 1), 0.5f * (view.left + view.right), 2.5f);
+            EXPECT_NEAR(0.5f * (ink.minY + ink.maxY + 1), 0.5f * (view.bottom + view.top), 2.5f);
+            // Sized to the view: about 0.3 of its height (the rim adds a little).
+            EXPECT_NEAR(float(ink.maxY + 1 - ink.minY) / viewHeight, 0.3f, 0.03f);
+        }
     }
-    EXPECT_FLOAT_EQ(layoutCountdown(digit, 720, 680).digit.scale, 3.0f);
 }
 
 // The boost gauge, drawn with the game's scene program, texture and geometry into the lower view.

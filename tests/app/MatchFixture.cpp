@@ -30,6 +30,8 @@ void MatchTest::openGame(GameOptions options)
     ASSERT_NE(game, nullptr) << error;
     window = game->window();
     totalTicks = 0;
+    if (!keepOpeningHelp)
+        game->flow().keyPressed();
 }
 
 void MatchTest::closeGame()

@@ -62,6 +62,9 @@ protected:
     GameSettings settings;
     bool sound = false;    // the game's sound on the default device (tests of the sound)
     bool withPads = false; // SDL's game controllers (tests of the pads)
+    // The first match waits under its opening help until a key is pressed; the game is opened
+    // with that key pressed unless a test looks at the wait itself.
+    bool keepOpeningHelp = false;
     std::unique_ptr<Game> game;
     GLFWwindow* window = nullptr;
     GamePart<Match> match{[this]() -> Match& { return game->match(); }};

@@ -289,7 +289,8 @@ TEST_F(TitleGameTest, VirtualPadsNavigateTheTitleAndTheSettings)
     EXPECT_TRUE(game->settings().computerRed);
     EXPECT_FALSE(game->settings().computerBlue);
     EXPECT_EQ(game->settings().level, BotLevel::Easy);
-    EXPECT_LT(match->ticks(), 10); // a fresh match, which now runs
+    EXPECT_EQ(match->ticks(), 0); // a fresh match, held by the opening help until a key
+    tap(GLFW_KEY_ENTER);
     playUntil(now + 1.0);
     EXPECT_GT(match->ticks(), 30);
 }

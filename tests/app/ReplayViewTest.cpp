@@ -78,6 +78,33 @@ size_t differentBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>&
     return n;
 }
 
+// The replay's tags stand in the window's upper right corner: its top 15 % and right 25 %.
+bool inTagCorner(size_t pixel, int width, int height)
+{
+    const int x = static_cast<int>(pixel % width), y = static_cast<int>(pixel / width);
+    return x >= width * 3 / 4 && y >= height * 85 / 100;
+}
+
+// Bytes that differ outside the tag corner.
+size_t differentBytesOutsideTags(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int height)
+{
+    size_t n = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i] && !inTagCorner(i / 4, width, height);
+    return n;
+}
+
+// Pixels of the tags' gold lettering in the tag corner.
+int tagLetterPixels(const std::vector<uint8_t>& picture, int width, int height)
+{
+    int n = 0;
+    for (size_t p = 0; p * 4 + 3 < picture.size(); ++p) {
+        const uint8_t* c = &picture[p * 4];
+        n += inTagCorner(p, width, height) && c[0] > 200 && c[1] > 140 && c[1] < 220 && c[2] < 120;
+    }
+    return n;
+}
+
 } // namespace
 
 TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
@@ -135,6 +162,7 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
     now += 1.0;
     EXPECT_EQ(differentBytes(picture([&] { renderAt(now); }), paused), 0u);
     EXPECT_EQ(match->ticks(), 150);
+    const int pausedTags = tagLetterPixels(paused, settings.width, settings.height);
 
     release(GLFW_KEY_RIGHT);
     now += 0.5;
@@ -152,7 +180,13 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
     framesUntil(kCompared, 3, watchFrame);
     const std::vector<uint8_t> watched = picture([&] { renderAt(now); });
     EXPECT_EQ(match->stateHash(), liveHash);
-    EXPECT_EQ(differentBytes(watched, live), 0u) << "the replay's picture at tick " << kCompared;
+    // The same picture but for the "REPLAY" tag, and "PAUSED" below it while Space holds it.
+    EXPECT_EQ(differentBytesOutsideTags(watched, live, settings.width, settings.height), 0u)
+        << "the replay's picture at tick " << kCompared;
+    EXPECT_LT(tagLetterPixels(live, settings.width, settings.height), 20) << "a tag in the live game";
+    const int playingTags = tagLetterPixels(watched, settings.width, settings.height);
+    EXPECT_GT(playingTags, 100) << "no REPLAY tag";
+    EXPECT_GT(pausedTags, playingTags * 3 / 2) << "no PAUSED tag while paused";
     EXPECT_GT(differentBytes(early, live), 10000u) << "three ticks earlier the picture is another";
 
     // A frame that owes more ticks than the replay has left runs only those; then the replay

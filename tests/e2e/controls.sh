@@ -13,6 +13,7 @@ warning='WARNING: settings: controls.redJump: "NOPE" is not a key name; using RI
 [ "$(grep -c '^WARNING: settings: controls' "$WORK/out.txt")" -eq 1 ] || fail "not one controls warning"
 grep -qxF "$warning" "$WORK/out.txt" || fail "no warning for redJump"
 
+begin_match "$win"
 sleep 7 # the opening kick-off countdown takes 5.3 s
 shoot "$win" before
 # The upper view below the scoreboard and the frame rate (whose texts change by themselves).

@@ -16,6 +16,7 @@ band=720x100+0+290
 # 1. Pause holds the match, resume lets it run on.
 start_game
 win=$(wait_for_window 60) || fail "no game window"
+begin_match "$win"
 sleep 8 # past the opening kick-off (5.3 s of match time) and its controls help
 hold "$win" w Up
 sleep 1
@@ -50,10 +51,11 @@ wait_for_exit 30
 [ "$(tail -n 1 "$WORK/out.txt")" = "SnippetHelloWorld done." ] || fail "last line: $(tail -n 1 "$WORK/out.txt")"
 
 # 3. A short match ends; Enter on its result starts a new one.
-sed -i 's/^gameTime = .*/gameTime = 0.05/' "$WORK/assets/settings.ini"
+# Six seconds of play: screenshots on a loaded machine still catch the clock running.
+sed -i 's/^gameTime = .*/gameTime = 0.1/' "$WORK/assets/settings.ini"
 start_game
 win=$(wait_for_window 60) || fail "no game window"
-# The first kick-off, once drawn (the window shows before the scene is built): 0 : 0, 0:03.
+# The first kick-off, once drawn (the window shows before the scene is built): 0 : 0, 0:06.
 deadline=$((SECONDS + 60))
 while :; do
   sleep 0.5
@@ -63,14 +65,15 @@ while :; do
   [ $SECONDS -lt $deadline ] || fail "no scoreboard drawn"
 done
 check "$(brightness start 500x300+110+200)" lt 0.3 "brightness of the controls help at the first kick-off"
-# Screenshots until the result screen (white at the top); the one before it shows the
+begin_match "$win"
+# Screenshots until the result screen (its white band); the one before it shows the
 # match's last seconds.
 deadline=$((SECONDS + 90))
 shoot "$win" last
 while :; do
   sleep 0.5
   shoot "$win" result
-  awk -v a="$(brightness result 720x150+0+0)" 'BEGIN { exit !(a > 0.99) }' && break
+  is_result result && break
   cp "$WORK/result.png" "$WORK/last.png"
   [ $SECONDS -lt $deadline ] || fail "no result screen"
 done
@@ -80,7 +83,7 @@ check "$(brightness result 720x45+0+500)" lt 0.98 "brightness of the line with t
 press "$win" Return
 sleep 1.5
 shoot "$win" again
-check "$(brightness again 720x150+0+0)" lt 0.9 "brightness of the top after Enter (still the result?)"
+is_result again && fail "still the result after Enter"
 check "$(difference start again $scoreboard)" lt 0.02 "scoreboard of the new match against the first"
 check "$(difference last again $clock)" gt 0.02 "the new match's clock against the last one's end"
 # The new match is a match: one Escape asks, the second quits.

@@ -117,6 +117,10 @@ brightness() {
   fi
 }
 
+# Whether image $1 (720 x 680) is the result screen: the light band the result stands on, over
+# the dimmed last picture, is white above the message.
+is_result() { awk -v a="$(brightness "$1" 720x40+0+185)" 'BEGIN { exit !(a > 0.99) }'; }
+
 # Fails unless the number $1 compares as $2 ("gt" or "lt") against $3.
 check() {
   awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt" && a > b) || (op == "lt" && a < b)) }' \
@@ -125,5 +129,8 @@ check() {
 
 # Sends real key events to the focused game window.
 press() { xdotool windowfocus --sync "$1"; shift; xdotool key "$@"; }
+# The first match waits under its controls help until a key is pressed: Left Shift (boost,
+# which does nothing during a kick-off) starts its countdown. Waits for the drawn window first.
+begin_match() { sleep 1; press "$1" shift; }
 hold() { xdotool windowfocus --sync "$1"; shift; xdotool keydown "$@"; }
 release() { xdotool keyup "$@"; }

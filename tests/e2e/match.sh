@@ -9,27 +9,28 @@ sed -i 's/^gameTime = .*/gameTime = 0.1/' "$WORK/assets/settings.ini"
 # Process time (user + system) in clock ticks.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 
-# Plays one match without a key pressed: $1 the message and $2 the score "blue:red" the result
+# Plays one match with no key pressed but the one that starts it: $1 the message and $2 the score "blue:red" the result
 # screen must show.
 play_match() {
   local message=$1 score=$2
   start_game
   local win
   win=$(wait_for_window 60) || fail "no game window"
+  begin_match "$win"
   # Kick-offs of 5.3 s and 6 s of play, counted from the first frame (a slow build may take a
-  # while to get there): wait for the result screen, white with the text across the middle.
-  local deadline=$((SECONDS + 120)) top
+  # while to get there): wait for the result screen, its white band across the middle.
+  local deadline=$((SECONDS + 120))
   while :; do
     sleep 1
     shoot "$win" result
-    top=$(brightness result 720x150+0+0)
-    awk -v a="$top" 'BEGIN { exit !(a > 0.99) }' && break
-    [ $SECONDS -lt $deadline ] || fail "no result screen: brightness of the top $top"
+    is_result result && break
+    [ $SECONDS -lt $deadline ] || fail "no result screen"
   done
   kill -0 "$GAME_PID" || fail "the game ended by itself"
 
   # The whole text, line by line; OCR drops the blanks around the colon of the score.
-  tesseract "$WORK/result.png" "$WORK/result" --psm 6 > /dev/null 2>&1 || fail "tesseract could not read the screen"
+  convert "$WORK/result.png" -crop 720x190+0+250 +repage "$WORK/result-band.png"
+  tesseract "$WORK/result-band.png" "$WORK/result" --psm 6 > /dev/null 2>&1 || fail "tesseract could not read the screen"
   local lines
   lines=$(sed -e 's/[[:space:]]*$//' -e '/^$/d' "$WORK/result.txt" | sed -e '2s/[[:space:]]//g')
   [ "$lines" = "$(printf '%s\n%s' "$message" "$score")" ] || fail "result screen reads '$lines', not '$message' / '$score'"

@@ -46,6 +46,8 @@ ls "$WORK/config/ovu" | grep -qv '^settings.ini$' && fail "left behind: $(ls "$W
 press "$win" Down Return
 sleep 0.5
 press "$win" Down Down Return
+sleep 2
+press "$win" Return # the opening help holds the first kick-off until a key
 sleep 8
 shoot "$win" match
 share=$(colour_share match "$panel")

@@ -4,6 +4,7 @@ source "$(dirname "$0")/lib.sh"
 copy_assets
 start_game
 win=$(wait_for_window 60) || fail "no game window"
+begin_match "$win"
 
 # The cars cannot move before the opening kick-off is over.
 wait_for_kickoff_end "$win" 60 before

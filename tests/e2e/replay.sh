@@ -17,21 +17,21 @@ start_ovu() {
   GAME_PID=$!
 }
 
-# Waits up to $1 seconds for the white result screen; shoots it as $2.
+# Waits up to $1 seconds for the result screen; shoots it as $2.
 wait_for_result() {
-  local deadline=$((SECONDS + $1)) top
+  local deadline=$((SECONDS + $1))
   while :; do
     sleep 1
     shoot "$win" "$2"
-    top=$(brightness "$2" 720x150+0+0)
-    awk -v a="$top" 'BEGIN { exit !(a > 0.99) }' && return 0
-    [ $SECONDS -lt $deadline ] || fail "no result screen: brightness of the top $top"
+    is_result "$2" && return 0
+    [ $SECONDS -lt $deadline ] || fail "no result screen"
   done
 }
 
 # --- Live: red drives out of the way, blue kicks the ball towards the red goal (J). ---
 start_ovu
 win=$(wait_for_window 60) || fail "no game window"
+begin_match "$win"
 sleep 7 # the opening kick-off takes 5.3 s
 hold "$win" Up Left
 sleep 1
@@ -81,7 +81,7 @@ shoot "$win" stepped2
 check "$(difference stepped1 stepped2 720x600+0+80)" lt 0.01 "change while paused after the step"
 press "$win" space
 wait_for_result 90 watched
-check "$(difference live watched)" lt 0.001 "difference between the live and the replayed result screens"
+check "$(difference live watched 720x190+0+250)" lt 0.001 "difference between the live and the replayed results"
 press "$win" Escape
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after watching"

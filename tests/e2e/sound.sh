@@ -42,6 +42,7 @@ CONF
 export ALSOFT_CONF=$WORK/wave.conf
 start_game
 win=$(wait_for_window 60) || fail "recorded: no game window"
+begin_match "$win"
 sleep 7 # the kick-off's countdown, then play: blue drives
 hold "$win" w
 sleep 1
