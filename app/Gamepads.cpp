@@ -143,10 +143,10 @@ void Gamepads::disconnect(int32_t id)
 
 void Gamepads::press(int car, int button, InputFrame& input)
 {
+    // Like a key, any button ends the opening help (and the first kick-off's wait).
+    input.anyPress = true;
     if (button == SDL_CONTROLLER_BUTTON_START) {
-        // Start pauses in a match and plays again on its result, as P and Enter do; like a
-        // key, it ends the opening help.
-        input.anyPress = true;
+        // Start pauses in a match and plays again on its result, as P and Enter do.
         input.commands.push_back({Command::Pause, -1, -1});
         input.commands.push_back({Command::Confirm, -1, -1});
         return;

@@ -1,7 +1,8 @@
-// Renders the README's pictures from the real match: a scene in play after both players
-// drove off, the kick-off after a goal, the kick-off's burst of foam, and a player against the
-// computer. The clock and the keys
-// are scripted, so every run shows the same moment.
+// Renders the README's pictures from the real match with the shipped settings
+// (assets/settings.ini): a scene in play after both players drove off, a car driven against a
+// side wall, a goal's banner over its foam, the countdown in both views, a player against the
+// computer, a result, and that match watched as a replay. The clock and the keys are scripted,
+// so every run shows the same moment.
 //
 //   ovu_screenshots <output folder> [WIDTHxHEIGHT]   (run from the repository root, with a display)
 //
@@ -10,12 +11,16 @@
 
 #include "app/Game.h"
 #include "app/GameSettings.h"
+#include "app/ReplayPlayer.h"
+#include "effects/SettingsReader.h"
 #include "sim/Match.h"
+#include "sim/ReplayFile.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -60,10 +65,10 @@ void tap(Game& game, int key)
     game.keyboard().record(key, GLFW_RELEASE);
 }
 
-// The game in a hidden window on the script's clock: silent, without pads, recording nothing.
-std::unique_ptr<Game> openGame(const GameSettings& settings)
+// The game in a hidden window on the script's clock: silent, without pads, recording only where
+// the options say.
+std::unique_ptr<Game> openGame(const GameSettings& settings, GameOptions options = {})
 {
-    GameOptions options;
     options.visible = false;
     options.clock = [] { return now; };
     options.sound = false;
@@ -82,7 +87,12 @@ std::unique_ptr<Game> openGame(const GameSettings& settings)
 int main(int argc, char** argv)
 {
     const std::string folder = argc > 1 ? argv[1] : "docs";
-    GameSettings settings;
+    SettingsReader shipped("assets/settings.ini");
+    if (shipped.ParseError() != 0) {
+        std::puts("cannot read assets/settings.ini (run from the repository root)");
+        return 1;
+    }
+    GameSettings settings = readGameSettings(shipped);
     std::string suffix;
     if (argc > 2) {
         int width = 0, height = 0;
@@ -147,11 +157,31 @@ int main(int argc, char** argv)
         saved = takePicture(*game, picture("bot"), 75) && saved;
     }
     {
-        // A short match played to its end: its result on the last picture.
+        // Blue steers hard right off the kick-off and drives on into the side wall; its camera
+        // slides along the wall instead of entering it.
+        now = 0.0;
+        std::unique_ptr<Game> game = openGame(settings);
+        if (!game)
+            return 1;
+        playUntil(*game, 5.5, 0.25);
+        game->keyboard().holdOnly({GLFW_KEY_W, GLFW_KEY_D});
+        playUntil(*game, 6.4);
+        game->keyboard().holdOnly({GLFW_KEY_W});
+        const Match& match = game->match();
+        while (std::abs(match.car(0).pose.p.x) < 68.0f && now < 20.0)
+            playUntil(*game, now + 1.0 / 60.0);
+        playUntil(*game, now + 1.0); // pressed against it
+        saved = takePicture(*game, picture("wall")) && saved;
+    }
+    const std::string replayFile = folder + "/screenshots.ovureplay";
+    {
+        // A short match played to its end and recorded: its result on the last picture.
         GameSettings shortMatch = settings;
         shortMatch.gameTimeMinutes = 0.05;
         now = 0.0;
-        std::unique_ptr<Game> game = openGame(shortMatch);
+        GameOptions recording;
+        recording.replayFile = replayFile;
+        std::unique_ptr<Game> game = openGame(shortMatch, std::move(recording));
         if (!game)
             return 1;
         playUntil(*game, 5.5, 0.25);
@@ -160,7 +190,28 @@ int main(int argc, char** argv)
         game->keyboard().holdOnly({});
         saved = takePicture(*game, picture("result")) && saved;
     }
+    {
+        // The same match watched again, paused with Space a second into its play.
+        Replay replay;
+        std::string error;
+        if (!readReplayFile(replayFile, replay, error)) {
+            std::puts(error.c_str());
+            return 1;
+        }
+        std::remove(replayFile.c_str());
+        now = 0.0;
+        GameOptions watching;
+        watching.replay = std::make_unique<ReplayPlayer>(std::move(replay), replayFile);
+        std::unique_ptr<Game> game = openGame(settings, std::move(watching));
+        if (!game)
+            return 1;
+        playUntil(*game, 6.5, 0.25);
+        tap(*game, GLFW_KEY_SPACE);
+        playUntil(*game, 6.75, 0.25);
+        saved = takePicture(*game, picture("replay")) && saved;
+    }
     if (saved)
-        std::printf("wrote play, foam (the goal's banner), kickoff, bot and result pictures in %s\n", folder.c_str());
+        std::printf("wrote play, wall, foam (the goal's banner), kickoff, bot, result and replay pictures in %s\n",
+                    folder.c_str());
     return saved ? 0 : 1;
 }

@@ -252,6 +252,16 @@ TEST_F(GamepadTest, ButtonsForUprightCameraAndMenus)
     second = plugIn();
     nextTick();
 
+    // Any button, not only Start, ends the opening help that holds the first kick-off.
+    game->flow() = MatchFlow{};
+    game->flow().matchBegins();
+    ASSERT_TRUE(game->flow().isOpeningHelp());
+    first->button(SDL_CONTROLLER_BUTTON_B, true);
+    frameAt(now + 1.0 / 60.0);
+    EXPECT_FALSE(game->flow().helpVisible());
+    first->button(SDL_CONTROLLER_BUTTON_B, false);
+    nextTick();
+
     second->button(SDL_CONTROLLER_BUTTON_X, true);
     seen.clear();
     frameWithATick(); // the press is read before the frame's ticks and acts in the first
