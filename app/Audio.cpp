@@ -7,10 +7,12 @@
 #include "sim/PhysicsConstants.h"
 
 #include <AL/al.h>
+#include <alsa/asoundlib.h>
 #include <glm/glm.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -34,6 +36,19 @@ float pitchSpread(int64_t tick)
     const uint32_t h = static_cast<uint32_t>(tick) * 2654435761u;
     return 1.0f + kHitPitchSpread * (static_cast<float>((h >> 16) % 1000) / 1000.0f - 0.5f);
 }
+
+// Without a sound card ALSA and OpenAL Soft each print their own error lines while the
+// device is looked for; the game's one line says it better. A log level the player set for
+// OpenAL Soft is kept.
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...)
+{
+}
+
+void quietSoundLibraries()
+{
+    setenv("ALSOFT_LOGLEVEL", "0", 0);
+    snd_lib_error_set_handler(ignoreAlsaError);
+}
 }
 
 float hitLoudness(float speedChange, HitScale scale)
@@ -47,6 +62,7 @@ float hitLoudness(float speedChange, HitScale scale)
 Audio::Audio(float v, bool muted, const std::string& soundFolder)
     : volume(std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)), isMuted(muted)
 {
+    quietSoundLibraries();
     device = alcOpenDevice(nullptr);
     if (device)
         context = alcCreateContext(device, nullptr);

@@ -347,7 +347,7 @@ InputFrame Game::readInput()
     input.ticks = owedTicks(loopState, input.now, matchRuns);
     keys.read(input, matchRuns);
     if (gamepads)
-        gamepads->read(input);
+        gamepads->read(input, matchRuns);
     mouse.read(input);
     return input;
 }

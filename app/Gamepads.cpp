@@ -34,8 +34,10 @@ constexpr PadButton kPadButtons[] = {
 // The heavy motor at the strength given, the light one at half of it.
 void rumble(SDL_GameController* controller, float strength, Uint32 ms)
 {
+    // A pad without motors is left alone.
+    if (!SDL_GameControllerHasRumble(controller))
+        return;
     const auto low = static_cast<Uint16>(std::clamp(strength, 0.0f, 1.0f) * 0xFFFF);
-    // Returns -1 for a pad without motors; there is nothing else to do then.
     SDL_GameControllerRumble(controller, low, static_cast<Uint16>(low / 2), ms);
 }
 }
@@ -233,11 +235,16 @@ void Gamepads::stickMoved(int car, int axis, int16_t raw)
     }
 }
 
-void Gamepads::read(InputFrame& input)
+void Gamepads::read(InputFrame& input, bool matchRuns)
 {
     for (const Press& p : presses)
         press(p.car, p.button, input);
     presses.clear();
+    // A jump or boost pressed while the match stands must not act when it goes on, as with keys.
+    if (!matchRuns) {
+        for (Pad& pad : pads)
+            pad.jumpPressed = pad.boostPressed = false;
+    }
     for (int car = 0; car < kPlayers; ++car) {
         if (!pads[car].controller)
             continue;

@@ -49,8 +49,9 @@ public:
     // Hot-plug, and the button presses since the last poll, recorded; nothing acts here.
     void poll();
     // The recorded presses as commands and each car's pad for the frame's `input.ticks` ticks,
-    // combined with what the keys gave (combinedControls).
-    void read(InputFrame& input);
+    // combined with what the keys gave (combinedControls). While the match does not run
+    // (paused), a jump or boost press is dropped.
+    void read(InputFrame& input, bool matchRuns);
     // The car's pad for one tick: triggers, stick and buttons as of the last poll, with A or B
     // also when pressed since the last tick (a tap between two ticks still acts once).
     CarControls takeControls(int car);

@@ -38,24 +38,35 @@ void appendUtf8(std::string& out, unsigned c)
 }
 }
 
+// The game's own keys and what each one asks for.
+constexpr struct {
+    int key;
+    Command command;
+} kGameKeys[] = {
+    {GLFW_KEY_ESCAPE, Command::Back},
+    {GLFW_KEY_P, Command::Pause},
+    {GLFW_KEY_F1, Command::Help},
+    {GLFW_KEY_ENTER, Command::Confirm},
+    {GLFW_KEY_M, Command::Mute},
+    {GLFW_KEY_B, Command::BallToCentre},
+    {GLFW_KEY_J, Command::KickTowardsRed},
+    {GLFW_KEY_N, Command::KickTowardsBlue},
+    {GLFW_KEY_F2, Command::ToggleFrameRate},
+    {GLFW_KEY_F3, Command::ToggleWireframe},
+    {GLFW_KEY_F4, Command::ToggleOverlay},
+    {GLFW_KEY_F8, Command::ToggleFrustumCulling},
+    {GLFW_KEY_F9, Command::ToggleFaceCulling},
+};
+
 bool gameKeyCommand(int key, Command& command)
 {
-    switch (key) {
-    case GLFW_KEY_ESCAPE: command = Command::Back; return true;
-    case GLFW_KEY_P: command = Command::Pause; return true;
-    case GLFW_KEY_F1: command = Command::Help; return true;
-    case GLFW_KEY_ENTER: command = Command::Confirm; return true;
-    case GLFW_KEY_M: command = Command::Mute; return true;
-    case GLFW_KEY_B: command = Command::BallToCentre; return true;
-    case GLFW_KEY_J: command = Command::KickTowardsRed; return true;
-    case GLFW_KEY_N: command = Command::KickTowardsBlue; return true;
-    case GLFW_KEY_F2: command = Command::ToggleFrameRate; return true;
-    case GLFW_KEY_F3: command = Command::ToggleWireframe; return true;
-    case GLFW_KEY_F4: command = Command::ToggleOverlay; return true;
-    case GLFW_KEY_F8: command = Command::ToggleFrustumCulling; return true;
-    case GLFW_KEY_F9: command = Command::ToggleFaceCulling; return true;
-    default: return false;
+    for (const auto& gameKey : kGameKeys) {
+        if (gameKey.key == key) {
+            command = gameKey.command;
+            return true;
+        }
     }
+    return false;
 }
 
 KeyControls::KeyControls() : keys(defaultKeyBindings())

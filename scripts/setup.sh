@@ -12,7 +12,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick x11-utils tesseract-ocr
   fonts-liberation
-  libsdl2-dev libopenal-dev libopenal1 libsndfile1-dev desktop-file-utils
+  libsdl2-dev libopenal-dev libopenal1 libasound2-dev libsndfile1-dev desktop-file-utils
   file groff-base  # cpack's library dependencies; the man-page check
   libx11-dev  # the controls tests send X key events to a hidden window
   libenet-dev  # play over a network

@@ -58,13 +58,23 @@ MatchEvent hitEvent(EventType type, Surface surface, float impulse, int car = -1
     return e;
 }
 
-// Sound is recorded on the wall clock, so the tests feed their ticks on it too: times are
-// seconds since the Audio opened its device, which is where the recording starts.
+// Sound is recorded on the wall clock, so the tests feed their ticks on it too, in seconds
+// since startClock(). The recording starts when the device opens, a little before that: its
+// times are tied to the test's by the first sound heard, or, where the test is about silence
+// before a sound, by its end (when the device closed, at closeClock()).
 class AudioTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { useWaveRecording(); }
 
     void startClock() { start = std::chrono::steady_clock::now(); }
+    double elapsed() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
+    void closeClock() { closedAt = elapsed(); }
+    // The recording's time of the test's second 0.
+    static double fromFirstSound(const Recording& recording, double firstSoundAt)
+    {
+        return recording.firstAbove(0.0f) - firstSoundAt;
+    }
+    double fromEnd(const Recording& recording) const { return recording.seconds() - closedAt; }
     void waitUntil(double seconds)
     {
         std::this_thread::sleep_until(start + std::chrono::duration<double>(seconds));
@@ -83,6 +93,7 @@ protected:
 
     Match match; // at its kick-off spots, at rest; only read by the sound
     std::chrono::steady_clock::time_point start;
+    double closedAt = 0.0;
 };
 
 TEST_F(AudioTest, MissingOrBrokenFilesAreNamedOnceEachAndStaySilent)
@@ -109,13 +120,14 @@ TEST_F(AudioTest, MissingOrBrokenFilesAreNamedOnceEachAndStaySilent)
         tickAt(audio, 0.9, {cueEvent(EventType::Countdown, 3)}); // its file is whole
         waitUntil(1.3);
     }
+    closeClock();
     const Recording recording = Recording::read();
     ASSERT_GT(recording.seconds(), 1.2);
     // Nothing (no horn, chime, engine or boost) until the beep; then the beep.
-    const double beep = recording.firstAbove(0.0f);
+    const double beep = recording.firstAbove(0.0f) - fromEnd(recording);
     EXPECT_GT(beep, 0.8);
     EXPECT_LT(beep, 1.0);
-    EXPECT_GT(recording.peak(beep, beep + 0.2), 0.1f);
+    EXPECT_GT(recording.peak(recording.firstAbove(0.0f), recording.firstAbove(0.0f) + 0.2), 0.1f);
 }
 
 TEST_F(AudioTest, HitsAreAsLoudAsTheirImpact)
@@ -145,9 +157,10 @@ TEST_F(AudioTest, HitsAreAsLoudAsTheirImpact)
         waitUntil(0.3 + 0.8 * std::size(cases));
     }
     const Recording recording = Recording::read();
+    const double zero = fromFirstSound(recording, 0.3); // the tap
     float peak[std::size(cases)];
     for (size_t k = 0; k < std::size(cases); ++k) {
-        peak[k] = recording.peak(0.25 + 0.8 * k, 0.95 + 0.8 * k);
+        peak[k] = recording.peak(zero + 0.25 + 0.8 * k, zero + 0.95 + 0.8 * k);
         std::cout << cases[k].what << ": peak " << peak[k] << "\n";
     }
     EXPECT_GT(peak[0], 0.005f);
@@ -194,9 +207,11 @@ TEST_F(AudioTest, EnginesFollowSpeedAndThrottleAndRoarWhenBoosting)
         waitUntil(4.6);
     }
     const Recording recording = Recording::read();
+    const double t = fromFirstSound(recording, 0.0); // the engines start idling at once
     // The last second of each stretch, when the engines have settled.
-    const float idle = recording.rms(0.5, 1.5), driving = recording.rms(2.0, 3.0), boosting = recording.rms(3.5, 4.5);
-    const float idlePitch = recording.brightness(0.5, 1.5), drivingPitch = recording.brightness(2.0, 3.0);
+    const float idle = recording.rms(t + 0.5, t + 1.5), driving = recording.rms(t + 2.0, t + 3.0);
+    const float boosting = recording.rms(t + 3.5, t + 4.5);
+    const float idlePitch = recording.brightness(t + 0.5, t + 1.5), drivingPitch = recording.brightness(t + 2.0, t + 3.0);
     std::cout << "rms idle " << idle << ", driving " << driving << ", boosting " << boosting << "; brightness idle "
               << idlePitch << ", driving " << drivingPitch << "\n";
     EXPECT_GT(idle, 0.01f);
@@ -224,10 +239,12 @@ TEST_F(AudioTest, StartsMutedWhenAskedAndMuteToggles)
         beepAt(1.4);
         waitUntil(1.9);
     }
+    closeClock();
     const Recording recording = Recording::read();
-    EXPECT_EQ(recording.peak(0.0, 0.55), 0.0f);
-    EXPECT_GT(recording.peak(0.75, 1.25), 0.1f);
-    EXPECT_EQ(recording.peak(1.35, 1.85), 0.0f);
+    const double t = fromEnd(recording);
+    EXPECT_EQ(recording.peak(0.0, t + 0.55), 0.0f);
+    EXPECT_GT(recording.peak(t + 0.75, t + 1.25), 0.1f);
+    EXPECT_EQ(recording.peak(t + 1.35, t + 1.85), 0.0f);
 }
 
 TEST(AudioSettings, VolumeAndMutedAreRead)

@@ -4,6 +4,9 @@
 
 #include "app/Gamepads.h"
 #include "tests/app/VirtualPad.h"
+#include "sim/Replay.h"
+#include "sim/ReplayFile.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL2/SDL.h>
 
@@ -298,12 +301,68 @@ TEST_F(GamepadTest, ButtonsForUprightCameraAndMenus)
     }
 }
 
-// A goal rumbles both pads; a hard touch of the ball rumbles the toucher's pad; a pad
-// without motors is left alone.
+// The game's own wiring with a pad and the computer together: the pad drives blue, the
+// computer red, and the match's replay verifies. A pad press while paused does nothing when
+// the match goes on, as a key's does not.
+TEST_F(GamepadTest, APadAgainstTheComputerIsRecordedAndPausedPressesAreDropped)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/last-match.ovureplay";
+    settings.computerRed = true;
+    GameOptions options;
+    options.replayFile = path;
+    openGame(std::move(options));
+    pads = game->pads();
+    loop().tickListeners.push_back([this](const Match&, const TickControls& controls, const std::vector<MatchEvent>&) {
+        seen.push_back(controls);
+    });
+    first = plugIn();
+    playUntil(6.0);
+
+    first->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    first->axis(SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    seen.clear();
+    playUntil(8.0, 0.1);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().blue.throttle, 1.0f);
+    EXPECT_NE(seen.back().red.throttle, 0.0f); // the computer drives
+    first->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    first->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+
+    tap(GLFW_KEY_P);
+    frameAt(now + 0.1);
+    ASSERT_TRUE(game->flow().isPaused());
+    first->button(SDL_CONTROLLER_BUTTON_A, true); // jump, while paused
+    frameAt(now + 0.1);
+    first->button(SDL_CONTROLLER_BUTTON_A, false);
+    frameAt(now + 0.1);
+    tap(GLFW_KEY_P);
+    frameAt(now + 0.1);
+    ASSERT_FALSE(game->flow().isPaused());
+    seen.clear();
+    frameAt(now + 0.1);
+    ASSERT_FALSE(seen.empty());
+    for (const TickControls& t : seen)
+        EXPECT_FALSE(t.blue.jump);
+
+    playUntil(now + 2.0, 0.1);
+    game->quit();
+    game->run();
+    closeGame();
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(readReplayFile(path, replay, error)) << error;
+    const ReplayCheck check = verifyReplay(replay);
+    EXPECT_TRUE(check.ok) << "first bad tick " << check.badTick;
+    EXPECT_GT(check.ticks, 400);
+}
+
+// A goal rumbles both pads; a hard touch of the ball rumbles the toucher's pad only; a pad
+// without motors is never asked to rumble.
 TEST_F(GamepadTest, RumbleOnGoalsAndHardTouches)
 {
     first = plugIn();
-    second = plugIn(false);
+    second = plugIn();
     nextTick();
     ASSERT_TRUE(pads->connected(1));
 
@@ -312,28 +371,30 @@ TEST_F(GamepadTest, RumbleOnGoalsAndHardTouches)
     for (int i = 0; i < 60 && match->state().blueScore == 0; ++i)
         frameWithATick();
     ASSERT_EQ(match->state().blueScore, 1);
-    ASSERT_EQ(first->rumbles.size(), 1u);
-    EXPECT_GT(first->rumbles[0].first, 0x8000);
+    for (VirtualPad* pad : {first.get(), second.get()}) {
+        ASSERT_EQ(pad->rumbles.size(), 1u);
+        EXPECT_GT(pad->rumbles[0].first, 0x8000);
+    }
 
-    first->rumbles.clear();
     MatchEvent touch;
     touch.type = EventType::BallTouch;
-    // car, impulse, rumbles
     const struct {
         int car;
         float impulse;
-        bool rumbles;
+        size_t blueRumbles, redRumbles;
     } cases[] = {
-        {0, kHardTouchImpulse - 1.0f, false}, // a soft touch
-        {0, kHardTouchImpulse, true},
-        {1, 200.0f, false},                   // the red pad has no motors; nothing on blue's
+        {0, kHardTouchImpulse - 1.0f, 0, 0}, // a soft touch
+        {0, kHardTouchImpulse, 1, 0},
+        {1, 200.0f, 0, 1},
     };
     for (const auto& c : cases) {
         touch.car = c.car;
         touch.impulse = c.impulse;
         first->rumbles.clear();
+        second->rumbles.clear();
         pads->rumbleFor({touch});
-        EXPECT_EQ(first->rumbles.size(), c.rumbles ? 1u : 0u) << c.impulse;
+        EXPECT_EQ(first->rumbles.size(), c.blueRumbles) << "car " << c.car << ", impulse " << c.impulse;
+        EXPECT_EQ(second->rumbles.size(), c.redRumbles) << "car " << c.car << ", impulse " << c.impulse;
     }
     touch.car = 0;
     touch.impulse = 1000.0f;
@@ -341,6 +402,19 @@ TEST_F(GamepadTest, RumbleOnGoalsAndHardTouches)
     pads->rumbleFor({touch});
     ASSERT_EQ(first->rumbles.size(), 1u);
     EXPECT_EQ(first->rumbles[0].first, 0xFFFF); // full strength, no more
+
+    // A red pad without motors: SDL would answer a request to rumble it with an error.
+    second.reset();
+    second = plugIn(false);
+    ASSERT_TRUE(pads->connected(1));
+    touch.car = 1;
+    SDL_ClearError();
+    first->rumbles.clear();
+    MatchEvent goal;
+    goal.type = EventType::Goal;
+    pads->rumbleFor({touch, goal});
+    EXPECT_STREQ(SDL_GetError(), "");
+    EXPECT_EQ(first->rumbles.size(), 1u); // the goal, on the pad that has motors
 }
 
 } // namespace

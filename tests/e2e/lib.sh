@@ -69,9 +69,12 @@ wait_for_exit() {
 # Screenshot of the game window into $WORK/$2.png.
 shoot() { import -window "$1" "$WORK/$2.png" || fail "screenshot $2"; }
 
-# Share (0..1) of the pixels of image $1 within a few percent of colour $2 ("rgb(r,g,b)").
+# Share (0..1) of the pixels of image $1 (or of its crop "WxH+X+Y" $3) within a few percent
+# of colour $2 ("rgb(r,g,b)").
 colour_share() {
-  convert "$WORK/$1.png" -alpha off -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" \
+  local crop=()
+  [ -n "${3:-}" ] && crop=(-crop "$3" +repage)
+  convert "$WORK/$1.png" "${crop[@]}" -alpha off -fuzz 6% -fill black +opaque "$2" -fill white -opaque "$2" \
     -colorspace Gray -format "%[fx:mean]" info:
 }
 

@@ -29,15 +29,26 @@ release w Up
 check "$upper" gt 0.05 "change of the upper view after driving"
 check "$lower" gt 0.05 "change of the lower view after driving"
 
-# F2 hides the frame-rate text (upper left), F4 the overlay's score panel (top centre).
+# F2 hides the frame-rate text (upper left), F4 the overlay's score panel (top centre). The
+# match is paused first, so that nothing but the toggles changes the picture (the clock stands
+# still); the frame-rate number itself may still change, so its text is found by its colour.
+# The lower view's middle has nothing of the overlay's.
+fps_text="rgb(204,102,153)" fps_place=140x30+20+20 panel=200x40+260+0 lower_view=720x200+0+420
+press "$win" p
+sleep 0.5
+shoot "$win" still
 press "$win" F2
 sleep 0.5
 shoot "$win" nofps
-check "$(difference after nofps 140x30+20+20)" gt 0.02 "frame-rate text after F2"
+check "$(colour_share still "$fps_text" $fps_place)" gt 0.01 "frame-rate text before F2"
+check "$(colour_share nofps "$fps_text" $fps_place)" lt 0.001 "frame-rate text after F2"
+check "$(difference still nofps $panel)" lt 0.001 "score panel after F2"
 press "$win" F4
 sleep 0.5
 shoot "$win" nooverlay
-check "$(difference nofps nooverlay 200x40+260+0)" gt 0.02 "score panel after F4"
+check "$(difference nofps nooverlay $panel)" gt 0.02 "score panel after F4"
+check "$(difference nofps nooverlay $lower_view)" lt 0.001 "lower view after F4"
+press "$win" p
 
 press "$win" Escape Escape # the first asks, the second quits
 wait_for_exit 30

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
 # The real game's sound, through OpenAL Soft configured by ALSOFT_CONF.
-# 1. No device: one line says so, and the game plays and ends as always.
+# 1. No device: one line says so (and no line of the sound libraries' own), and the game plays
+#    and ends as always.
 # 2. The wave back end records the mix to a file: with a damaged and a missing sound file
 #    (one line each), the match is heard, never at full scale, and M mutes it to exact
 #    silence until M is pressed again.
 source "$(dirname "$0")/lib.sh"
 LEVELS=${OVU_WAV_LEVELS:?the path of ovu_wav_levels}
 
-# 1. The wave back end with no file to write cannot open: a machine without a sound device.
+# 1. ALSA asked for a device that no machine has: a machine without a sound card, where ALSA
+#    and OpenAL Soft would each print their own error lines.
 copy_assets
-printf '[general]\ndrivers = wave\n[wave]\nfile =\n' > "$WORK/no-device.conf"
+printf '[general]\ndrivers = alsa\n[alsa]\ndevice = ovu-no-such-device\n' > "$WORK/no-device.conf"
 export ALSOFT_CONF=$WORK/no-device.conf
 start_game
 win=$(wait_for_window 60) || fail "no device: no game window"
@@ -23,6 +25,7 @@ wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "no device: status $GAME_STATUS after Escape"
 [ "$(grep -c '^Audio:' "$WORK/out.txt")" -eq 1 ] || fail "no device: not exactly one Audio line"
 grep -qx "Audio: no device, playing without sound" "$WORK/out.txt" || fail "no device: no 'no device' line"
+! grep -E '^(ALSA lib|AL lib)' "$WORK/out.txt" || fail "no device: the sound libraries' own lines were shown"
 echo "no device: ok"
 
 # 2. Recorded: float samples and no limiter, so that a mix beyond full scale would show.
