@@ -366,8 +366,10 @@ void Menus::replaysPage(MenuChoice& choice)
         ImGui::PushID(static_cast<int>(i));
         ImGui::Text("%s   %d : %d", entry.date.c_str(), entry.blueGoals, entry.redGoals);
         if (entry.damaged) {
-            ImGui::TextColored(ImVec4(MenuUi::kRed[0], MenuUi::kRed[1], MenuUi::kRed[2], 1.0f), "Damaged: %s",
-                               entry.problem.c_str());
+            // The reason can be long: it wraps, so that all of it is read.
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(MenuUi::kRed[0], MenuUi::kRed[1], MenuUi::kRed[2], 1.0f));
+            ImGui::TextWrapped("Damaged: %s", entry.problem.c_str());
+            ImGui::PopStyleColor();
         } else {
             ImGui::SameLine();
             ImGui::TextUnformatted(lengthText(entry.lengthSeconds).c_str());
