@@ -48,20 +48,20 @@ int soleViewOf(const GameSettings& settings)
     return settings.computerBlue ? 1 : 0;
 }
 
-void fillWindowWithView(const GameSettings& settings, Scene& scene, LoopState& loop, int car)
+void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& loop)
 {
-    loop.soleView = car;
-    Camera& camera = car == 0 ? *scene.camera1 : *scene.camera2;
+    loop.controls = withComputerPlayers(loop.controls, settings);
+    loop.soleView = soleViewOf(settings);
+    useSoleViewProjection(scene, settings, loop.soleView);
+}
+
+void useSoleViewProjection(Scene& scene, const GameSettings& settings, int soleView)
+{
+    if (soleView < 0)
+        return;
+    Camera& camera = soleView == 0 ? *scene.camera1 : *scene.camera2;
     const float fovY = settings.fovDegrees * kDegree;
     const float aspect = static_cast<float>(scene.width) / static_cast<float>(scene.height);
     camera.projectionMatrix = glm::perspective(fovY, aspect, settings.nearDistance, settings.farDistance);
     camera.setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
-}
-
-void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& loop)
-{
-    loop.controls = withComputerPlayers(loop.controls, settings);
-    const int sole = soleViewOf(settings);
-    if (sole >= 0)
-        fillWindowWithView(settings, scene, loop, sole);
 }

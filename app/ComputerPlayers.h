@@ -19,6 +19,5 @@ int soleViewOf(const GameSettings& settings);
 // whole window when asked (that view's camera gets the window's own aspect).
 void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& loop);
 
-// Gives car `car`'s view the whole window: the loop draws it alone and its camera gets the
-// window's own aspect.
-void fillWindowWithView(const GameSettings& settings, Scene& scene, LoopState& loop, int car);
+// The view that fills the window alone (0 blue, 1 red; -1 none) gets the window's own aspect.
+void useSoleViewProjection(Scene& scene, const GameSettings& settings, int soleView);

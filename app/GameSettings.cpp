@@ -40,6 +40,7 @@ GameSettings readGameSettings(const SettingsReader& reader)
     s.singleView = settings.boolean("game", "singleView");
     s.networkPort = settings.integer("network", "port");
     s.inputDelay = settings.integer("network", "inputDelay");
+    s.startOnTitle = settings.text("game", "startScreen") == "title";
     return s;
 }
 

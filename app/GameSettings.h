@@ -36,6 +36,9 @@ struct GameSettings {
     // the command line names none, and the ticks before local controls take effect.
     int networkPort = 7470;
     int inputDelay = 2; // ticks, 0..8
+    // The first screen: the title menu ("title"), or straight into a match ("match", also
+    // for a value the game does not know).
+    bool startOnTitle = false;
 };
 
 // The largest window side the game asks for, in pixels: the smallest maximum viewport an

@@ -58,7 +58,8 @@ OnlineScreen::OnlineScreen(Game& gameRef, const OnlineRequest& onlineRequest, st
     : game(gameRef), request(onlineRequest), link(std::move(netLink)), car(onlineRequest.host ? 0 : 1)
 {
     // Each player sees their own car alone, in the whole window.
-    fillWindowWithView(game.settings(), game.scene(), game.loop(), car);
+    game.loop().soleView = car;
+    useSoleViewProjection(game.scene(), game.settings(), car);
     // Port 0 (a test's) becomes the port the system gave.
     connectingLine = request.host ? "Waiting for a player on port " + std::to_string(link->port())
                                   : "Connecting to " + request.address;
