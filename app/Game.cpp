@@ -11,6 +11,7 @@
 #include "app/ReplayRecorder.h"
 #include "app/ResultScreen.h"
 #include "app/Scene.h"
+#include "app/TitleScreen.h"
 #include "effects/Model.h"
 #include "effects/SettingsReader.h"
 #include "framework/FatalError.h"
@@ -132,6 +133,18 @@ bool Game::start(std::string& error)
     });
     glfwSetCharCallback(gameWindow,
                         [](GLFWwindow* window, unsigned codepoint) { gameOf(window).keyboard().recordText(codepoint); });
+    glfwSetCursorPosCallback(gameWindow,
+                             [](GLFWwindow* window, double x, double y) { gameOf(window).mouse.recordCursor(x, y); });
+    glfwSetCursorEnterCallback(gameWindow, [](GLFWwindow* window, int entered) {
+        if (!entered)
+            gameOf(window).mouse.recordLeave();
+    });
+    glfwSetMouseButtonCallback(gameWindow, [](GLFWwindow* window, int button, int action, int) {
+        if (button == GLFW_MOUSE_BUTTON_LEFT && action != GLFW_REPEAT)
+            gameOf(window).mouse.recordLeftButton(action == GLFW_PRESS);
+    });
+    glfwSetScrollCallback(gameWindow,
+                          [](GLFWwindow* window, double, double y) { gameOf(window).mouse.recordWheel(y); });
     keys.setBindings(gameSettings.keys);
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -153,8 +166,28 @@ bool Game::start(std::string& error)
     // Sound follows the match's ticks; without a device the game plays on silently.
     if (options.sound)
         sound = std::make_unique<Audio>(gameSettings.volume, gameSettings.muted);
-    if (options.pads) {
+    if (options.pads)
         gamepads = std::make_unique<Gamepads>();
+    wireSources();
+
+    matchScreen = std::make_unique<MatchScreen>(*this);
+    resultScreen = std::make_unique<ResultScreen>(*this);
+    if (options.startOnTitle) {
+        titleScreen = std::make_unique<TitleScreen>(*this, options.menuFiles);
+        matchFlow.showTitle();
+        recorded = true; // no match played yet: nothing to record
+    } else {
+        matchFlow.matchBegins();
+    }
+    restartLoopClock(loopState, clockNow());
+    return true;
+}
+
+void Game::wireSources()
+{
+    loopState.controls = devicesControls;
+    loopState.tickListeners.clear();
+    if (gamepads) {
         loopState.tickListeners.push_back(
             [pads = gamepads.get()](const Match&, const TickControls&, const std::vector<MatchEvent>& events) {
                 pads->rumbleFor(events);
@@ -162,6 +195,8 @@ bool Game::start(std::string& error)
     }
     // The computer drives its cars before the recorder, which records what the match gets; a
     // replay drives both cars itself and records nothing.
+    loopState.soleView = -1;
+    gameScene->useSplitProjections(gameSettings);
     if (!replayPlayer)
         useComputerPlayers(gameSettings, *gameScene, loopState);
     matchRecorder = std::make_unique<ReplayRecorder>(matchSettings, replayPlayer ? std::string() : options.replayFile);
@@ -171,19 +206,79 @@ bool Game::start(std::string& error)
         matchFlow.helpOffered = false;
     } else {
         matchRecorder->attach(loopState);
+        matchFlow.escapeQuitsAtOnce = false;
+        matchFlow.helpOffered = true;
     }
     if (sound)
         loopState.tickListeners.push_back(sound->tickListener());
+}
 
-    matchScreen = std::make_unique<MatchScreen>(*this);
-    resultScreen = std::make_unique<ResultScreen>(*this);
-    matchFlow.matchBegins();
-    restartLoopClock(loopState, clockNow());
-    return true;
+void Game::playMatch(bool computerBlue, bool computerRed, BotLevel level)
+{
+    gameSettings.computerBlue = computerBlue;
+    gameSettings.computerRed = computerRed;
+    gameSettings.level = level;
+    replayPlayer.reset();
+    matchSettings = MatchSettings{};
+    matchSettings.gameTimeMinutes = gameSettings.gameTimeMinutes;
+    wireSources();
+    startNextMatch();
+}
+
+void Game::watchReplay(std::unique_ptr<ReplayPlayer> replay)
+{
+    replayPlayer = std::move(replay);
+    matchSettings = replayPlayer->matchSettings();
+    wireSources();
+    startNextMatch();
+}
+
+void Game::showTitle()
+{
+    if (!titleScreen)
+        return;
+    writeRecording(); // a match left unfinished is kept as far as it went
+    recorded = true;
+    if (replayPlayer) {
+        // Nothing may reach the replay's controls once it is gone.
+        replayPlayer.reset();
+        wireSources();
+    }
+    titleScreen->showTitle();
+    matchFlow.showTitle();
+}
+
+void Game::leaveReplay()
+{
+    if (titleScreen)
+        showTitle();
+    else
+        quit();
+}
+
+void Game::useSettings(const GameSettings& settings)
+{
+    const bool viewChanged = settings.fovDegrees != gameSettings.fovDegrees;
+    gameSettings.volume = settings.volume;
+    gameSettings.muted = settings.muted;
+    gameSettings.fovDegrees = settings.fovDegrees;
+    gameSettings.keys = settings.keys;
+    gameSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    gameSettings.level = settings.level;
+    if (sound) {
+        sound->setVolume(settings.volume);
+        sound->setMuted(settings.muted);
+    }
+    keys.setBindings(settings.keys);
+    if (viewChanged) {
+        gameScene->useSplitProjections(gameSettings);
+        useSoleViewProjection(*gameScene, gameSettings, loopState.soleView);
+    }
 }
 
 Game::~Game()
 {
+    titleScreen.reset();
     matchScreen.reset();
     resultScreen.reset();
     sound.reset();
@@ -211,8 +306,15 @@ bool Game::showsResult() const
     return matchFlow.state() == FlowState::Result || matchFlow.state() == FlowState::Rematch;
 }
 
+bool Game::showsTitle() const
+{
+    return matchFlow.state() == FlowState::Title;
+}
+
 const Screen& Game::screen() const
 {
+    if (showsTitle())
+        return *titleScreen;
     if (showsResult())
         return *resultScreen;
     return *matchScreen;
@@ -246,6 +348,7 @@ InputFrame Game::readInput()
     keys.read(input, matchRuns);
     if (gamepads)
         gamepads->read(input, matchRuns);
+    mouse.read(input);
     return input;
 }
 
@@ -284,7 +387,11 @@ void Game::update(const InputFrame& input)
         }
     }
 
-    if (!showsResult()) {
+    if (showsTitle()) {
+        if (sound)
+            sound->onFrame(true); // no match under the menus: silence
+        titleScreen->update(input);
+    } else if (!showsResult()) {
         matchScreen->update(input);
         // After the frame's commands: a match paused now is silent now, not after the wait
         // of its first paused frame.
@@ -396,6 +503,9 @@ int runGame(int argc, const char* const* argv)
         options.libraryFolder = replayLibraryFolder(paths);
     }
     options.captureFile = writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
+    // The title menu, unless a replay or --match says what to do.
+    options.startOnTitle = !options.replay && !commandLine.startMatch && settings.startOnTitle;
+    options.menuFiles = {playerSettingsFile(currentPathEnvironment()), "assets/settings.ini", replayLibraryFolder(paths)};
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
     glfwSetErrorCallback([](int code, const char* description) {

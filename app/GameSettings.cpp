@@ -38,6 +38,7 @@ GameSettings readGameSettings(const SettingsReader& reader)
     s.computerRed = computer == "red" || computer == "both";
     parseBotLevel(settings.text("game", "level"), s.level);
     s.singleView = settings.boolean("game", "singleView");
+    s.startOnTitle = settings.text("game", "startScreen") == "title";
     return s;
 }
 

@@ -32,6 +32,9 @@ struct GameSettings {
     bool computerRed = false;
     BotLevel level = BotLevel::Normal;
     bool singleView = false;
+    // The first screen: the title menu ("title"), or straight into a match ("match", also
+    // for a value the game does not know).
+    bool startOnTitle = false;
 };
 
 // The largest window side the game asks for, in pixels: the smallest maximum viewport an

@@ -32,7 +32,10 @@ enum class Command {
     ToggleOverlay,    // F4
     ToggleFrustumCulling, // F8
     ToggleFaceCulling,    // F9
-    // Menu navigation, for screens that have a choice to move through.
+    // Menu navigation, for screens that have a choice to move through: the arrows, a pad's
+    // d-pad or left stick; a pad's B goes back (Escape's Back, which in a match B's boost
+    // must not be).
+    Cancel,
     Up,
     Down,
     Left,
@@ -52,6 +55,13 @@ struct KeyInput {
     int action; // GLFW_PRESS, GLFW_REPEAT or GLFW_RELEASE
 };
 
+// The mouse as the window saw it during the frame.
+struct PointerInput {
+    double x = -1.0, y = -1.0;    // window pixels from the top left; < 0 outside the window
+    std::vector<bool> leftButton; // the left button's changes in order: true down, false up
+    double wheel = 0.0;           // notches turned, away from the player positive
+};
+
 struct InputFrame {
     double now = 0.0; // clock reading at the frame's start, seconds
     int ticks = 0;    // ticks of 1/60 s the frame owes the match (0 while nothing runs)
@@ -68,6 +78,7 @@ struct InputFrame {
     // Every key event of the frame in order, and the text typed (UTF-8).
     std::vector<KeyInput> keys;
     std::string text;
+    PointerInput mouse;
 
     bool has(Command command) const
     {

@@ -21,8 +21,12 @@ void ResultScreen::update(const InputFrame& input)
     for (const CommandInput& c : input.commands) {
         if (c.command == Command::Confirm && !game.replay()) // a replay is watched once
             flow.playAgain();
-        else if (c.command == Command::Back && flow.escape())
-            game.quit();
+        else if (c.command == Command::Back && flow.escape()) {
+            if (game.replay())
+                game.leaveReplay();
+            else
+                game.quit();
+        }
         else if (c.command == Command::Pause)
             flow.togglePause();
         else if (c.command == Command::Help)

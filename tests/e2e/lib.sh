@@ -34,9 +34,10 @@ fail() {
 # A copy of assets/ to play in.
 copy_assets() { cp -r "$REPO_ROOT/assets" "$WORK/assets"; }
 
-# Starts the game in $WORK with standard input closed off; output goes to $WORK/out.txt.
+# Starts the game in $WORK with standard input closed off, straight into a match (past the
+# title menu); output goes to $WORK/out.txt.
 start_game() {
-  (cd "$WORK" && exec "$OVU_BIN" < /dev/null > "$WORK/out.txt" 2>&1) &
+  (cd "$WORK" && exec "$OVU_BIN" --match < /dev/null > "$WORK/out.txt" 2>&1) &
   GAME_PID=$!
 }
 

@@ -15,7 +15,7 @@ replay=$WORK/state/ovu/last-match.ovureplay
 
 # Starts `ovu ARGS...` in $WORK as start_game does.
 start_ovu() {
-  (cd "$WORK" && exec "$OVU_BIN" "$@" < /dev/null > "$WORK/out.txt" 2>&1) &
+  (cd "$WORK" && exec "$OVU_BIN" --match "$@" < /dev/null > "$WORK/out.txt" 2>&1) &
   GAME_PID=$!
 }
 
