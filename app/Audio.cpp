@@ -105,6 +105,12 @@ void Audio::setMuted(bool muted)
     applyVolume();
 }
 
+void Audio::setVolume(float gain)
+{
+    volume = std::clamp(gain, 0.0f, 1.0f);
+    applyVolume();
+}
+
 void Audio::applyVolume()
 {
     if (context)

@@ -33,6 +33,7 @@ public:
     bool muted() const { return isMuted; }
     void setMuted(bool muted);
     void toggleMute() { setMuted(!isMuted); }
+    void setVolume(float volume); // 0..1, clamped
 
     // After each tick (a TickListener): the tick's one-shots, then the engines.
     void onTick(const Match& match, const TickControls& controls, const std::vector<MatchEvent>& events);

@@ -52,9 +52,14 @@ void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& l
 {
     loop.controls = withComputerPlayers(loop.controls, settings);
     loop.soleView = soleViewOf(settings);
-    if (loop.soleView < 0)
+    useSoleViewProjection(scene, settings, loop.soleView);
+}
+
+void useSoleViewProjection(Scene& scene, const GameSettings& settings, int soleView)
+{
+    if (soleView < 0)
         return;
-    Camera& camera = loop.soleView == 0 ? *scene.camera1 : *scene.camera2;
+    Camera& camera = soleView == 0 ? *scene.camera1 : *scene.camera2;
     const float fovY = settings.fovDegrees * kDegree;
     const float aspect = static_cast<float>(scene.width) / static_cast<float>(scene.height);
     camera.projectionMatrix = glm::perspective(fovY, aspect, settings.nearDistance, settings.farDistance);

@@ -18,3 +18,6 @@ int soleViewOf(const GameSettings& settings);
 // Hands the settings' computer cars to bots for the loop's match, and gives a lone human the
 // whole window when asked (that view's camera gets the window's own aspect).
 void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& loop);
+
+// The view that fills the window alone (0 blue, 1 red; -1 none) gets the window's own aspect.
+void useSoleViewProjection(Scene& scene, const GameSettings& settings, int soleView);

@@ -86,6 +86,12 @@ std::string configDirectory(const PathEnvironment& env)
     return xdgDirectory(env.configHome, env.home, ".config");
 }
 
+std::string playerSettingsFile(const PathEnvironment& env)
+{
+    const std::string config = configDirectory(env);
+    return config.empty() ? std::string() : normalised(fs::path(config) / "settings.ini");
+}
+
 std::string stateDirectory(const PathEnvironment& env)
 {
     return xdgDirectory(env.stateHome, env.home, ".local/state");

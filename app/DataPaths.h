@@ -43,6 +43,10 @@ std::vector<std::string> dataDirectoryCandidates(const PathEnvironment& env);
 std::string configDirectory(const PathEnvironment& env);
 std::string stateDirectory(const PathEnvironment& env);
 
+// <config directory>/settings.ini: the file the settings menu writes, whether it exists yet
+// or not; empty without a config directory.
+std::string playerSettingsFile(const PathEnvironment& env);
+
 // Fills `paths`, or returns false with `error` naming every assets/ folder it tried.
 bool resolveDataPaths(const PathEnvironment& env, DataPaths& paths, std::string& error);
 

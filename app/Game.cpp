@@ -11,6 +11,7 @@
 #include "app/ReplayRecorder.h"
 #include "app/ResultScreen.h"
 #include "app/Scene.h"
+#include "app/TitleScreen.h"
 #include "effects/Model.h"
 #include "effects/SettingsReader.h"
 #include "framework/FatalError.h"
@@ -132,6 +133,18 @@ bool Game::start(std::string& error)
     });
     glfwSetCharCallback(gameWindow,
                         [](GLFWwindow* window, unsigned codepoint) { gameOf(window).keyboard().recordText(codepoint); });
+    glfwSetCursorPosCallback(gameWindow,
+                             [](GLFWwindow* window, double x, double y) { gameOf(window).mouse.recordCursor(x, y); });
+    glfwSetCursorEnterCallback(gameWindow, [](GLFWwindow* window, int entered) {
+        if (!entered)
+            gameOf(window).mouse.recordLeave();
+    });
+    glfwSetMouseButtonCallback(gameWindow, [](GLFWwindow* window, int button, int action, int) {
+        if (button == GLFW_MOUSE_BUTTON_LEFT && action != GLFW_REPEAT)
+            gameOf(window).mouse.recordLeftButton(action == GLFW_PRESS);
+    });
+    glfwSetScrollCallback(gameWindow,
+                          [](GLFWwindow* window, double, double y) { gameOf(window).mouse.recordWheel(y); });
     keys.setBindings(gameSettings.keys);
 
     glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
@@ -153,8 +166,33 @@ bool Game::start(std::string& error)
     // Sound follows the match's ticks; without a device the game plays on silently.
     if (options.sound)
         sound = std::make_unique<Audio>(gameSettings.volume, gameSettings.muted);
-    if (options.pads) {
+    if (options.pads)
         gamepads = std::make_unique<Gamepads>();
+    wireSources();
+
+    matchScreen = std::make_unique<MatchScreen>(*this);
+    resultScreen = std::make_unique<ResultScreen>(*this);
+    if (options.online.active) {
+        onlineScreen = OnlineScreen::open(*this, options.online, error);
+        if (!onlineScreen)
+            return false;
+    }
+    if (options.startOnTitle) {
+        titleScreen = std::make_unique<TitleScreen>(*this, options.menuFiles);
+        matchFlow.showTitle();
+        recorded = true; // no match played yet: nothing to record
+    } else {
+        matchFlow.matchBegins();
+    }
+    restartLoopClock(loopState, clockNow());
+    return true;
+}
+
+void Game::wireSources()
+{
+    loopState.controls = devicesControls;
+    loopState.tickListeners.clear();
+    if (gamepads) {
         loopState.tickListeners.push_back(
             [pads = gamepads.get()](const Match&, const TickControls&, const std::vector<MatchEvent>& events) {
                 pads->rumbleFor(events);
@@ -162,28 +200,94 @@ bool Game::start(std::string& error)
     }
     // The computer drives its cars before the recorder, which records what the match gets; a
     // replay drives both cars itself and records nothing.
-    if (!replayPlayer)
+    const bool online = options.online.active;
+    loopState.soleView = -1;
+    gameScene->useSplitProjections(gameSettings);
+    if (!replayPlayer && !online)
         useComputerPlayers(gameSettings, *gameScene, loopState);
     matchRecorder = std::make_unique<ReplayRecorder>(matchSettings, replayPlayer ? std::string() : options.replayFile);
     if (replayPlayer) {
         replayPlayer->attach(loopState);
         matchFlow.escapeQuitsAtOnce = true;
         matchFlow.helpOffered = false;
+    } else if (online) {
+        recorded = true; // online play records the confirmed ticks itself
     } else {
         matchRecorder->attach(loopState);
+        matchFlow.escapeQuitsAtOnce = false;
+        matchFlow.helpOffered = true;
     }
     if (sound)
         loopState.tickListeners.push_back(sound->tickListener());
+}
 
-    matchScreen = std::make_unique<MatchScreen>(*this);
-    resultScreen = std::make_unique<ResultScreen>(*this);
-    matchFlow.matchBegins();
-    restartLoopClock(loopState, clockNow());
-    return true;
+void Game::playMatch(bool computerBlue, bool computerRed, BotLevel level)
+{
+    gameSettings.computerBlue = computerBlue;
+    gameSettings.computerRed = computerRed;
+    gameSettings.level = level;
+    replayPlayer.reset();
+    matchSettings = MatchSettings{};
+    matchSettings.gameTimeMinutes = gameSettings.gameTimeMinutes;
+    wireSources();
+    startNextMatch();
+}
+
+void Game::watchReplay(std::unique_ptr<ReplayPlayer> replay)
+{
+    replayPlayer = std::move(replay);
+    matchSettings = replayPlayer->matchSettings();
+    wireSources();
+    startNextMatch();
+}
+
+void Game::showTitle()
+{
+    if (!titleScreen)
+        return;
+    writeRecording(); // a match left unfinished is kept as far as it went
+    recorded = true;
+    if (replayPlayer) {
+        // Nothing may reach the replay's controls once it is gone.
+        replayPlayer.reset();
+        wireSources();
+    }
+    titleScreen->showTitle();
+    matchFlow.showTitle();
+}
+
+void Game::leaveReplay()
+{
+    if (titleScreen)
+        showTitle();
+    else
+        quit();
+}
+
+void Game::useSettings(const GameSettings& settings)
+{
+    const bool viewChanged = settings.fovDegrees != gameSettings.fovDegrees;
+    gameSettings.volume = settings.volume;
+    gameSettings.muted = settings.muted;
+    gameSettings.fovDegrees = settings.fovDegrees;
+    gameSettings.keys = settings.keys;
+    gameSettings.gameTimeMinutes = settings.gameTimeMinutes;
+    gameSettings.level = settings.level;
+    if (sound) {
+        sound->setVolume(settings.volume);
+        sound->setMuted(settings.muted);
+    }
+    keys.setBindings(settings.keys);
+    if (viewChanged) {
+        gameScene->useSplitProjections(gameSettings);
+        useSoleViewProjection(*gameScene, gameSettings, loopState.soleView);
+    }
 }
 
 Game::~Game()
 {
+    onlineScreen.reset(); // tells the other player this one left
+    titleScreen.reset();
     matchScreen.reset();
     resultScreen.reset();
     sound.reset();
@@ -211,8 +315,17 @@ bool Game::showsResult() const
     return matchFlow.state() == FlowState::Result || matchFlow.state() == FlowState::Rematch;
 }
 
+bool Game::showsTitle() const
+{
+    return matchFlow.state() == FlowState::Title;
+}
+
 const Screen& Game::screen() const
 {
+    if (onlineScreen)
+        return *onlineScreen;
+    if (showsTitle())
+        return *titleScreen;
     if (showsResult())
         return *resultScreen;
     return *matchScreen;
@@ -243,9 +356,14 @@ InputFrame Game::readInput()
     input.now = clockNow();
     const bool matchRuns = screen().runsMatch();
     input.ticks = owedTicks(loopState, input.now, matchRuns);
+    // Online, the rollback session keeps the match's time: it runs a little slower while this
+    // side is ahead of the other.
+    if (onlineScreen)
+        input.ticks = onlineScreen->owedTicks(input.now);
     keys.read(input, matchRuns);
     if (gamepads)
         gamepads->read(input, matchRuns);
+    mouse.read(input);
     return input;
 }
 
@@ -284,7 +402,15 @@ void Game::update(const InputFrame& input)
         }
     }
 
-    if (!showsResult()) {
+    if (onlineScreen) {
+        onlineScreen->update(input);
+        if (sound)
+            sound->onFrame(false); // online play never pauses
+    } else if (showsTitle()) {
+        if (sound)
+            sound->onFrame(true); // no match under the menus: silence
+        titleScreen->update(input);
+    } else if (!showsResult()) {
         matchScreen->update(input);
         // After the frame's commands: a match paused now is silent now, not after the wait
         // of its first paused frame.
@@ -322,12 +448,17 @@ void Game::frame()
     present();
 }
 
-void Game::run()
+int Game::run()
 {
     while (running())
         frame();
     // A match left unfinished is recorded as far as it went.
     writeRecording();
+    if (onlineScreen) {
+        onlineScreen->leave();
+        return onlineScreen->failed() ? 1 : 0;
+    }
+    return 0;
 }
 
 void Game::writeRecording()
@@ -366,10 +497,6 @@ int runGame(int argc, const char* const* argv)
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (const int status = answerCommandLine(commandLine); status >= 0)
         return status;
-    if (commandLine.host || !commandLine.joinAddress.empty()) {
-        std::cerr << "ovu: network play is not available in this build" << std::endl;
-        return 1;
-    }
 
     tuneGraphicsDriver();
 
@@ -396,6 +523,23 @@ int runGame(int argc, const char* const* argv)
         options.libraryFolder = replayLibraryFolder(paths);
     }
     options.captureFile = writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
+    // The title menu, unless a replay or --match says what to do.
+    options.startOnTitle = !options.replay && !commandLine.startMatch && settings.startOnTitle;
+    options.menuFiles = {playerSettingsFile(currentPathEnvironment()), "assets/settings.ini", replayLibraryFolder(paths)};
+    if (commandLine.host || !commandLine.joinAddress.empty()) {
+        OnlineRequest& online = options.online;
+        online.active = true;
+        options.startOnTitle = false; // straight into online play
+        online.host = commandLine.host;
+        const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
+        online.port = commandLine.hostPort > 0 ? static_cast<uint16_t>(commandLine.hostPort) : settingsPort;
+        if (!online.host)
+            splitHostAndPort(commandLine.joinAddress, settingsPort, online.address, online.port);
+        online.inputDelay = settings.inputDelay;
+        online.replayFile = options.replayFile;
+        online.libraryFolder = options.libraryFolder;
+        online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
+    }
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
     glfwSetErrorCallback([](int code, const char* description) {
@@ -408,6 +552,5 @@ int runGame(int argc, const char* const* argv)
 
     // One match after another until the player quits (Escape twice in a match, once on its
     // result) or closes the window. A replay is watched once; its result stays until Escape.
-    game->run();
-    return 0;
+    return game->run();
 }

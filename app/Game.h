@@ -19,6 +19,9 @@
 #include "app/MainLoop.h"
 #include "app/MatchFlow.h"
 #include "app/MatchView.h"
+#include "app/OnlineScreen.h"
+#include "app/Menus.h"
+#include "app/MouseControls.h"
 #include "app/ReplayPlayer.h"
 #include "sim/Match.h"
 
@@ -33,6 +36,7 @@ struct DataPaths;
 class MatchScreen;
 class ReplayRecorder;
 class ResultScreen;
+class TitleScreen;
 class Scene;
 class Screen;
 struct GLFWwindow;
@@ -47,6 +51,9 @@ struct GameOptions {
     std::unique_ptr<ReplayPlayer> replay; // a recorded match to watch instead of playing
     std::string captureFile;         // the physics capture written at the end; empty: none
     std::function<void(const char* stage)> stageDone; // told as each start-up stage is done
+    OnlineRequest online;            // a match against a player on another machine
+    bool startOnTitle = false;       // open on the title menu instead of a match
+    MenuFiles menuFiles;             // the files the menus read and write
 };
 
 class Game {
@@ -59,7 +66,8 @@ public:
     Game& operator=(const Game&) = delete;
 
     // Frames until the player quits or closes the window; a match left unfinished is recorded.
-    void run();
+    // The exit status: 0, or 1 when online play ended in a failure (refused, lost, desync).
+    int run();
     void frame();
 
     InputFrame readInput();
@@ -73,6 +81,19 @@ public:
     // One match after the last (a rematch): the same settings, the view readied for its
     // first kick-off, a new recording.
     void startNextMatch();
+
+    // The title menu's choices. A match of two players, or against or between computer cars
+    // at `level`; a recorded match to watch; back to the title from a match or a replay (a
+    // match left unfinished is recorded). Each readies the view for what follows.
+    void playMatch(bool computerBlue, bool computerRed, BotLevel level);
+    void watchReplay(std::unique_ptr<ReplayPlayer> replay);
+    void showTitle();
+    // The end of watching a replay: back to the title when it was chosen there, otherwise
+    // the end of the game (a replay named on the command line).
+    void leaveReplay();
+    // What the menus changed: volume, mute, field of view and keys at once; the match's length
+    // and the computer's level from the next match.
+    void useSettings(const GameSettings& settings);
 
     const GameSettings& settings() const { return gameSettings; }
     GLFWwindow* window() const { return gameWindow; }
@@ -94,7 +115,12 @@ public:
     const ReplayPlayer* replay() const { return replayPlayer.get(); }
     ReplayRecorder& recorder() { return *matchRecorder; }
     const Screen& screen() const;
+    // Online play, while the game hosts or joins one; null otherwise.
+    OnlineScreen* online() { return onlineScreen.get(); }
     bool showsResult() const;
+    bool showsTitle() const;
+    // The title screen; null when the game did not open on it.
+    const TitleScreen* title() const { return titleScreen.get(); }
     // The game's clock (the options' seam), in seconds.
     double clockNow() const;
 
@@ -103,6 +129,9 @@ private:
     bool start(std::string& error);
     // The match's recording, once: written to its file and kept in the library.
     void writeRecording();
+    // Where the match's controls come from and who hears its ticks, for the match to come:
+    // pads' rumble, computer cars or the replay, the recorder, the sound.
+    void wireSources();
 
     GameSettings gameSettings;
     GameOptions options;
@@ -115,12 +144,15 @@ private:
     std::unique_ptr<ReplayPlayer> replayPlayer;
     std::unique_ptr<ReplayRecorder> matchRecorder;
     KeyControls keys;
+    MouseControls mouse;
     ViewSwitches viewSwitches;
     MatchFlow matchFlow;
     LoopState loopState;
     std::unique_ptr<Match> currentMatch;
     std::unique_ptr<MatchScreen> matchScreen;
     std::unique_ptr<ResultScreen> resultScreen;
+    std::unique_ptr<OnlineScreen> onlineScreen;
+    std::unique_ptr<TitleScreen> titleScreen;
     bool recorded = false; // the current match's recording is written
     int64_t clockAtStart = 0; // the current match's remaining ticks when it began
 };

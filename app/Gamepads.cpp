@@ -153,6 +153,14 @@ void Gamepads::press(int car, int button, InputFrame& input)
         input.commands.push_back({Command::Confirm, -1, -1});
         return;
     }
+    // The d-pad moves through menus, and so does the stick (poll turns its pushes into these).
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.commands.push_back({Command::Up, -1, -1}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.commands.push_back({Command::Down, -1, -1}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.commands.push_back({Command::Left, -1, -1}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.commands.push_back({Command::Right, -1, -1}); return;
+    default: break;
+    }
     for (const PadButton& use : kPadButtons) {
         if (use.button != button)
             continue;
@@ -163,6 +171,7 @@ void Gamepads::press(int car, int button, InputFrame& input)
             break;
         case CarAction::Boost:
             pads[car].boostPressed = true;
+            input.commands.push_back({Command::Cancel, -1, -1});
             break;
         case CarAction::Upright:
             input.commands.push_back({Command::Upright, car, -1});
@@ -189,6 +198,12 @@ void Gamepads::poll()
         case SDL_CONTROLLERDEVICEREMOVED:
             disconnect(event.cdevice.which);
             break;
+        case SDL_CONTROLLERAXISMOTION: {
+            const int car = carOf(event.caxis.which);
+            if (car >= 0)
+                stickMoved(car, event.caxis.axis, event.caxis.value);
+            break;
+        }
         case SDL_CONTROLLERBUTTONDOWN: {
             const int car = carOf(event.cbutton.which);
             if (car >= 0)
@@ -198,6 +213,25 @@ void Gamepads::poll()
         default:
             break;
         }
+    }
+}
+
+void Gamepads::stickMoved(int car, int axis, int16_t raw)
+{
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY)
+        return;
+    // A push past half way is one step in a menu, as a d-pad press; the stick must come back
+    // near the middle before it steps again, so a resting tremble never steps twice.
+    const int index = axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1;
+    const float value = static_cast<float>(raw) / 32767.0f;
+    int& pushed = pads[car].stickPushed[index];
+    if (pushed != 0 && std::fabs(value) < kStickReleased)
+        pushed = 0;
+    if (pushed == 0 && std::fabs(value) > kStickStep) {
+        pushed = value > 0.0f ? 1 : -1;
+        const int button = index == 0 ? (pushed > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT)
+                                      : (pushed > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
+        presses.push_back({car, button});
     }
 }
 

@@ -13,6 +13,8 @@ typedef struct _SDL_GameController SDL_GameController;
 
 constexpr float kStickDeadZone = 0.24f;  // of full deflection; worn sticks rest within it
 constexpr float kTriggerDeadZone = 0.05f;
+constexpr float kStickStep = 0.5f;      // a stick pushed this far steps once through a menu
+constexpr float kStickReleased = 0.3f;  // and back within this before it steps again
 constexpr float kFullDeflection = 0.98f; // and from here on a reading is full: many pads stop short
 constexpr float kHardTouchImpulse = 40.0f;  // ball touches from this push on (mass * units/s) rumble
 constexpr float kFullRumbleImpulse = 120.0f; // and this one (a boosted car head-on: about 110) at full
@@ -32,7 +34,8 @@ CarControls combinedControls(const CarControls& keys, const CarControls& pad);
 //
 // Layout (kPadRows says the same for the controls help): right trigger forward, left trigger
 // backward, left stick steers; A jump, B boost, X upright, Y camera, Start pause. A and Start
-// also confirm (play again on the result screen).
+// also confirm (play again on the result screen). In menus the d-pad or the left stick moves,
+// A chooses and B goes back.
 class Gamepads {
 public:
     Gamepads();  // prints one line when SDL cannot start, and then has no pads
@@ -64,11 +67,13 @@ private:
         int32_t id = -1;             // SDL joystick instance id
         bool jumpPressed = false;    // since the last tick
         bool boostPressed = false;
+        int stickPushed[2] = {0, 0}; // left stick x, y: -1 or 1 while pushed past a menu step
     };
     int carOf(int32_t id) const;
     void connect(int deviceIndex);
     void disconnect(int32_t id);
     void press(int car, int button, InputFrame& input);
+    void stickMoved(int car, int axis, int16_t raw);
 
     struct Press {
         int car;

@@ -32,12 +32,26 @@ enum class Command {
     ToggleOverlay,    // F4
     ToggleFrustumCulling, // F8
     ToggleFaceCulling,    // F9
-    // Menu navigation, for screens that have a choice to move through.
+    // Menu navigation, for screens that have a choice to move through: the arrows, a pad's
+    // d-pad or left stick; a pad's B goes back (Escape's Back, which in a match B's boost
+    // must not be).
+    Cancel,
     Up,
     Down,
     Left,
     Right,
 };
+
+// The ball command (B, J, N) a command asks for; None for every other command.
+inline BallCommand ballCommandOf(Command command)
+{
+    switch (command) {
+    case Command::BallToCentre: return BallCommand::ToCentre;
+    case Command::KickTowardsRed: return BallCommand::KickTowardsRed;
+    case Command::KickTowardsBlue: return BallCommand::KickTowardsBlue;
+    default: return BallCommand::None;
+    }
+}
 
 struct CommandInput {
     Command command;
@@ -50,6 +64,13 @@ struct CommandInput {
 struct KeyInput {
     int key;    // GLFW key code
     int action; // GLFW_PRESS, GLFW_REPEAT or GLFW_RELEASE
+};
+
+// The mouse as the window saw it during the frame.
+struct PointerInput {
+    double x = -1.0, y = -1.0;    // window pixels from the top left; < 0 outside the window
+    std::vector<bool> leftButton; // the left button's changes in order: true down, false up
+    double wheel = 0.0;           // notches turned, away from the player positive
 };
 
 struct InputFrame {
@@ -68,6 +89,7 @@ struct InputFrame {
     // Every key event of the frame in order, and the text typed (UTF-8).
     std::vector<KeyInput> keys;
     std::string text;
+    PointerInput mouse;
 
     bool has(Command command) const
     {

@@ -98,6 +98,19 @@ bool findClash(const std::array<std::array<Choice, kCarActionCount>, 2>& choices
 }
 }
 
+std::string keyRefusal(const KeyBindings& bindings, int car, CarAction action, int key)
+{
+    if (keyName(key).empty())
+        return "that key has no name the settings can hold";
+    if (isGameKey(key))
+        return keyName(key) + " is one of the game's own keys";
+    int otherCar = 0;
+    CarAction otherAction = CarAction::Forward;
+    if (bindings.find(key, otherCar, otherAction) && (otherCar != car || otherAction != action))
+        return keyName(key) + " is already the key of " + bindingSettingName(otherCar, otherAction);
+    return "";
+}
+
 bool parseKeyList(const std::string& value, KeyList& keys, std::string& problem)
 {
     std::string name;

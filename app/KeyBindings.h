@@ -36,6 +36,10 @@ KeyBindings defaultKeyBindings();
 // already uses keeps its default keys, with one warning line on standard output.
 KeyBindings readKeyBindings(const SettingsReader& settings);
 
+// Why `key` cannot become the only key of the car's action: "" when it can; otherwise one of
+// "ESCAPE is one of the game's own keys", "UP is already the key of redForward".
+std::string keyRefusal(const KeyBindings& bindings, int car, CarAction action, int key);
+
 // The settings key of an action, e.g. "blueForward" or "redCamera".
 std::string bindingSettingName(int car, CarAction action);
 

@@ -51,3 +51,10 @@ void MatchFlow::matchOver()
 {
     current = FlowState::Result;
 }
+
+void MatchFlow::showTitle()
+{
+    current = FlowState::Title;
+    helpOn = false;
+    openingHelp = false;
+}

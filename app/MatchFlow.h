@@ -10,6 +10,7 @@ enum class FlowState {
     QuitAsked, // paused, and one more Escape quits
     Result,    // the clock ran out; the result is shown
     Rematch,   // the player asked for a new match on the result screen
+    Title,     // the title menu; no match runs
 };
 
 class MatchFlow {
@@ -34,6 +35,8 @@ public:
     void matchBegins();
     void kickoffOver();
     void matchOver();
+    // The title menu is shown (at the start, or a match or replay was left for it).
+    void showTitle();
 
     FlowState state() const { return current; }
     bool isPaused() const { return current == FlowState::Paused || current == FlowState::QuitAsked; }

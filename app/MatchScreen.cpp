@@ -83,7 +83,7 @@ void MatchScreen::replayKeys(const InputFrame& input)
         else if (key.key == GLFW_KEY_RIGHT)
             stepRequested = true;
         else if (key.key == GLFW_KEY_ESCAPE)
-            game.quit();
+            game.leaveReplay();
     }
 }
 

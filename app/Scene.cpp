@@ -207,13 +207,9 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     ballMarker = std::make_unique<Geometry>(glm::mat4(1.0f), createRingGeometry(64, arena::kBallRadius, 0.45f), markerMaterial);
 
     // 13. One projection for both half-height views.
-    const float fovY = settings.fovDegrees * kHalfTurn / 180.0f;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height / 2);
-    projection = glm::perspective(fovY, aspect, settings.nearDistance, settings.farDistance);
     camera1 = std::make_unique<Camera>(projection);
-    camera1->setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
     camera2 = std::make_unique<Camera>(projection);
-    camera2->setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
+    useSplitProjections(settings);
 
     // 14. Lights.
     directionalLight = std::make_unique<DirectionalLight>(glm::vec3(0.5f), glm::vec3(-1.0f, -1.0f, 1.0f));
@@ -238,4 +234,15 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     glUseProgram(textProgram->handle);
     textProgram->setUniform("projection", textProjection);
     done("heads-up matrices");
+}
+
+void Scene::useSplitProjections(const GameSettings& settings)
+{
+    const float fovY = settings.fovDegrees * kHalfTurn / 180.0f;
+    const float aspect = static_cast<float>(width) / static_cast<float>(height / 2);
+    projection = glm::perspective(fovY, aspect, settings.nearDistance, settings.farDistance);
+    for (Camera* camera : {camera1.get(), camera2.get()}) {
+        camera->projectionMatrix = projection;
+        camera->setFrustumInternals(fovY, aspect, settings.nearDistance, settings.farDistance);
+    }
 }

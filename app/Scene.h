@@ -35,6 +35,9 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
+    // Both cameras see a half-height view with the settings' field of view and distances.
+    void useSplitProjections(const GameSettings& settings);
+
     GameSettings settings;
     int width;
     int height;

@@ -194,80 +194,6 @@ bool readWholeFile(const std::string& path, std::string& text)
     return !in.bad();
 }
 
-bool parseReal(const std::string& text, double& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtod(text.c_str(), &end);
-    return !text.empty() && *end == '\0' && errno == 0 && std::isfinite(value);
-}
-
-bool parseInteger(const std::string& text, long& value)
-{
-    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 9)
-        return false;
-    value = std::strtol(text.c_str(), nullptr, 10);
-    return true;
-}
-
-// What the game writes and the values it accepts: the settings the menus change.
-enum class Kind { Integer, Real, Boolean, Choice };
-struct Writable {
-    const char* section;
-    const char* key;
-    Kind kind;
-    double low, high;    // Integer and Real
-    const char* choices; // Choice: the words, separated by '|'
-};
-
-const Writable kWritable[] = {
-    {"window", "width", Kind::Integer, 1, kMaxWindowSide, nullptr},
-    {"window", "height", Kind::Integer, 1, kMaxWindowSide, nullptr},
-    {"window", "fullscreen", Kind::Boolean, 0, 0, nullptr},
-    {"camera", "fov", Kind::Real, 20, 120, nullptr},
-    {"game", "gameTime", Kind::Real, 1, 10, nullptr},
-    {"game", "computer", Kind::Choice, 0, 0, "none|blue|red|both"},
-    {"game", "level", Kind::Choice, 0, 0, "easy|normal|hard"},
-    {"game", "startScreen", Kind::Choice, 0, 0, "title|match"},
-    {"audio", "volume", Kind::Real, 0, 1, nullptr},
-    {"audio", "muted", Kind::Boolean, 0, 0, nullptr},
-};
-
-const Writable* findWritable(const SettingChange& change)
-{
-    for (const Writable& w : kWritable)
-        if (same(w.section, change.section) && same(w.key, change.key))
-            return &w;
-    return nullptr;
-}
-
-bool keyListWritable(const std::string& value, std::string& reason)
-{
-    std::stringstream names(value);
-    std::string name;
-    int count = 0;
-    while (std::getline(names, name, ',')) {
-        name = trimmed(name);
-        if (keyFromName(name) < 0) {
-            reason = "'" + name + "' is not a key";
-            return false;
-        }
-        ++count;
-    }
-    if (count == 0) {
-        reason = "no key given";
-        return false;
-    }
-    return true;
-}
-
-std::string rangeText(double value)
-{
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
 // Writes `text` to a fresh file beside `path` and renames it into place.
 bool replaceFile(const std::string& path, const std::string& text, std::string& reason)
 {
@@ -321,81 +247,29 @@ std::string editSettingsText(const std::string& text, const std::vector<SettingC
     return out;
 }
 
-static bool menuWritable(const SettingChange& change, std::string& reason)
+bool settingValueWritable(const SettingChange& change, std::string& reason)
 {
     const std::string what = "[" + change.section + "] " + change.key;
     // A value that the reader would cut, strip or join differently is never written.
-    for (char c : change.value)
+    for (char c : change.value) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
             reason = what + ": the value holds a control character";
             return false;
         }
+    }
     if (change.value != trimmed(change.value) || inlineComment(change.value, 0) != std::string::npos) {
         reason = what + ": the value would not read back as written";
         return false;
     }
-
-    if (same(change.section, "controls")) {
-        if (!keyListWritable(change.value, reason)) {
-            reason = what + ": " + reason;
-            return false;
-        }
-        for (int car = 0; car < 2; ++car)
-            for (int action = 0; action < kCarActionCount; ++action)
-                if (same(change.key, bindingSettingName(car, static_cast<CarAction>(action))))
-                    return true;
-        reason = what + ": no such setting";
-        return false;
-    }
-
-    const Writable* w = findWritable(change);
-    if (!w) {
-        reason = what + ": no such setting";
-        return false;
-    }
-    const std::string& v = change.value;
-    switch (w->kind) {
-    case Kind::Integer: {
-        long n = 0;
-        if (parseInteger(v, n) && n >= w->low && n <= w->high)
-            return true;
-        reason = what + ": '" + v + "' is not a whole number from " + rangeText(w->low) + " to " + rangeText(w->high);
-        return false;
-    }
-    case Kind::Real: {
-        double x = 0;
-        if (parseReal(v, x) && x >= w->low && x <= w->high)
-            return true;
-        reason = what + ": '" + v + "' is not a number from " + rangeText(w->low) + " to " + rangeText(w->high);
-        return false;
-    }
-    case Kind::Boolean:
-        if (v == "true" || v == "false")
-            return true;
-        reason = what + ": '" + v + "' is not true or false";
-        return false;
-    case Kind::Choice: {
-        std::stringstream words(w->choices);
-        std::string word;
-        while (std::getline(words, word, '|'))
-            if (v == word)
-                return true;
-        reason = what + ": '" + v + "' is not one of " + w->choices;
-        return false;
-    }
-    }
-    return false;
-}
-
-bool settingValueWritable(const SettingChange& change, std::string& reason)
-{
-    if (!menuWritable(change, reason))
-        return false;
-    // Never a value the game would refuse when it reads the file back (app/SettingsTable.h).
+    // Only what the game reads, and never a value it would refuse (app/SettingsTable.h).
     const SettingKey* setting = findSettingKey(change.section, change.key);
+    if (!setting) {
+        reason = what + ": no such setting";
+        return false;
+    }
     std::string problem;
-    if (setting && !checkSettingValue(*setting, change.value, problem)) {
-        reason = "[" + change.section + "] " + change.key + ": '" + change.value + "' " + problem;
+    if (!checkSettingValue(*setting, change.value, problem)) {
+        reason = what + ": '" + change.value + "' " + problem;
         return false;
     }
     return true;

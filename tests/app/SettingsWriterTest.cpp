@@ -77,27 +77,12 @@ TEST(SettingsWriter, AddsMissingKeysToTheirSectionAndMissingSectionsAtTheEnd)
     const std::string edited = editSettingsText(kPlayerFile, {{"window", "fullscreen", "true"},
                                                               {"game", "gameTime", "5"},
                                                               {"controls", "blueJump", "J"}});
-    EXPECT_EQ(edited,
-              "; my settings\n"
-              "[Window]\n"
-              "Width=1280   ; wide\n"
-              "height : 720\n"
-              "fullscreen = true\n" // after the section's last key, before the blank line
-              "\n"
-              "[mods]\n"
-              "# not the game's\n"
-              "shiny = yes\n"
-              "[audio]\n"
-              "volume = 0.8\n"
-              "  0.9\n"
-              "muted = false\n"
-              "VOLUME = 0.3\n"
-              "\n"
-              "[game]\n"
-              "gameTime = 5\n"
-              "\n"
-              "[controls]\n"
-              "blueJump = J\n");
+    // After the window section's last key, before its blank line; the rest as it was.
+    std::string expected = kPlayerFile;
+    const std::string height = "height : 720\n";
+    expected.insert(expected.find(height) + height.size(), "fullscreen = true\n");
+    expected += "\n[game]\ngameTime = 5\n\n[controls]\nblueJump = J\n";
+    EXPECT_EQ(edited, expected);
 
     // Windows line ends stay Windows line ends, also on added lines; an empty file gains
     // just its section.
@@ -119,6 +104,7 @@ TEST(SettingsWriter, WhatItWritesReadsBackAsWritten)
     EXPECT_EQ(reader.Get("mods", "shiny", ""), "yes");
 }
 
+// Every key the game reads is writable, with the values it takes (one table for both).
 TEST(SettingsWriter, OnlyKnownSettingsInRangeAreWritable)
 {
     struct Case {
@@ -132,23 +118,26 @@ TEST(SettingsWriter, OnlyKnownSettingsInRangeAreWritable)
         {{"audio", "volume", "nan"}, false},
         {{"audio", "volume", "0.5x"}, false},
         {{"game", "gameTime", "10"}, true},
-        {{"game", "gameTime", "0.5"}, false},    // the menu's match lengths are 1 to 10 minutes
-        {{"game", "gameTime", "11"}, false},
+        {{"game", "gameTime", "0.5"}, true},     // half a minute: the game plays it
+        {{"game", "gameTime", "0"}, false},      // a match of no length
+        {{"game", "gameTime", "1441"}, false},   // longer than a replay holds
         {{"window", "width", "1280"}, true},
         {{"window", "width", "0"}, false},
         {{"window", "width", "100"}, false},     // the game reads no window below 160 pixels
         {{"window", "width", "99999"}, false},
         {{"window", "width", "12.5"}, false},
-        {{"window", "fullscreen", "yes"}, false}, // the game writes true or false only
+        {{"window", "fullscreen", "yes"}, true},
+        {{"window", "fullscreen", "maybe"}, false},
         {{"camera", "fov", "75"}, true},
-        {{"camera", "fov", "179"}, false},
+        {{"camera", "fov", "180"}, false},
         {{"game", "level", "expert"}, false},
         {{"game", "startScreen", "title"}, true},
         {{"controls", "blueJump", "J"}, true},
         {{"controls", "redUpright", "KP_ENTER, DELETE"}, true},
         {{"controls", "blueJump", "NOKEY"}, false},
         {{"controls", "blueFly", "J"}, false},   // no such action
-        {{"window", "title", "Ovu"}, false},     // not a setting the game writes
+        {{"window", "title", "Ovu"}, true},      // any text the game reads
+        {{"window", "titel", "Ovu"}, false},     // a key the game does not read
         {{"audio", "volume", "0.5 ; x"}, false}, // would read back as 0.5
         {{"audio", "volume", "0.5\n[x]"}, false},
     };
@@ -184,7 +173,7 @@ TEST(SettingsWriter, AFailedSaveLeavesTheOldFileWholeAndSaysWhy)
     // A value out of range: nothing is written, not even the other changes.
     EXPECT_FALSE(saveSettings(player, "", {{"audio", "muted", "true"}, {"audio", "volume", "7"}}, error));
     EXPECT_EQ(error, "Could not save the settings to '" + player +
-                         "': [audio] volume: '7' is not a number from 0 to 1");
+                         "': [audio] volume: '7' is not from 0 to 1");
     EXPECT_EQ(fileText(player), kPlayerFile);
 
     // A full disk, as a file size limit: the write fails half way, the old file stays and

@@ -14,7 +14,7 @@ warning='WARNING: settings: controls.redJump: "NOPE" is not a key name; using RI
 grep -qxF "$warning" "$WORK/out.txt" || fail "no warning for redJump"
 
 begin_match "$win"
-sleep 7 # the opening kick-off countdown takes 5.3 s
+wait_for_kickoff_end "$win" 60 kickoff
 shoot "$win" before
 # The upper view below the scoreboard and the frame rate (whose texts change by themselves).
 view=720x260+0+70

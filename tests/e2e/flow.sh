@@ -17,7 +17,7 @@ band=720x100+0+290
 start_game
 win=$(wait_for_window 60) || fail "no game window"
 begin_match "$win"
-sleep 8 # past the opening kick-off (5.3 s of match time) and its controls help
+wait_for_kickoff_end "$win" 60 kickoff
 hold "$win" w Up
 sleep 1
 press "$win" p

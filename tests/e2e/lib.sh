@@ -34,9 +34,10 @@ fail() {
 # A copy of assets/ to play in.
 copy_assets() { cp -r "$REPO_ROOT/assets" "$WORK/assets"; }
 
-# Starts the game in $WORK with standard input closed off; output goes to $WORK/out.txt.
+# Starts the game in $WORK with standard input closed off, straight into a match (past the
+# title menu); output goes to $WORK/out.txt.
 start_game() {
-  (cd "$WORK" && exec "$OVU_BIN" < /dev/null > "$WORK/out.txt" 2>&1) &
+  (cd "$WORK" && exec "$OVU_BIN" --match < /dev/null > "$WORK/out.txt" 2>&1) &
   GAME_PID=$!
 }
 
@@ -77,6 +78,9 @@ colour_share() {
     -colorspace Gray -format "%[fx:mean]" info:
 }
 
+# The kick-off countdown's digits are drawn in this colour, and nothing else is.
+COUNTDOWN_COLOUR="rgb(128,102,153)"
+
 # Waits up to $2 seconds for the first kick-off to be over: its countdown (large digits in
 # their own colour) was shown and is gone. Takes screenshot $3 on the way; the last one is
 # a frame of play.
@@ -85,7 +89,7 @@ wait_for_kickoff_end() {
   while [ $SECONDS -lt $deadline ]; do
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during the kick-off"
     shoot "$win" "$shot"
-    share=$(colour_share "$shot" "rgb(128,102,153)")
+    share=$(colour_share "$shot" "$COUNTDOWN_COLOUR")
     if awk -v s="$share" 'BEGIN { exit !(s > 0.002) }'; then
       seen=1
     elif [ $seen -eq 1 ]; then
@@ -132,7 +136,19 @@ check() {
 # Sends real key events to the focused game window.
 press() { xdotool windowfocus --sync "$1"; shift; xdotool key "$@"; }
 # The first match waits under its controls help until a key is pressed: Left Shift (boost,
-# which does nothing during a kick-off) starts its countdown. Waits for the drawn window first.
-begin_match() { sleep 1; press "$1" shift; }
+# which does nothing during a kick-off) starts its countdown. Pressed once the game has drawn
+# its first picture: from then on it reads every key.
+begin_match() {
+  local win=$1 deadline=$((SECONDS + 60)) spread
+  while :; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its first picture"
+    shoot "$win" begin
+    spread=$(convert "$WORK/begin.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
+    awk -v s="$spread" 'BEGIN { exit !(s > 0.05) }' && break
+    [ $SECONDS -lt $deadline ] || fail "no picture within 60 s"
+    sleep 0.2
+  done
+  press "$win" shift
+}
 hold() { xdotool windowfocus --sync "$1"; shift; xdotool keydown "$@"; }
 release() { xdotool keyup "$@"; }

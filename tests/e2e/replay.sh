@@ -8,12 +8,14 @@ source "$(dirname "$0")/lib.sh"
 OVU_SIM=$(dirname "$OVU_BIN")/ovu-sim
 [ -x "$OVU_SIM" ] || fail "no ovu-sim next to $OVU_BIN"
 copy_assets
-sed -i 's/^gameTime = .*/gameTime = 0.1/' "$WORK/assets/settings.ini"
+# 12 s of play: time enough for the kicked ball to reach the goal however late the wait for the
+# kick-off's end notices it on a busy machine.
+sed -i 's/^gameTime = .*/gameTime = 0.2/' "$WORK/assets/settings.ini"
 replay=$WORK/state/ovu/last-match.ovureplay
 
 # Starts `ovu ARGS...` in $WORK as start_game does.
 start_ovu() {
-  (cd "$WORK" && exec "$OVU_BIN" "$@" < /dev/null > "$WORK/out.txt" 2>&1) &
+  (cd "$WORK" && exec "$OVU_BIN" --match "$@" < /dev/null > "$WORK/out.txt" 2>&1) &
   GAME_PID=$!
 }
 
@@ -32,7 +34,7 @@ wait_for_result() {
 start_ovu
 win=$(wait_for_window 60) || fail "no game window"
 begin_match "$win"
-sleep 7 # the opening kick-off takes 5.3 s
+wait_for_kickoff_end "$win" 60 kickoff
 hold "$win" Up Left
 sleep 1
 release Up Left

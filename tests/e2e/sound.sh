@@ -46,7 +46,7 @@ export ALSOFT_CONF=$WORK/wave.conf
 start_game
 win=$(wait_for_window 60) || fail "recorded: no game window"
 begin_match "$win"
-sleep 7 # the kick-off's countdown, then play: blue drives
+wait_for_kickoff_end "$win" 60 kickoff
 hold "$win" w
 sleep 1
 release w

@@ -1,0 +1,396 @@
+#include "app/Menus.h"
+
+#include "app/SettingsWriter.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+
+namespace {
+
+// The window sizes offered; the player's own size is offered too when it is none of them.
+constexpr int kWindowSizes[][2] = {{720, 680}, {1280, 720}, {1600, 900}, {1920, 1080}, {2560, 1440}, {3840, 2160}};
+
+std::string decimal(double value, int places)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", places, value);
+    return text;
+}
+
+std::string lengthText(double seconds)
+{
+    const int whole = static_cast<int>(seconds);
+    char text[32];
+    std::snprintf(text, sizeof text, "%d:%02d", whole / 60, whole % 60);
+    return text;
+}
+
+// The computer's levels in BotLevel's order, as the menus show them and the settings write them.
+const char* const kLevelNames[] = {"Easy", "Normal", "Hard"};
+const char* const kLevelWords[] = {"easy", "normal", "hard"};
+
+const char* const kActionLabels[kCarActionCount] = {"Forward", "Backward", "Left", "Right",
+                                                    "Boost",   "Jump",     "Upright", "Camera"};
+
+// A full-width button of the page's column.
+bool bigButton(const char* label)
+{
+    return ImGui::Button(label, ImVec2(-FLT_MIN, 0.0f));
+}
+
+}
+
+Menus::Menus(MenuUi& ui, GameSettings settings, MenuFiles files)
+    : ui(ui), chosen(settings), saved(std::move(settings)), files(std::move(files))
+{
+}
+
+void Menus::open(Page page)
+{
+    current = page;
+    pageOpened = true;
+    rebindingCar = -1;
+    rebindMessage.clear();
+    savedMessage.clear();
+    if (page == Page::Replays)
+        library = listReplays(files.replayFolder);
+}
+
+bool Menus::backPressed(const MenuInput& input)
+{
+    const bool held = input.keys[MenuInput::Escape];
+    const bool pressed = held && !backWasHeld;
+    backWasHeld = held;
+    return pressed;
+}
+
+bool Menus::stepped(int& value, int low, int high)
+{
+    // Left and Right (keys, d-pad or stick) move the focused slider by one step, as a player
+    // expects; ImGui alone would want the slider activated first.
+    if (!ImGui::IsItemFocused())
+        return false;
+    const int before = value;
+    value = std::clamp(value + (rightTapped ? 1 : 0) - (leftTapped ? 1 : 0), low, high);
+    return value != before;
+}
+
+MenuChoice Menus::update(const MenuInput& input, double seconds)
+{
+    MenuChoice choice;
+    const bool back = backPressed(input);
+    const bool left = input.keys[MenuInput::Left];
+    const bool right = input.keys[MenuInput::Right];
+    leftTapped = left && !leftHeld;
+    rightTapped = right && !rightHeld;
+    leftHeld = left;
+    rightHeld = right;
+    // While a car's key is being chosen, every key is that key: nothing moves the focus.
+    const bool rebinding = rebindingCar >= 0;
+    if (rebinding && input.keyPressed >= 0) {
+        const CarAction action = static_cast<CarAction>(rebindingAction);
+        const std::string name = bindingSettingName(rebindingCar, action);
+        if (input.keyPressed == 256 /* Escape */) {
+            rebindMessage = "Kept the key of " + name;
+        } else if (const std::string refusal = keyRefusal(chosen.keys, rebindingCar, action, input.keyPressed);
+                   !refusal.empty()) {
+            rebindMessage = "Not changed: " + refusal;
+        } else {
+            chosen.keys.keys[rebindingCar][rebindingAction] = {input.keyPressed};
+            rebindMessage = name + " is now " + keyName(input.keyPressed);
+        }
+        rebindingCar = -1;
+        backWasHeld = true;
+    } else if (back && !rebinding && current != Page::Title) {
+        open(Page::Title);
+    }
+
+    ui.beginFrame(rebinding ? MenuInput{} : input, seconds);
+    // One centred column over the whole height, as wide as the text needs and the window
+    // allows; the game's blue shows on either side.
+    const float w = static_cast<float>(ui.width()), h = static_cast<float>(ui.height());
+    const float column = std::min(w, ui.fontSize() * 20.0f);
+    ImGui::SetNextWindowPos(ImVec2((w - column) * 0.5f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(column, h));
+    ImGui::Begin("##menus", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    if (pageOpened)
+        ImGui::FocusWindow(ImGui::GetCurrentWindow());
+    switch (current) {
+    case Page::Title: title(choice); break;
+    case Page::Computer: computer(choice); break;
+    case Page::Online: online(); break;
+    case Page::Settings: settingsPage(input); break;
+    case Page::Replays: replaysPage(choice); break;
+    }
+    ImGui::End();
+    ui.endFrame();
+    return choice;
+}
+
+void Menus::focusIfOpened()
+{
+    // A new page puts the focus on its first widget, without starting to edit it.
+    if (pageOpened) {
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        GImGui->NavDisableHighlight = false; // focused as by the keyboard: Enter acts at once
+        pageOpened = false;
+    }
+}
+
+void Menus::title(MenuChoice& choice)
+{
+    // The game's name in its blue, twice the text's size, centred.
+    ImGui::SetWindowFontScale(2.0f);
+    const float nameWidth = ImGui::CalcTextSize("OVU").x;
+    ImGui::SetCursorPosX((ImGui::GetContentRegionAvail().x - nameWidth) * 0.5f);
+    ImGui::TextColored(ImVec4(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f), "OVU");
+    ImGui::SetWindowFontScale(1.0f);
+    const bool twoPlayers = bigButton("Two players");
+    focusIfOpened();
+    if (twoPlayers) {
+        choice.action = MenuChoice::Action::Play;
+        choice.level = chosen.level;
+    }
+    if (bigButton("Against the computer"))
+        open(Page::Computer);
+    if (bigButton("Watch the computer")) {
+        choice.action = MenuChoice::Action::Play;
+        choice.computerBlue = choice.computerRed = true;
+        choice.level = chosen.level;
+    }
+    if (bigButton("Online"))
+        open(Page::Online);
+    if (bigButton("Replays"))
+        open(Page::Replays);
+    if (bigButton("Settings"))
+        open(Page::Settings);
+    if (bigButton("Quit"))
+        choice.action = MenuChoice::Action::Quit;
+}
+
+void Menus::levelChoice()
+{
+    int level = static_cast<int>(chosen.level);
+    for (int i = 0; i < static_cast<int>(std::size(kLevelNames)); ++i) {
+        if (i > 0)
+            ImGui::SameLine();
+        ImGui::RadioButton(kLevelNames[i], &level, i);
+        if (i == 0)
+            focusIfOpened();
+    }
+    chosen.level = static_cast<BotLevel>(level);
+}
+
+void Menus::computer(MenuChoice& choice)
+{
+    ImGui::TextUnformatted("Against the computer");
+    ImGui::Separator();
+    ImGui::TextUnformatted("Level");
+    levelChoice();
+    ImGui::TextUnformatted("Your car");
+    int yours = 1 - computerCar;
+    ImGui::RadioButton("Blue", &yours, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Red", &yours, 1);
+    computerCar = 1 - yours;
+    if (bigButton("Start")) {
+        choice.action = MenuChoice::Action::Play;
+        choice.computerBlue = computerCar == 0;
+        choice.computerRed = computerCar == 1;
+        choice.level = chosen.level;
+    }
+    if (bigButton("Back"))
+        open(Page::Title);
+}
+
+void Menus::online()
+{
+    ImGui::TextUnformatted("Online");
+    ImGui::Separator();
+    ImGui::TextWrapped("Playing over the network is not in this version of the game yet. Two players share "
+                       "this keyboard, or a pad each.");
+    const bool back = bigButton("Back");
+    focusIfOpened();
+    if (back)
+        open(Page::Title);
+}
+
+void Menus::settingsPage(const MenuInput&)
+{
+    ImGui::TextUnformatted("Settings");
+    // Save and Back stand first, one step up from the first setting.
+    const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
+    const bool saveNow = ImGui::Button("Save", ImVec2(half, 0.0f));
+    ImGui::SameLine();
+    const bool back = ImGui::Button("Back", ImVec2(half, 0.0f));
+    if (!saveProblem.empty())
+        ImGui::TextWrapped("%s", saveProblem.c_str());
+    else if (!savedMessage.empty())
+        ImGui::TextWrapped("%s", savedMessage.c_str());
+    ImGui::Separator();
+    ImGui::PushItemWidth(-FLT_MIN);
+
+    int volume = static_cast<int>(std::lround(chosen.volume * 100.0f));
+    ImGui::TextUnformatted("Volume");
+    bool volumeMoved = ImGui::SliderInt("##volume", &volume, 0, 100, "%d %%");
+    focusIfOpened();
+    volumeMoved |= stepped(volume, 0, 100);
+    if (volumeMoved)
+        chosen.volume = static_cast<float>(volume) / 100.0f;
+    ImGui::Checkbox("Mute", &chosen.muted);
+
+    int minutes = std::clamp(static_cast<int>(std::lround(chosen.gameTimeMinutes)), 1, 10);
+    ImGui::TextUnformatted("Match length");
+    if (ImGui::SliderInt("##minutes", &minutes, 1, 10, minutes == 1 ? "%d minute" : "%d minutes") |
+        stepped(minutes, 1, 10))
+        chosen.gameTimeMinutes = minutes;
+
+    int fov = static_cast<int>(std::lround(chosen.fovDegrees));
+    ImGui::TextUnformatted("Field of view");
+    if (ImGui::SliderInt("##fov", &fov, 40, 110, "%d degrees") | stepped(fov, 40, 110))
+        chosen.fovDegrees = static_cast<float>(fov);
+
+    ImGui::TextUnformatted("Computer level");
+    levelChoice();
+
+    ImGui::TextUnformatted("Window size (from the next start)");
+    char current[32];
+    std::snprintf(current, sizeof current, "%d x %d", chosen.width, chosen.height);
+    if (ImGui::BeginCombo("##size", current)) {
+        for (const auto& size : kWindowSizes) {
+            char label[32];
+            std::snprintf(label, sizeof label, "%d x %d", size[0], size[1]);
+            const bool selected = size[0] == chosen.width && size[1] == chosen.height;
+            if (ImGui::Selectable(label, selected)) {
+                chosen.width = size[0];
+                chosen.height = size[1];
+            }
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::Checkbox("Full screen (from the next start)", &chosen.fullscreen);
+    ImGui::PopItemWidth();
+
+    ImGui::Separator();
+    ImGui::TextUnformatted("Controls: choose one, then press its new key");
+    if (ImGui::BeginTable("##keys", 3, ImGuiTableFlags_RowBg)) {
+        ImGui::TableSetupColumn("Action");
+        ImGui::TableSetupColumn("Blue");
+        ImGui::TableSetupColumn("Red");
+        ImGui::TableHeadersRow();
+        for (int action = 0; action < kCarActionCount; ++action) {
+            ImGui::TableNextRow();
+            ImGui::TableNextColumn();
+            ImGui::TextUnformatted(kActionLabels[action]);
+            for (int car = 0; car < 2; ++car) {
+                ImGui::TableNextColumn();
+                ImGui::PushID(car * kCarActionCount + action);
+                const bool waiting = rebindingCar == car && rebindingAction == action;
+                // "###key": the button keeps its identity, and so the focus, when its key changes.
+                const std::string label =
+                    (waiting ? std::string("press a key") : keyListText(chosen.keys.keys[car][action])) + "###key";
+                if (ImGui::Button(label.c_str(), ImVec2(-FLT_MIN, 0.0f)) && rebindingCar < 0) {
+                    rebindingCar = car;
+                    rebindingAction = action;
+                    rebindMessage = "Press the new key of " + bindingSettingName(car, static_cast<CarAction>(action)) +
+                                    " (Escape keeps it)";
+                }
+                ImGui::PopID();
+            }
+        }
+        ImGui::EndTable();
+    }
+    if (!rebindMessage.empty())
+        ImGui::TextWrapped("%s", rebindMessage.c_str());
+    if (bigButton("Default keys")) {
+        chosen.keys = defaultKeyBindings();
+        rebindMessage = "The default keys are back";
+    }
+    ImGui::TextWrapped("Pads: the first pad plugged in drives the blue car, the second the red one.");
+
+    if (saveNow)
+        save();
+    if (back)
+        open(Page::Title);
+}
+
+void Menus::save()
+{
+    std::vector<SettingChange> changes;
+    auto change = [&](bool differs, const char* section, const char* key, const std::string& value) {
+        if (differs)
+            changes.push_back({section, key, value});
+    };
+    change(chosen.volume != saved.volume, "audio", "volume", decimal(chosen.volume, 2));
+    change(chosen.muted != saved.muted, "audio", "muted", chosen.muted ? "true" : "false");
+    change(chosen.gameTimeMinutes != saved.gameTimeMinutes, "game", "gameTime", decimal(chosen.gameTimeMinutes, 0));
+    change(chosen.fovDegrees != saved.fovDegrees, "camera", "fov", decimal(chosen.fovDegrees, 0));
+    change(chosen.level != saved.level, "game", "level", kLevelWords[static_cast<int>(chosen.level)]);
+    change(chosen.width != saved.width, "window", "width", std::to_string(chosen.width));
+    change(chosen.height != saved.height, "window", "height", std::to_string(chosen.height));
+    change(chosen.fullscreen != saved.fullscreen, "window", "fullscreen", chosen.fullscreen ? "true" : "false");
+    for (int car = 0; car < 2; ++car)
+        for (int action = 0; action < kCarActionCount; ++action)
+            change(chosen.keys.keys[car][action] != saved.keys.keys[car][action], "controls",
+                   bindingSettingName(car, static_cast<CarAction>(action)).c_str(),
+                   keyListText(chosen.keys.keys[car][action]));
+    if (changes.empty()) {
+        saveProblem.clear();
+        savedMessage = "Nothing to save";
+        return;
+    }
+    if (saveSettings(files.playerSettings, files.shippedSettings, changes, saveProblem)) {
+        saveProblem.clear();
+        saved = chosen;
+        savedMessage = "Saved";
+    }
+}
+
+void Menus::replaysPage(MenuChoice& choice)
+{
+    ImGui::TextUnformatted("Replays");
+    ImGui::Separator();
+    const bool backFirst = bigButton("Back");
+    focusIfOpened();
+    if (library.empty())
+        ImGui::TextWrapped("No match recorded yet.");
+    int removed = -1;
+    for (size_t i = 0; i < library.size(); ++i) {
+        const ReplayEntry& entry = library[i];
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::Text("%s   %d : %d", entry.date.c_str(), entry.blueGoals, entry.redGoals);
+        if (entry.damaged) {
+            // The reason can be long: it wraps, so that all of it is read.
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(MenuUi::kRed[0], MenuUi::kRed[1], MenuUi::kRed[2], 1.0f));
+            ImGui::TextWrapped("Damaged: %s", entry.problem.c_str());
+            ImGui::PopStyleColor();
+        } else {
+            ImGui::SameLine();
+            ImGui::TextUnformatted(lengthText(entry.lengthSeconds).c_str());
+            if (ImGui::Button("Watch")) {
+                choice.action = MenuChoice::Action::WatchReplay;
+                choice.replayFile = entry.path;
+            }
+            ImGui::SameLine();
+        }
+        if (ImGui::Button("Delete"))
+            removed = static_cast<int>(i);
+        ImGui::Separator();
+        ImGui::PopID();
+    }
+    if (removed >= 0) {
+        std::string error;
+        libraryMessage = deleteReplay(library[removed], error) ? "" : error;
+        library = listReplays(files.replayFolder);
+    }
+    if (!libraryMessage.empty())
+        ImGui::TextWrapped("%s", libraryMessage.c_str());
+    if (backFirst)
+        open(Page::Title);
+}

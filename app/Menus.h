@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/GameSettings.h"
+#include "app/MenuUi.h"
+#include "app/ReplayLibrary.h"
+
+#include <string>
+#include <vector>
+
+// Where the player's files are, for the menus that read and write them.
+struct MenuFiles {
+    std::string playerSettings;  // $XDG_CONFIG_HOME/ovu/settings.ini ("" when there is no home)
+    std::string shippedSettings; // assets/settings.ini
+    std::string replayFolder;    // the replay library
+};
+
+// What the player chose on the title screen.
+struct MenuChoice {
+    enum class Action { None, Play, WatchReplay, Quit } action = Action::None;
+    bool computerBlue = false;  // Play: the cars the computer drives
+    bool computerRed = false;
+    BotLevel level = BotLevel::Normal;
+    std::string replayFile;     // WatchReplay
+};
+
+// The title screen and the pages behind it: against the computer, online, settings and the
+// replay library. A screen of the game's flow: update(input) builds the frame's widgets and
+// may change anything; draw() only draws them.
+class Menus {
+public:
+    enum class Page { Title, Computer, Online, Settings, Replays };
+
+    Menus(MenuUi& ui, GameSettings settings, MenuFiles files);
+
+    MenuChoice update(const MenuInput& input, double seconds);
+    void draw() const { ui.draw(); }
+
+    Page page() const { return current; }
+    // The settings as the player left them (saved or not).
+    const GameSettings& settings() const { return chosen; }
+    // The last save's problem, "" after a good one.
+    const std::string& saveError() const { return saveProblem; }
+    const std::vector<ReplayEntry>& replays() const { return library; }
+    // What the controls part last said (a key taken, refused, or waited for).
+    const std::string& controlsMessage() const { return rebindMessage; }
+    // A car's key is being chosen: the next key pressed is its new key.
+    bool waitingForKey() const { return rebindingCar >= 0; }
+    // Back to the title page, its first entry focused (the game returns here after a match).
+    void showTitle() { open(Page::Title); }
+    // A line under the replay library (a replay that could not be opened).
+    void tellLibrary(const std::string& message) { libraryMessage = message; }
+
+private:
+    void open(Page page);
+    void focusIfOpened();
+    bool stepped(int& value, int low, int high);
+    void title(MenuChoice& choice);
+    void levelChoice();
+    void computer(MenuChoice& choice);
+    void online();
+    void settingsPage(const MenuInput& input);
+    void replaysPage(MenuChoice& choice);
+    bool backPressed(const MenuInput& input);
+    void save();
+
+    MenuUi& ui;
+    GameSettings chosen;
+    GameSettings saved;
+    MenuFiles files;
+    Page current = Page::Title;
+    bool pageOpened = true;            // focus the page's first widget on its first frame
+    bool backWasHeld = true;           // a held Escape from before acts on release only once
+    bool leftHeld = false, rightHeld = false;     // last frame
+    bool leftTapped = false, rightTapped = false; // this frame
+    int computerCar = 1;               // the car the computer drives against a human: 0 blue, 1 red
+    int rebindingCar = -1;             // the car and action waiting for a key, -1 for none
+    int rebindingAction = 0;
+    std::string rebindMessage;
+    std::string saveProblem;
+    std::string savedMessage;
+    std::vector<ReplayEntry> library;
+    std::string libraryMessage;
+};

@@ -1,0 +1,82 @@
+#include "app/TitleScreen.h"
+
+#include "app/Game.h"
+#include "app/ReplayPlayer.h"
+#include "app/Scene.h"
+#include "sim/ReplayFile.h"
+
+#include <GL/glew.h>
+
+namespace {
+// A menu changes only when the player does something; between events a frame may wait this
+// long, so the menus do not keep a core busy.
+constexpr double kMenuIdleSeconds = 1.0 / 30.0;
+
+// The settings the game takes while it runs (the window's size and mode wait for a start).
+bool sameLiveSettings(const GameSettings& a, const GameSettings& b)
+{
+    return a.volume == b.volume && a.muted == b.muted && a.fovDegrees == b.fovDegrees &&
+           a.keys.keys == b.keys.keys && a.gameTimeMinutes == b.gameTimeMinutes && a.level == b.level;
+}
+}
+
+TitleScreen::TitleScreen(Game& game, const MenuFiles& files)
+    : game(game), ui(game.scene().width, game.scene().height), pages(ui, game.settings(), files),
+      applied(game.settings())
+{
+}
+
+double TitleScreen::idleSeconds() const
+{
+    return queue.busy() ? 0.0 : kMenuIdleSeconds;
+}
+
+void TitleScreen::showTitle()
+{
+    pages.showTitle();
+}
+
+void TitleScreen::update(const InputFrame& input)
+{
+    const MenuInput menuInput = queue.next(input, pages.waitingForKey());
+    const double seconds = lastNow < 0.0 ? 1.0 / 60.0 : input.now - lastNow;
+    lastNow = input.now;
+    const MenuChoice choice = pages.update(menuInput, seconds);
+    if (!sameLiveSettings(pages.settings(), applied)) {
+        applied = pages.settings();
+        game.useSettings(applied);
+    }
+    act(choice);
+}
+
+void TitleScreen::act(const MenuChoice& choice)
+{
+    switch (choice.action) {
+    case MenuChoice::Action::None:
+        break;
+    case MenuChoice::Action::Play:
+        game.playMatch(choice.computerBlue, choice.computerRed, choice.level);
+        break;
+    case MenuChoice::Action::WatchReplay: {
+        Replay replay;
+        std::string error;
+        if (!readReplayFile(choice.replayFile, replay, error))
+            pages.tellLibrary(error);
+        else
+            game.watchReplay(std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile));
+        break;
+    }
+    case MenuChoice::Action::Quit:
+        game.quit();
+        break;
+    }
+}
+
+void TitleScreen::draw() const
+{
+    glViewport(0, 0, ui.width(), ui.height());
+    glClearColor(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f); // the match's white
+    pages.draw();
+}

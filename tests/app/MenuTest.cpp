@@ -1,0 +1,314 @@
+// The menus: their pages in a real GL window fed by input frames as the game makes them, and
+// the real game opening on its title, moved through by keys and by SDL2 virtual pads.
+#include "app/Gamepads.h"
+#include "app/KeyControls.h"
+#include "app/MenuInputQueue.h"
+#include "app/Menus.h"
+#include "app/SettingsWriter.h"
+#include "app/TitleScreen.h"
+
+#include "tests/app/MatchFixture.h"
+#include "tests/app/VirtualPad.h"
+#include "tests/support/GlContext.h"
+#include "tests/support/TempDir.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The title menus in a real GL window, fed as the game feeds them: key events through the
+// game's keyboard into input frames, pad commands as the pads give them (no key), and the
+// queue that hands them to ImGui.
+class MenuTest : public GlTest {
+protected:
+    void SetUp() override
+    {
+        width = 720;
+        height = 680;
+        GlTest::SetUp();
+        shipped = dir.write("assets/settings.ini", "; shipped\n[audio]\nvolume = 0.8\n[mods]\nkept = 1\n");
+        files = {dir.path() + "/config/ovu/settings.ini", shipped, dir.path() + "/replays"};
+        ui = std::make_unique<MenuUi>(width, height);
+        menus = std::make_unique<Menus>(*ui, GameSettings{}, files);
+        frame(InputFrame{}); // the first frame opens the title with its focus
+    }
+    void TearDown() override
+    {
+        menus.reset();
+        ui.reset();
+        GlTest::TearDown();
+    }
+
+    MenuChoice frame(const InputFrame& input)
+    {
+        const MenuChoice choice = menus->update(queue.next(input, menus->waitingForKey()), 1.0 / 60.0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        menus->draw();
+        return choice;
+    }
+
+    // One frame with what was recorded, then frames until everything is handed over; the
+    // choice made on the way.
+    MenuChoice run(InputFrame input)
+    {
+        MenuChoice choice;
+        do {
+            const MenuChoice made = frame(input);
+            if (made.action != MenuChoice::Action::None)
+                choice = made;
+            input = InputFrame{};
+        } while (queue.busy());
+        return choice;
+    }
+
+    // Keys pressed and released one after the other, all between two frames.
+    MenuChoice keys(std::initializer_list<int> pressed, int times = 1)
+    {
+        for (int i = 0; i < times; ++i) {
+            for (int key : pressed) {
+                keyboard.record(key, GLFW_PRESS);
+                keyboard.record(key, GLFW_RELEASE);
+            }
+        }
+        InputFrame input;
+        keyboard.read(input, false);
+        return run(input);
+    }
+
+    // Commands as a pad gives them (no key), `times` over, in one frame.
+    MenuChoice pad(Command command, int times = 1)
+    {
+        InputFrame input;
+        for (int i = 0; i < times; ++i)
+            input.commands.push_back({command, -1, -1});
+        return run(input);
+    }
+
+    TempDir dir;
+    std::string shipped;
+    MenuFiles files;
+    KeyControls keyboard;
+    MenuInputQueue queue;
+    std::unique_ptr<MenuUi> ui;
+    std::unique_ptr<Menus> menus;
+};
+
+}
+
+TEST_F(MenuTest, KeyboardReachesEveryTitleEntryWithPressesFasterThanFrames)
+{
+    // Title entries in order: Two players, Against the computer, Watch the computer, Online,
+    // Replays, Settings, Quit. Several keys between two frames act one after the other.
+    EXPECT_EQ(keys({GLFW_KEY_ENTER}).action, MenuChoice::Action::Play); // the focus starts on the first
+
+    keys({GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    ASSERT_EQ(menus->page(), Menus::Page::Computer);
+    // Level (Easy focused first, then Normal and Hard), then the car: Down to Blue, Down to Start.
+    MenuChoice choice = keys({GLFW_KEY_ENTER, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    EXPECT_EQ(choice.action, MenuChoice::Action::Play);
+    EXPECT_EQ(choice.level, BotLevel::Easy);
+    EXPECT_FALSE(choice.computerBlue); // the player keeps blue, the computer drives red
+    EXPECT_TRUE(choice.computerRed);
+
+    keys({GLFW_KEY_ESCAPE});
+    EXPECT_EQ(menus->page(), Menus::Page::Title);
+    keys({GLFW_KEY_ESCAPE}); // Escape on the title stays there
+    EXPECT_EQ(menus->page(), Menus::Page::Title);
+    keys({GLFW_KEY_DOWN}, 2);
+    choice = keys({GLFW_KEY_ENTER});
+    EXPECT_TRUE(choice.computerBlue && choice.computerRed); // watch the computer
+    keys({GLFW_KEY_DOWN}, 4);
+    EXPECT_EQ(keys({GLFW_KEY_ENTER}).action, MenuChoice::Action::Quit);
+}
+
+TEST_F(MenuTest, PadCommandsMoveAsKeysDoAndBGoesBack)
+{
+    pad(Command::Down, 5);
+    pad(Command::Confirm);
+    ASSERT_EQ(menus->page(), Menus::Page::Settings);
+    pad(Command::Right, 5); // volume up from 80 %
+    EXPECT_FLOAT_EQ(menus->settings().volume, 0.85f);
+    pad(Command::Cancel);
+    EXPECT_EQ(menus->page(), Menus::Page::Title);
+    pad(Command::Down, 4);
+    pad(Command::Confirm);
+    EXPECT_EQ(menus->page(), Menus::Page::Replays);
+}
+
+TEST_F(MenuTest, SettingsAreSavedToThePlayersFileAndTheFocusIsDrawn)
+{
+    keys({GLFW_KEY_DOWN}, 5);
+    keys({GLFW_KEY_ENTER});
+    ASSERT_EQ(menus->page(), Menus::Page::Settings);
+    keys({GLFW_KEY_LEFT}, 30); // volume from 80 % to 50 %
+    EXPECT_FLOAT_EQ(menus->settings().volume, 0.5f);
+    // Down to the keys and back up to Save, above the volume, all typed faster than the
+    // frames: the page scrolls down and back on the way.
+    keys({GLFW_KEY_DOWN}, 8);
+    keys({GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP,
+          GLFW_KEY_UP, GLFW_KEY_ENTER});
+    EXPECT_EQ(menus->saveError(), "");
+    EXPECT_EQ(fileText(files.playerSettings), "; shipped\n[audio]\nvolume = 0.50\n[mods]\nkept = 1\n");
+    EXPECT_EQ(fileText(shipped), "; shipped\n[audio]\nvolume = 0.8\n[mods]\nkept = 1\n");
+
+    // The focus frame is drawn in the game's red around the focused widget.
+    const std::vector<uint8_t> pixels = readPixels();
+    int red = 0;
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        red += pixels[i] > 180 && pixels[i + 1] < 80 && pixels[i + 2] < 80;
+    EXPECT_GT(red, 200);
+}
+
+TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
+{
+    keys({GLFW_KEY_DOWN}, 5);
+    keys({GLFW_KEY_ENTER});
+    ASSERT_EQ(menus->page(), Menus::Page::Settings);
+    // From the volume: mute, minutes, field of view, the levels' row, window size, full
+    // screen, then the first row of keys (blue Forward).
+    keys({GLFW_KEY_DOWN}, 8);
+    struct Case {
+        int key;
+        KeyList blueForward; // afterwards
+        std::string message;
+    };
+    const Case cases[] = {
+        {GLFW_KEY_UP, {GLFW_KEY_W}, "Not changed: UP is already the key of redForward"},
+        {GLFW_KEY_ESCAPE, {GLFW_KEY_W}, "Kept the key of blueForward"}, // Escape gives up, and stays on the page
+        {GLFW_KEY_M, {GLFW_KEY_W}, "Not changed: M is one of the game's own keys"},
+        {GLFW_KEY_I, {GLFW_KEY_I}, "blueForward is now I"},
+        {GLFW_KEY_W, {GLFW_KEY_W}, "blueForward is now W"}, // its own old key is fine
+    };
+    for (const Case& c : cases) {
+        keys({GLFW_KEY_ENTER});
+        EXPECT_EQ(menus->controlsMessage(), "Press the new key of blueForward (Escape keeps it)");
+        keys({c.key});
+        EXPECT_EQ(menus->settings().keys.of(0, CarAction::Forward), c.blueForward) << c.message;
+        EXPECT_EQ(menus->controlsMessage(), c.message);
+        EXPECT_EQ(menus->page(), Menus::Page::Settings) << c.message;
+    }
+    // The new key typed right behind the Enter that asks for it, both between two frames.
+    keys({GLFW_KEY_ENTER, GLFW_KEY_I});
+    EXPECT_EQ(menus->settings().keys.of(0, CarAction::Forward), KeyList{GLFW_KEY_I});
+}
+
+namespace {
+
+// The real game opening on its title, silent, with SDL2 virtual pads.
+class TitleGameTest : public MatchTest {
+protected:
+    void SetUp() override
+    {
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT, "0xffff/0xffff");
+        SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+        withPads = true;
+        now = 0.0;
+        heldKeys.clear();
+        GameOptions options;
+        options.startOnTitle = true;
+        options.menuFiles = {dir.path() + "/config/ovu/settings.ini",
+                             dir.write("assets/settings.ini", "[audio]\nvolume = 0.8\n"), dir.path() + "/replays"};
+        openGame(std::move(options));
+    }
+    void TearDown() override
+    {
+        first.reset();
+        second.reset();
+        MatchTest::TearDown();
+    }
+
+    // Frames until the menus have taken everything recorded.
+    void frames(int count = 8)
+    {
+        for (int i = 0; i < count; ++i)
+            frameAt(now + 1.0 / 60.0);
+    }
+    // A button pressed and released, a frame each, as a thumb does.
+    void push(VirtualPad& pad, SDL_GameControllerButton button)
+    {
+        pad.button(button, true);
+        frames(1);
+        pad.button(button, false);
+        frames(3);
+    }
+    const Menus& menus() const { return game->title()->menus(); }
+
+    TempDir dir;
+    std::unique_ptr<VirtualPad> first, second;
+};
+
+}
+
+TEST_F(TitleGameTest, VirtualPadsNavigateTheTitleAndTheSettings)
+{
+    ASSERT_TRUE(game->showsTitle());
+    first = std::make_unique<VirtualPad>();
+    second = std::make_unique<VirtualPad>();
+    frames();
+    ASSERT_TRUE(game->pads()->connected(0) && game->pads()->connected(1));
+
+    // The first pad's d-pad down to Settings, A; the second pad's stick turns the volume up.
+    for (int i = 0; i < 5; ++i)
+        push(*first, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    push(*first, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(menus().page(), Menus::Page::Settings);
+    for (int i = 0; i < 2; ++i) {
+        second->axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+        frames(2);
+        second->axis(SDL_CONTROLLER_AXIS_LEFTX, 8000); // back within the rest: the next push steps again
+        frames(2);
+    }
+    EXPECT_FLOAT_EQ(menus().settings().volume, 0.82f);
+    EXPECT_FLOAT_EQ(game->settings().volume, 0.82f); // at once, not from the next start
+    push(*second, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(menus().page(), Menus::Page::Title);
+
+    // The stick down once to "Against the computer", A, then A on Easy and down to Start.
+    second->axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    frames(2);
+    second->axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    frames(2);
+    push(*first, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(menus().page(), Menus::Page::Computer);
+    push(*first, SDL_CONTROLLER_BUTTON_A);
+    push(*first, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    push(*first, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    push(*first, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_FALSE(game->showsTitle());
+    EXPECT_EQ(game->flow().state(), FlowState::Playing);
+    EXPECT_TRUE(game->settings().computerRed);
+    EXPECT_FALSE(game->settings().computerBlue);
+    EXPECT_EQ(game->settings().level, BotLevel::Easy);
+    EXPECT_EQ(match->ticks(), 0); // a fresh match, held by the opening help until a key
+    tap(GLFW_KEY_ENTER);
+    playUntil(now + 1.0);
+    EXPECT_GT(match->ticks(), 30);
+}
+
+TEST_F(TitleGameTest, TheTitleRunsNoMatchAndQuitsWithoutARecording)
+{
+    GameOptions options;
+    options.startOnTitle = true;
+    options.replayFile = dir.path() + "/last-match.ovureplay";
+    openGame(std::move(options));
+    frames();
+    EXPECT_TRUE(game->showsTitle());
+    EXPECT_EQ(match->ticks(), 0);
+    for (int i = 0; i < 6; ++i)
+        tap(GLFW_KEY_DOWN);
+    tap(GLFW_KEY_ENTER);
+    frames(20);
+    ASSERT_FALSE(game->running()); // Quit
+    game->run();                   // what is left of the run: no match was played, none is written
+    EXPECT_FALSE(std::ifstream(dir.path() + "/last-match.ovureplay").good());
+}

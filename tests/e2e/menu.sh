@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# The title menus on the real game, with real key events: to Settings, the volume and a key
+# changed (the key by pressing it), saved, back out; the player's file holds the new values
+# and every other line of the shipped one. Against the computer starts a match; Escape
+# twice quits. Started again, Replays lists the match just played and plays it back;
+# Escape returns to the title.
+source "$(dirname "$0")/lib.sh"
+copy_assets
+
+start_title() {
+  (cd "$WORK" && exec "$OVU_BIN" < /dev/null > "$WORK/out.txt" 2>&1) &
+  GAME_PID=$!
+}
+# The menus' panel: near white, with a breath of the game's blue through it.
+panel="rgb(235,238,241)"
+
+start_title
+win=$(wait_for_window 60) || fail "no window"
+sleep 1
+shoot "$win" title
+share=$(colour_share title "$panel")
+awk "BEGIN { exit !($share > 0.3) }" || fail "no title menu (panel share $share)"
+
+# Title: Two players, Against the computer, Watch the computer, Online, Replays, Settings, Quit.
+press "$win" Down Down Down Down Down Return
+sleep 0.5
+press "$win" Left Left Left # volume from 80 % to 77 %
+# Mute, minutes, field of view, the two levels, window size, full screen: then blue Forward.
+press "$win" Down Down Down Down Down Down Down Down Return
+sleep 0.3
+press "$win" i
+sleep 0.3
+# Back up to Save, above the volume.
+press "$win" Up Up Up Up Up Up Up Up Up Return Escape
+player=$WORK/config/ovu/settings.ini
+for _ in $(seq 150); do [ -f "$player" ] && break; sleep 0.1; done
+[ -f "$player" ] || fail "no settings file written"
+grep -qx "volume = 0.77" "$player" || fail "volume not saved: $(grep volume "$player")"
+grep -qx "blueForward = I" "$player" || fail "key not saved: $(grep blueForward "$player")"
+diff <(grep -v '^volume = \|^blueForward = ' "$WORK/assets/settings.ini") \
+     <(grep -v '^volume = \|^blueForward = ' "$player") || fail "other lines of the settings changed"
+[ "$(wc -l < "$player")" -eq "$(wc -l < "$WORK/assets/settings.ini")" ] || fail "lines added or lost"
+ls "$WORK/config/ovu" | grep -qv '^settings.ini$' && fail "left behind: $(ls "$WORK/config/ovu")"
+
+# Against the computer: the level first (Easy), then the car, then Start.
+press "$win" Down Return
+sleep 0.5
+press "$win" Down Down Return
+sleep 2
+press "$win" Return # the opening help holds the first kick-off until a key
+sleep 8
+shoot "$win" match
+share=$(colour_share match "$panel")
+awk "BEGIN { exit !($share < 0.05) }" || fail "still on the menus (panel share $share)"
+press "$win" Escape Escape # the first asks, the second quits
+wait_for_exit 30
+[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after the match, expected 0"
+kept=("$WORK"/state/ovu/replays/*.ovureplay)
+[ -f "${kept[0]}" ] || fail "the match is not in the replay library"
+
+# Replays: the match just played, its Watch button after Back; watching starts the replay.
+start_title
+win=$(wait_for_window 60) || fail "no window the second time"
+sleep 1
+press "$win" Down Down Down Down Return
+sleep 2 # a page takes its focus in its first frame; a key in that frame would be lost
+press "$win" Down Return
+sleep 6
+shoot "$win" replay
+share=$(colour_share replay "$panel")
+awk "BEGIN { exit !($share < 0.05) }" || fail "the replay did not start (panel share $share)"
+# Escape leaves the replay for the title; its Quit ends the game.
+press "$win" Escape
+sleep 1
+shoot "$win" back
+share=$(colour_share back "$panel")
+awk "BEGIN { exit !($share > 0.3) }" || fail "not back on the title after the replay (panel share $share)"
+press "$win" Down Down Down Down Down Down Return
+wait_for_exit 30
+[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after the replay, expected 0"
+echo "menu: ok"
