@@ -227,6 +227,33 @@ void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& b
     glEnable(GL_DEPTH_TEST);
 }
 
+void drawNotice(const Scene& scene, const std::vector<std::string>& lines, float middle)
+{
+    if (lines.empty())
+        return;
+    TextRenderer& text = *scene.textRenderer;
+    const float w = static_cast<float>(scene.width);
+    const float h = static_cast<float>(scene.height);
+    const float glyphHeight = static_cast<float>(TextRenderer::kPixelHeight);
+    const float innerWidth = 0.9f * w;
+    float scale = kMaxKeysScale;
+    for (const std::string& line : lines)
+        scale = std::min(scale, fittingScale(text, {line}, innerWidth, kMaxKeysScale));
+    const float lineHeight = kLineSpacing * glyphHeight * scale;
+    const float bandHeight = lineHeight * (static_cast<float>(lines.size()) + 0.6f);
+    const float bandY = middle * h - 0.5f * bandHeight;
+
+    glViewport(0, 0, scene.width, scene.height);
+    glDisable(GL_DEPTH_TEST);
+    framedPanel(-kBorder, bandY, w + 2.0f * kBorder, bandHeight);
+    float baseline = bandY + bandHeight - 0.3f * lineHeight - glyphHeight * scale;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        centredText(scene, lines[i], baseline, scale, i == 0 ? kTitleColour : kTextColour);
+        baseline -= lineHeight;
+    }
+    glEnable(GL_DEPTH_TEST);
+}
+
 void drawResultKeys(const Scene& scene, bool replay)
 {
     const float w = static_cast<float>(scene.width);

@@ -11,6 +11,11 @@ struct KeyBindings;
 // pause sign with the keys to resume or quit while it is paused. Both fit the window.
 void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& bindings);
 
+// A band across the window with a few lines of news (online play's "Waiting for the other
+// player", "Connection lost", ...), its middle at `middle` (a fraction of the window's height,
+// from the bottom). The first line is the title; all of them fit the window's width.
+void drawNotice(const Scene& scene, const std::vector<std::string>& lines, float middle = 0.5f);
+
 // On the result screen, below the result: the keys to play again or quit (a replay's: quit).
 void drawResultKeys(const Scene& scene, bool replay);
 

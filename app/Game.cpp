@@ -172,6 +172,11 @@ bool Game::start(std::string& error)
 
     matchScreen = std::make_unique<MatchScreen>(*this);
     resultScreen = std::make_unique<ResultScreen>(*this);
+    if (options.online.active) {
+        onlineScreen = OnlineScreen::open(*this, options.online, error);
+        if (!onlineScreen)
+            return false;
+    }
     if (options.startOnTitle) {
         titleScreen = std::make_unique<TitleScreen>(*this, options.menuFiles);
         matchFlow.showTitle();
@@ -195,15 +200,18 @@ void Game::wireSources()
     }
     // The computer drives its cars before the recorder, which records what the match gets; a
     // replay drives both cars itself and records nothing.
+    const bool online = options.online.active;
     loopState.soleView = -1;
     gameScene->useSplitProjections(gameSettings);
-    if (!replayPlayer)
+    if (!replayPlayer && !online)
         useComputerPlayers(gameSettings, *gameScene, loopState);
     matchRecorder = std::make_unique<ReplayRecorder>(matchSettings, replayPlayer ? std::string() : options.replayFile);
     if (replayPlayer) {
         replayPlayer->attach(loopState);
         matchFlow.escapeQuitsAtOnce = true;
         matchFlow.helpOffered = false;
+    } else if (online) {
+        recorded = true; // online play records the confirmed ticks itself
     } else {
         matchRecorder->attach(loopState);
         matchFlow.escapeQuitsAtOnce = false;
@@ -278,6 +286,7 @@ void Game::useSettings(const GameSettings& settings)
 
 Game::~Game()
 {
+    onlineScreen.reset(); // tells the other player this one left
     titleScreen.reset();
     matchScreen.reset();
     resultScreen.reset();
@@ -313,6 +322,8 @@ bool Game::showsTitle() const
 
 const Screen& Game::screen() const
 {
+    if (onlineScreen)
+        return *onlineScreen;
     if (showsTitle())
         return *titleScreen;
     if (showsResult())
@@ -345,6 +356,10 @@ InputFrame Game::readInput()
     input.now = clockNow();
     const bool matchRuns = screen().runsMatch();
     input.ticks = owedTicks(loopState, input.now, matchRuns);
+    // Online, the rollback session keeps the match's time: it runs a little slower while this
+    // side is ahead of the other.
+    if (onlineScreen)
+        input.ticks = onlineScreen->owedTicks(input.now);
     keys.read(input, matchRuns);
     if (gamepads)
         gamepads->read(input, matchRuns);
@@ -387,7 +402,11 @@ void Game::update(const InputFrame& input)
         }
     }
 
-    if (showsTitle()) {
+    if (onlineScreen) {
+        onlineScreen->update(input);
+        if (sound)
+            sound->onFrame(false); // online play never pauses
+    } else if (showsTitle()) {
         if (sound)
             sound->onFrame(true); // no match under the menus: silence
         titleScreen->update(input);
@@ -429,12 +448,17 @@ void Game::frame()
     present();
 }
 
-void Game::run()
+int Game::run()
 {
     while (running())
         frame();
     // A match left unfinished is recorded as far as it went.
     writeRecording();
+    if (onlineScreen) {
+        onlineScreen->leave();
+        return onlineScreen->failed() ? 1 : 0;
+    }
+    return 0;
 }
 
 void Game::writeRecording()
@@ -473,10 +497,6 @@ int runGame(int argc, const char* const* argv)
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (const int status = answerCommandLine(commandLine); status >= 0)
         return status;
-    if (commandLine.host || !commandLine.joinAddress.empty()) {
-        std::cerr << "ovu: network play is not available in this build" << std::endl;
-        return 1;
-    }
 
     tuneGraphicsDriver();
 
@@ -506,6 +526,20 @@ int runGame(int argc, const char* const* argv)
     // The title menu, unless a replay or --match says what to do.
     options.startOnTitle = !options.replay && !commandLine.startMatch && settings.startOnTitle;
     options.menuFiles = {playerSettingsFile(currentPathEnvironment()), "assets/settings.ini", replayLibraryFolder(paths)};
+    if (commandLine.host || !commandLine.joinAddress.empty()) {
+        OnlineRequest& online = options.online;
+        online.active = true;
+        options.startOnTitle = false; // straight into online play
+        online.host = commandLine.host;
+        const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
+        online.port = commandLine.hostPort > 0 ? static_cast<uint16_t>(commandLine.hostPort) : settingsPort;
+        if (!online.host)
+            splitHostAndPort(commandLine.joinAddress, settingsPort, online.address, online.port);
+        online.inputDelay = settings.inputDelay;
+        online.replayFile = options.replayFile;
+        online.libraryFolder = options.libraryFolder;
+        online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
+    }
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
     glfwSetErrorCallback([](int code, const char* description) {
@@ -518,6 +552,5 @@ int runGame(int argc, const char* const* argv)
 
     // One match after another until the player quits (Escape twice in a match, once on its
     // result) or closes the window. A replay is watched once; its result stays until Escape.
-    game->run();
-    return 0;
+    return game->run();
 }

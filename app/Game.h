@@ -19,6 +19,7 @@
 #include "app/MainLoop.h"
 #include "app/MatchFlow.h"
 #include "app/MatchView.h"
+#include "app/OnlineScreen.h"
 #include "app/Menus.h"
 #include "app/MouseControls.h"
 #include "app/ReplayPlayer.h"
@@ -50,6 +51,7 @@ struct GameOptions {
     std::unique_ptr<ReplayPlayer> replay; // a recorded match to watch instead of playing
     std::string captureFile;         // the physics capture written at the end; empty: none
     std::function<void(const char* stage)> stageDone; // told as each start-up stage is done
+    OnlineRequest online;            // a match against a player on another machine
     bool startOnTitle = false;       // open on the title menu instead of a match
     MenuFiles menuFiles;             // the files the menus read and write
 };
@@ -64,7 +66,8 @@ public:
     Game& operator=(const Game&) = delete;
 
     // Frames until the player quits or closes the window; a match left unfinished is recorded.
-    void run();
+    // The exit status: 0, or 1 when online play ended in a failure (refused, lost, desync).
+    int run();
     void frame();
 
     InputFrame readInput();
@@ -112,6 +115,8 @@ public:
     const ReplayPlayer* replay() const { return replayPlayer.get(); }
     ReplayRecorder& recorder() { return *matchRecorder; }
     const Screen& screen() const;
+    // Online play, while the game hosts or joins one; null otherwise.
+    OnlineScreen* online() { return onlineScreen.get(); }
     bool showsResult() const;
     bool showsTitle() const;
     // The title screen; null when the game did not open on it.
@@ -146,6 +151,7 @@ private:
     std::unique_ptr<Match> currentMatch;
     std::unique_ptr<MatchScreen> matchScreen;
     std::unique_ptr<ResultScreen> resultScreen;
+    std::unique_ptr<OnlineScreen> onlineScreen;
     std::unique_ptr<TitleScreen> titleScreen;
     bool recorded = false; // the current match's recording is written
     int64_t clockAtStart = 0; // the current match's remaining ticks when it began

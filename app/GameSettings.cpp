@@ -38,6 +38,8 @@ GameSettings readGameSettings(const SettingsReader& reader)
     s.computerRed = computer == "red" || computer == "both";
     parseBotLevel(settings.text("game", "level"), s.level);
     s.singleView = settings.boolean("game", "singleView");
+    s.networkPort = settings.integer("network", "port");
+    s.inputDelay = settings.integer("network", "inputDelay");
     s.startOnTitle = settings.text("game", "startScreen") == "title";
     return s;
 }

@@ -32,6 +32,10 @@ struct GameSettings {
     bool computerRed = false;
     BotLevel level = BotLevel::Normal;
     bool singleView = false;
+    // Online play (section network): the port a host waits on and a joiner connects to when
+    // the command line names none, and the ticks before local controls take effect.
+    int networkPort = 7470;
+    int inputDelay = 2; // ticks, 0..8
     // The first screen: the title menu ("title"), or straight into a match ("match", also
     // for a value the game does not know).
     bool startOnTitle = false;

@@ -42,6 +42,17 @@ enum class Command {
     Right,
 };
 
+// The ball command (B, J, N) a command asks for; None for every other command.
+inline BallCommand ballCommandOf(Command command)
+{
+    switch (command) {
+    case Command::BallToCentre: return BallCommand::ToCentre;
+    case Command::KickTowardsRed: return BallCommand::KickTowardsRed;
+    case Command::KickTowardsBlue: return BallCommand::KickTowardsBlue;
+    default: return BallCommand::None;
+    }
+}
+
 struct CommandInput {
     Command command;
     int player = -1; // the player a CameraSwitch or Upright belongs to; -1 for the game's commands

@@ -41,7 +41,7 @@ struct LoopState {
     int soleView = -1;              // the car whose view fills the window alone; -1: both, split
 };
 
-constexpr int kMaxTicksPerFrame = 15;
+using arena::kMaxTicksPerFrame;
 constexpr double kTickSeconds = arena::kTickSeconds;
 constexpr double kPausedFrameSeconds = 0.25; // an event (a key) ends the wait at once
 

@@ -34,12 +34,11 @@ void ResultScreen::update(const InputFrame& input)
     }
 }
 
-void ResultScreen::draw() const
+void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches)
 {
     // The match's last picture (its state no longer changes), dimmed, with the result on it.
-    const Scene& scene = game.scene();
-    const GameState& state = game.match().state();
-    drawMatch(scene, game.match(), game.loop(), game.switches());
+    const GameState& state = match.state();
+    drawMatch(scene, match, loop, switches);
     glViewport(0, 0, scene.width, scene.height);
     glDisable(GL_DEPTH_TEST);
     const float w = static_cast<float>(scene.width);
@@ -48,6 +47,12 @@ void ResultScreen::draw() const
     const MatchResult result = matchResult(state.blueScore, state.redScore);
     drawResultTexts(*scene.textRenderer, *scene.textProgram, *scene.shade, result.text, result.xFraction, result.scale,
                     state.blueScore, state.redScore, scene.width, scene.height);
+}
+
+void ResultScreen::draw() const
+{
+    const Scene& scene = game.scene();
+    drawResultPicture(scene, game.match(), game.loop(), game.switches());
     drawResultKeys(scene, game.replay() != nullptr);
     glEnable(GL_DEPTH_TEST);
 }

@@ -3,6 +3,14 @@
 #include "app/Screen.h"
 
 class Game;
+class Match;
+class Scene;
+struct LoopState;
+struct ViewSwitches;
+
+// The result on the match's last picture, dimmed; the keys under it are the caller's. Leaves
+// the viewport on the whole window and depth testing off.
+void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches);
 
 // After the clock ran out: the result on the match's last picture, dimmed, with the keys to
 // play again or quit. Enter (a pad's A or Start) asks for another match (not in a replay),

@@ -13,6 +13,9 @@ constexpr int kTicksPerSecond = 60;
 constexpr double kTickSeconds = 1.0 / kTicksPerSecond;      // the main loop's clock counts in these
 constexpr float kTickSecondsFloat = 1.0f / kTicksPerSecond; // the physics steps in single precision
 static_assert(static_cast<float>(kTickSeconds) == kTickSecondsFloat, "one tick, whichever precision");
+// Drop time beyond this many ticks a frame, offline and online, so a stall cannot snowball
+// into ever longer frames.
+constexpr int kMaxTicksPerFrame = 15;
 
 // The stadium: a closed box, the goals set into its end walls.
 constexpr float kSideWallX = 75.0f;  // side walls at x = +-75

@@ -242,6 +242,12 @@ std::vector<MatchEvent> RollbackSession::takeEvents()
     return out;
 }
 
+CarControls RollbackSession::controlsRan(int64_t tick, int carIndex) const
+{
+    const size_t slot = static_cast<size_t>(std::max<int64_t>(tick, 0) % kInputRing);
+    return unpackControls(carIndex == car ? localInputs[slot] : usedRemote[slot]);
+}
+
 Replay RollbackSession::replaySoFar() const
 {
     Replay copy = record;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "arena/Arena.h"
 #include "net/NetProtocol.h"
 #include "sim/Match.h"
 #include "sim/Replay.h"
@@ -12,7 +13,7 @@
 constexpr int kMaxPredictedTicks = 8;  // ticks run ahead of the other side's controls at most
 constexpr int kMaxInputDelay = 8;      // ticks
 constexpr int kDefaultInputDelay = 2;  // ticks
-constexpr int kMaxTicksPerFrame = 15;  // as offline: a stalled machine drops time beyond this
+using arena::kMaxTicksPerFrame;
 constexpr double kClockSlowdown = 0.05; // the side ahead runs this much slower until both agree
 
 struct SessionOptions {
@@ -66,6 +67,9 @@ public:
     // What happened since the last call, each event once: a goal when its tick is confirmed,
     // everything else when its tick first runs (a re-run tick adds nothing).
     std::vector<MatchEvent> takeEvents();
+    // The controls car `car` (0 blue, 1 red) drove tick `tick` with in the present, for
+    // one of the last ticks run (the engine sound follows them).
+    CarControls controlsRan(int64_t tick, int car) const;
 
     int localCar() const { return car; }
     const Replay& replay() const { return record; } // the confirmed ticks

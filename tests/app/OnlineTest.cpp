@@ -1,0 +1,227 @@
+// Online play in the game: two real games in one process (hidden windows), one hosting on a
+// port the system picks, one joining over the loopback, run frame by frame on one test clock.
+// A match to its result with the same recordings on both sides, the rematch both must ask
+// for, and each way it can end: the other player leaving, silence, a desync.
+#include "app/Game.h"
+#include "effects/SettingsReader.h"
+#include "sim/ReplayFile.h"
+#include "tests/support/GlContext.h"
+#include "tests/support/TempDir.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <thread>
+
+namespace {
+
+using Phase = OnlineScreen::Phase;
+
+double testClock = 0.0;
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+bool shows(const OnlineScreen& screen, const std::string& line)
+{
+    for (const std::string& shown : screen.noticeLines(testClock))
+        if (shown == line)
+            return true;
+    return false;
+}
+
+class OnlineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testClock = 0.0;
+        blue = open(true, 0, folder.path() + "/blue", 0.05); // 3 s of play after the 5.3 s kick-off
+        ASSERT_NE(blue, nullptr);
+        red = open(false, blue->online()->port(), folder.path() + "/red", 3.0);
+        ASSERT_NE(red, nullptr);
+        // The handshake takes a few round trips over the loopback, in real time.
+        for (int i = 0; i < 500 && !(playing(*blue) && playing(*red)); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            frame(*blue);
+            frame(*red);
+        }
+        ASSERT_TRUE(playing(*blue) && playing(*red));
+    }
+
+    static std::unique_ptr<Game> open(bool host, uint16_t port, const std::string& stateFolder, double minutes)
+    {
+        GameSettings settings;
+        settings.gameTimeMinutes = minutes;
+        GameOptions options;
+        options.visible = false;
+        options.sound = false;
+        options.pads = false;
+        options.clock = [] { return testClock; };
+        options.online.active = true;
+        options.online.host = host;
+        options.online.address = "127.0.0.1";
+        options.online.port = port;
+        options.online.replayFile = stateFolder + "/match.ovureplay";
+        options.online.stateFolder = stateFolder;
+        std::filesystem::create_directories(stateFolder);
+        std::string error;
+        std::unique_ptr<Game> game = Game::open(settings, std::move(options), error);
+        keepSharedLibrariesLoaded();
+        EXPECT_NE(game, nullptr) << error;
+        return game;
+    }
+
+    static bool playing(Game& game) { return game.online()->state() == Phase::Playing; }
+
+    // A frame's input and update; nothing is drawn, which changes nothing of the match.
+    static void frame(Game& game, const std::set<int>& held = {})
+    {
+        game.keyboard().holdOnly(held);
+        game.update(game.readInput());
+    }
+
+    // Frames of 1/60 s on both games until `done` or `seconds` of test clock passed.
+    template <typename Done>
+    void playBoth(double seconds, Done done, const std::set<int>& blueHeld = {}, const std::set<int>& redHeld = {})
+    {
+        for (const double until = testClock + seconds; testClock < until && !done();) {
+            testClock += 1.0 / 60.0;
+            frame(*blue, blueHeld);
+            frame(*red, redHeld);
+        }
+    }
+
+    static void tap(Game& game, int key)
+    {
+        game.keyboard().record(key, GLFW_PRESS);
+        game.keyboard().record(key, GLFW_RELEASE);
+    }
+
+    TempDir folder;
+    std::unique_ptr<Game> blue, red;
+};
+
+TEST_F(OnlineTest, PlaysTheHostsMatchToTheSameRecordingThenARematchBothAskFor)
+{
+    OnlineScreen& host = *blue->online();
+    OnlineScreen& joiner = *red->online();
+    EXPECT_EQ(host.localCar(), 0);
+    EXPECT_EQ(joiner.localCar(), 1);
+    // The joiner's own settings ask for 3 minutes; the host's match length is played.
+    EXPECT_NEAR(joiner.match().remainingSeconds(), 3.0, 0.01);
+
+    // After the kick-off the joiner drives forward with the blue car's key, W: the red car
+    // leaves its spot towards -z on both machines.
+    playBoth(5.5, [] { return false; });
+    const float redStart = host.match().car(1).pose.p.z;
+    playBoth(1.0, [] { return false; }, {}, {GLFW_KEY_W});
+    EXPECT_LT(host.match().car(1).pose.p.z, redStart - 3.0f);
+    EXPECT_LT(joiner.match().car(1).pose.p.z, redStart - 3.0f);
+    EXPECT_NEAR(host.match().car(0).pose.p.z, -100.0f, 1.0f); // the host did not drive
+
+    auto bothOver = [&] { return host.state() == Phase::Result && joiner.state() == Phase::Result; };
+    playBoth(30.0, bothOver);
+    ASSERT_TRUE(bothOver());
+    const std::string hostReplay = fileBytes(folder.path() + "/blue/match.ovureplay");
+    ASSERT_FALSE(hostReplay.empty());
+    EXPECT_EQ(hostReplay, fileBytes(folder.path() + "/red/match.ovureplay"));
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(readReplayFile(folder.path() + "/blue/match.ovureplay", replay, error)) << error;
+    EXPECT_TRUE(verifyReplay(replay).ok);
+
+    // One player asking is not enough: that one waits.
+    tap(*blue, GLFW_KEY_ENTER);
+    playBoth(1.0, [] { return false; });
+    EXPECT_EQ(host.state(), Phase::Result);
+    EXPECT_EQ(joiner.state(), Phase::Result);
+    EXPECT_TRUE(shows(host, "Waiting for the other player"));
+    tap(*red, GLFW_KEY_ENTER);
+    playBoth(1.0, [&] { return playing(*blue) && playing(*red); });
+    EXPECT_TRUE(playing(*blue) && playing(*red));
+    EXPECT_LT(host.match().ticks(), 60);
+}
+
+TEST_F(OnlineTest, PPausesNothingOnlineAndSaysSo)
+{
+    playBoth(0.5, [] { return false; });
+    const int64_t before = blue->online()->match().ticks();
+    tap(*blue, GLFW_KEY_P);
+    playBoth(0.5, [] { return false; });
+    EXPECT_GT(blue->online()->match().ticks(), before + 20);
+    EXPECT_TRUE(shows(*blue->online(), "No pause in online play"));
+}
+
+TEST_F(OnlineTest, TheOtherPlayerLeavingEndsTheMatchForTheHost)
+{
+    playBoth(1.0, [] { return false; });
+    tap(*red, GLFW_KEY_ESCAPE);
+    frame(*red);
+    EXPECT_FALSE(red->running());
+    red.reset();
+    OnlineScreen& host = *blue->online();
+    for (int i = 0; i < 200 && host.state() != Phase::Ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        testClock += 1.0 / 60.0;
+        frame(*blue);
+    }
+    EXPECT_EQ(host.state(), Phase::Ended);
+    EXPECT_TRUE(shows(host, "The other player left"));
+    EXPECT_FALSE(host.failed());
+    // The match left unfinished is recorded as far as it went.
+    EXPECT_FALSE(fileBytes(folder.path() + "/blue/match.ovureplay").empty());
+}
+
+TEST_F(OnlineTest, FiveSilentSecondsLoseTheConnection)
+{
+    playBoth(1.0, [] { return false; });
+    // The joiner's game stands still (a frozen machine): the host hears nothing more.
+    OnlineScreen& host = *blue->online();
+    for (int i = 0; i < 6 * 60 && host.state() != Phase::Ended; ++i) {
+        testClock += 1.0 / 60.0;
+        frame(*blue);
+        if (testClock > 1.6 && testClock < 4.0) {
+            EXPECT_TRUE(shows(host, "Waiting for the other player"));
+        }
+    }
+    EXPECT_EQ(host.state(), Phase::Ended);
+    EXPECT_TRUE(shows(host, "Connection lost"));
+    EXPECT_TRUE(host.failed());
+}
+
+TEST_F(OnlineTest, ADesyncEndsTheMatchOnBothSidesAndKeepsTheFiles)
+{
+    playBoth(1.5, [] { return false; });
+    // The joiner's ball moves a little where the host's does not: the next exchanged hash differs.
+    Match& forced = red->online()->sessionForTests()->matchForTests();
+    BodyState ball = forced.ball();
+    ball.pose.p.x += 0.5f;
+    forced.setBall(ball);
+    auto bothEnded = [&] {
+        return blue->online()->state() == Phase::Ended && red->online()->state() == Phase::Ended;
+    };
+    playBoth(5.0, bothEnded);
+    ASSERT_TRUE(bothEnded());
+    for (Game* game : {blue.get(), red.get()}) {
+        OnlineScreen& screen = *game->online();
+        EXPECT_TRUE(screen.failed());
+        const std::vector<std::string> lines = screen.noticeLines(testClock);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0].rfind("Desync at tick ", 0), 0u) << lines[0];
+    }
+    const RollbackSession& session = *blue->online()->session();
+    const std::string side = folder.path() + "/blue/blue";
+    EXPECT_FALSE(fileBytes(side + "-desync.ovureplay").empty());
+    EXPECT_FALSE(
+        fileBytes(side + "-agreed-tick-" + std::to_string(session.lastAgreedTick()) + ".snapshot").empty());
+}
+
+}

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Online play between two real game windows on one display. One game hosts on a free port, the
+# other joins 127.0.0.1. Real keys on the joining window (the blue car's keys drive whichever
+# car a player has) move the red car on the host's screen; a goal forced on the host with J (the
+# ball kicked towards the red goal) is counted the same on both; both record the same match, and the
+# recordings verify. Then a rematch waits for both players, and the host hears that the other
+# player left.
+source "$(dirname "$0")/lib.sh"
+OVU_SIM=$(dirname "$OVU_BIN")/ovu-sim
+copy_assets
+# The host's match length is played: 45 s of play here, 3 minutes in the joiner's settings.
+sed -i 's/^gameTime = .*/gameTime = 0.75/' "$WORK/assets/settings.ini"
+
+RED=$WORK/red
+mkdir -p "$RED"
+cp -r "$REPO_ROOT/assets" "$RED/assets"
+# Two windows side by side on the display, none covering the other (screenshots read the screen).
+for file in "$WORK/assets/settings.ini" "$RED/assets/settings.ini"; do
+  sed -i -e 's/^width = .*/width = 560/' -e 's/^height = .*/height = 480/' "$file"
+done
+RED_PID=
+trap 'if [ -n "$RED_PID" ]; then kill -9 "$RED_PID" 2>/dev/null || true; fi; cleanup' EXIT
+
+PORT=$(/usr/bin/python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+
+# Waits up to $3 seconds for the line $2 in the output file $1.
+wait_for_line() {
+  local deadline=$((SECONDS + $3))
+  until grep -qF -- "$2" "$1" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || fail "no '$2' in $(basename "$(dirname "$1")")/$(basename "$1") within $3 s"
+    sleep 0.2
+  done
+}
+
+# The first visible window of process $1.
+window_of() {
+  local deadline=$((SECONDS + 60)) id=
+  while [ $SECONDS -lt $deadline ]; do
+    id=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+
+(cd "$WORK" && exec "$OVU_BIN" --host "$PORT" < /dev/null > "$WORK/out.txt" 2>&1) &
+GAME_PID=$!
+BLUE_WIN=$(window_of "$GAME_PID") || fail "no host window"
+wait_for_line "$WORK/out.txt" "Waiting for a player on port $PORT" 30
+sleep 1.5  # the first frames
+shoot "$BLUE_WIN" waiting
+
+(cd "$RED" && XDG_CONFIG_HOME=$RED/config XDG_STATE_HOME=$RED/state exec "$OVU_BIN" --join "127.0.0.1:$PORT" \
+   < /dev/null > "$RED/out.txt" 2>&1) &
+RED_PID=$!
+RED_WIN=$(window_of "$RED_PID") || fail "no joining window"
+xdotool windowmove "$BLUE_WIN" 0 0
+xdotool windowmove "$RED_WIN" 620 0
+wait_for_line "$RED/out.txt" "Connected to 127.0.0.1" 30
+wait_for_line "$WORK/out.txt" "A player joined from 127.0.0.1" 30
+grep -qF "You drive the red car" "$RED/out.txt" || fail "the joiner does not drive the red car"
+
+# The waiting screen said so; the joiner's window shows its match (the picture differs).
+tesseract "$WORK/waiting.png" "$WORK/waiting" --psm 6 > /dev/null 2>&1 || fail "tesseract could not read the screen"
+grep -qi "waiting for a player" "$WORK/waiting.txt" || fail "the host's window reads '$(cat "$WORK/waiting.txt")'"
+
+# A goal forced on the host once the kick-off (5.3 s of match time) is over: both count it.
+sleep 6
+press "$BLUE_WIN" j
+wait_for_line "$WORK/out.txt" "Goal for " 20
+# The kick is strong: the ball may fly into the red goal or rebound into the blue one.
+goal=$(grep -m 1 -F "Goal for " "$WORK/out.txt")
+case "$goal" in "Goal for blue: 1 : 0" | "Goal for red: 0 : 1") ;; *) fail "the host counted '$goal'" ;; esac
+wait_for_line "$RED/out.txt" "$goal" 20
+
+# P does not pause online; it says so.
+press "$BLUE_WIN" p
+sleep 0.3
+shoot "$BLUE_WIN" no-pause
+tesseract "$WORK/no-pause.png" "$WORK/no-pause" --psm 6 > /dev/null 2>&1 || true
+grep -qi "no pause" "$WORK/no-pause.txt" || fail "after P the host's window reads '$(cat "$WORK/no-pause.txt")'"
+
+# After the goal's kick-off the red car drives at the ball, which lies between the two cars.
+# The host's view is still while nobody drives, and changes while the joiner holds W on its
+# own window.
+sleep 5
+shoot "$BLUE_WIN" still-a
+sleep 1
+shoot "$BLUE_WIN" still-b
+hold "$RED_WIN" w
+sleep 3
+release w
+sleep 0.5
+shoot "$BLUE_WIN" driven
+# The middle of the host's view, below the scoreboard and above the boost gauge.
+CROP=560x200+0+80
+idle=$(difference still-a still-b "$CROP")
+moved=$(difference still-b driven "$CROP")
+echo "host's view: idle change $idle, change while red drove $moved"
+check "$moved" gt 0.02 "the host's view barely changed while the red car drove"
+check "$moved" gt "$(awk -v a="$idle" 'BEGIN { print 3 * a }')" "the host's view changed as much without driving"
+
+# The host's match length on both; the same result on both.
+wait_for_line "$WORK/out.txt" "Match over: " 90
+wait_for_line "$RED/out.txt" "Match over: " 30
+blue_result=$(grep -F "Match over: " "$WORK/out.txt")
+red_result=$(grep -F "Match over: " "$RED/out.txt")
+[ "$blue_result" = "$red_result" ] || fail "the host saw '$blue_result', the joiner '$red_result'"
+BLUE_REPLAY=$WORK/state/ovu/last-match.ovureplay
+RED_REPLAY=$RED/state/ovu/last-match.ovureplay
+[ -s "$BLUE_REPLAY" ] || fail "the host wrote no replay"
+[ -s "$RED_REPLAY" ] || fail "the joiner wrote no replay"
+cmp "$BLUE_REPLAY" "$RED_REPLAY" || fail "the two replays differ"
+"$OVU_SIM" --verify-replay "$BLUE_REPLAY" > "$WORK/verify.txt" 2>&1 || fail "the replay does not verify: $(cat "$WORK/verify.txt")"
+
+# A rematch waits for both players.
+press "$BLUE_WIN" Return
+wait_for_line "$WORK/out.txt" "Waiting for the other player" 10
+sleep 1
+grep -qF "Another match begins" "$WORK/out.txt" && fail "a rematch began with one player asking"
+press "$RED_WIN" Return
+wait_for_line "$WORK/out.txt" "Another match begins" 10
+wait_for_line "$RED/out.txt" "Another match begins" 10
+
+# The joiner leaves with Escape; the host hears of it.
+press "$RED_WIN" Escape
+wait_for_line "$WORK/out.txt" "The other player left" 15
+deadline=$((SECONDS + 30))
+while kill -0 "$RED_PID" 2>/dev/null; do
+  [ $SECONDS -lt $deadline ] || fail "the joiner did not end after Escape"
+  sleep 0.1
+done
+set +e; wait "$RED_PID"; red_status=$?; set -e
+RED_PID=
+[ "$red_status" -eq 0 ] || fail "the joiner ended with status $red_status"
+press "$BLUE_WIN" Escape
+wait_for_exit 30
+[ "$GAME_STATUS" -eq 0 ] || fail "the host ended with status $GAME_STATUS"
+echo "online: ok"
