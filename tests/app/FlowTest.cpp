@@ -15,8 +15,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <cstdio>
 #include <vector>
 
@@ -422,15 +420,13 @@ TEST_F(RematchTest, ARematchIsRecordedAndAnUnplayedOneKeepsTheLastReplay)
         playAgain();
     }
 
-    std::ifstream before(path, std::ios::binary);
-    const std::string finished((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    const std::string finished = fileBytes(path);
     playUntil(now + 2.0); // into the kick-off, then the window closes
     ASSERT_TRUE(match->state().kickoffActive);
     game->quit();
     game->run();
     closeGame();
-    std::ifstream after(path, std::ios::binary);
-    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), finished);
+    EXPECT_EQ(fileBytes(path), finished);
 }
 
 // The names the driver would give a new buffer, texture and vertex array now.

@@ -13,17 +13,8 @@
 #include "tests/support/TempDir.h"
 
 #include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The title menus in a real GL window, fed as the game feeds them: key events through the
 // game's keyboard into input frames, pad commands as the pads give them (no key), and the
@@ -158,8 +149,8 @@ TEST_F(MenuTest, SettingsAreSavedToThePlayersFileAndTheFocusIsDrawn)
     keys({GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP,
           GLFW_KEY_UP, GLFW_KEY_ENTER});
     EXPECT_EQ(menus->saveError(), "");
-    EXPECT_EQ(fileText(files.playerSettings), "; shipped\n[audio]\nvolume = 0.50\n[mods]\nkept = 1\n");
-    EXPECT_EQ(fileText(shipped), "; shipped\n[audio]\nvolume = 0.8\n[mods]\nkept = 1\n");
+    EXPECT_EQ(fileBytes(files.playerSettings), "; shipped\n[audio]\nvolume = 0.50\n[mods]\nkept = 1\n");
+    EXPECT_EQ(fileBytes(shipped), "; shipped\n[audio]\nvolume = 0.8\n[mods]\nkept = 1\n");
 
     // The focus frame is drawn in the game's red around the focused widget.
     const std::vector<uint8_t> pixels = readPixels();

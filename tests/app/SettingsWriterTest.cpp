@@ -7,22 +7,12 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> folderEntries(const std::string& dir)
 {
@@ -155,12 +145,12 @@ TEST(SettingsWriter, SavingMakesThePlayersFileFromTheShippedOneFirst)
     const std::string player = dir.path() + "/config/ovu/settings.ini";
     std::string error;
     ASSERT_TRUE(saveSettings(player, shipped, {{"audio", "muted", "true"}}, error)) << error;
-    EXPECT_EQ(fileText(player), editSettingsText(kPlayerFile, {{"audio", "muted", "true"}}));
-    EXPECT_EQ(fileText(shipped), kPlayerFile);
+    EXPECT_EQ(fileBytes(player), editSettingsText(kPlayerFile, {{"audio", "muted", "true"}}));
+    EXPECT_EQ(fileBytes(shipped), kPlayerFile);
 
     // From then on the player's own file is the one edited.
     ASSERT_TRUE(saveSettings(player, shipped, {{"audio", "volume", "0.1"}}, error)) << error;
-    EXPECT_EQ(fileText(player), editSettingsText(kPlayerFile, {{"audio", "muted", "true"}, {"audio", "volume", "0.1"}}));
+    EXPECT_EQ(fileBytes(player), editSettingsText(kPlayerFile, {{"audio", "muted", "true"}, {"audio", "volume", "0.1"}}));
     EXPECT_EQ(folderEntries(dir.path() + "/config/ovu"), std::vector<std::string>{"settings.ini"});
 }
 
@@ -174,7 +164,7 @@ TEST(SettingsWriter, AFailedSaveLeavesTheOldFileWholeAndSaysWhy)
     EXPECT_FALSE(saveSettings(player, "", {{"audio", "muted", "true"}, {"audio", "volume", "7"}}, error));
     EXPECT_EQ(error, "Could not save the settings to '" + player +
                          "': [audio] volume: '7' is not from 0 to 1");
-    EXPECT_EQ(fileText(player), kPlayerFile);
+    EXPECT_EQ(fileBytes(player), kPlayerFile);
 
     // A full disk, as a file size limit: the write fails half way, the old file stays and
     // the temporary file is gone.
@@ -192,7 +182,7 @@ TEST(SettingsWriter, AFailedSaveLeavesTheOldFileWholeAndSaysWhy)
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(saved);
     EXPECT_EQ(error, "Could not save the settings to '" + player + "': File too large");
-    EXPECT_EQ(fileText(player), bigFile);
+    EXPECT_EQ(fileBytes(player), bigFile);
     EXPECT_EQ(folderEntries(dir.path() + "/ovu"), std::vector<std::string>{"settings.ini"});
 
     // No shipped file to start from, and nowhere to keep one.

@@ -3,19 +3,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> filesIn(const std::string& dir)
 {
@@ -33,7 +25,7 @@ TEST_F(MatchSimTest, CaptureIsTheWorldInBulletsOwnFormat)
     stepTicks(10);
     const std::string path = dir.path() + "/capture.bullet";
     ASSERT_TRUE(match.writeCapture(path));
-    const std::string bytes = readFile(path);
+    const std::string bytes = fileBytes(path);
     EXPECT_EQ(bytes.substr(0, 6), "BULLET");
     EXPECT_GT(bytes.size(), 5000u);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"capture.bullet"}); // nothing half-written left
@@ -50,7 +42,7 @@ TEST_F(MatchSimTest, AnOldCaptureIsReplacedWhole)
     TempDir dir;
     const std::string path = dir.write("old.bullet", std::string(200000, 'x'));
     ASSERT_TRUE(match.writeCapture(path));
-    const std::string bytes = readFile(path);
+    const std::string bytes = fileBytes(path);
     EXPECT_EQ(bytes.substr(0, 6), "BULLET");
     EXPECT_EQ(bytes.find(std::string(100, 'x')), std::string::npos);
 }
@@ -83,6 +75,6 @@ TEST_F(MatchSimTest, AFailedWriteLeavesThePreviousCaptureWhole)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_FALSE(written);
-    EXPECT_EQ(readFile(path), old);
+    EXPECT_EQ(fileBytes(path), old);
     EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"capture.bullet"});
 }

@@ -18,6 +18,9 @@ private:
     std::string root;
 };
 
+// A file's whole contents as bytes; empty when it cannot be read.
+std::string fileBytes(const std::string& path);
+
 // Runs the body with the working directory switched to dir, then switches back.
 class ScopedWorkingDirectory {
 public:
