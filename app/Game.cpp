@@ -416,8 +416,9 @@ void Game::update(const InputFrame& input)
         // of its first paused frame.
         if (sound)
             sound->onFrame(matchFlow.holdsMatch()); // the help holds a match too
-        // The clock ran out: the recording is written and the result shown.
-        if (currentMatch->isOver()) {
+        // The clock ran out: the recording is written and the result shown (unless a replay
+        // was just left for the title).
+        if (currentMatch->isOver() && !showsTitle()) {
             writeRecording();
             matchFlow.matchOver();
         }

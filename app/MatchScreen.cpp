@@ -82,8 +82,10 @@ void MatchScreen::replayKeys(const InputFrame& input)
             replay.togglePause();
         else if (key.key == GLFW_KEY_RIGHT)
             stepRequested = true;
-        else if (key.key == GLFW_KEY_ESCAPE)
-            game.leaveReplay();
+        else if (key.key == GLFW_KEY_ESCAPE) {
+            game.leaveReplay(); // the replay is gone now: nothing more of it may be touched
+            return;
+        }
     }
 }
 
@@ -140,8 +142,11 @@ void MatchScreen::update(const InputFrame& input)
     MatchFlow& flow = game.flow();
     if (input.anyPress)
         flow.keyPressed();
-    if (replay)
+    if (replay) {
         replayKeys(input);
+        if (game.replay() != replay)
+            return; // left for the title: this screen's frame is over
+    }
     for (const CommandInput& c : input.commands) {
         // The viewer's keys of a replay are its own, not the game's.
         if (!(replay && c.key >= 0 && ReplayPlayer::isViewerKey(c.key)))
