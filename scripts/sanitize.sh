@@ -37,8 +37,21 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 asan_options="check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
-ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L "$labels"
+log=$build_dir/sanitized-tests.log
+if ! ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L "$labels" 2>&1 | tee "$log"; then
+  # LeakSanitizer's own tracer now and then crashes at the exit of a test that passed ("Tracer
+  # caught signal"): a failure of the tool, not a finding. Only then are the failed tests run
+  # once more; a failed assertion or any sanitizer report fails the run as it stands.
+  if grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
+     ! grep -qE '^\[  FAILED  \]|ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error' "$log"; then
+    echo "sanitizer run: LeakSanitizer's tracer crashed; the failed tests once more"
+    ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
+      ctest --test-dir "$build_dir" --output-on-failure --rerun-failed
+  else
+    exit 1
+  fi
+fi
 # The game binary itself without leak checking: GLFW unloads the GL driver at exit, and
 # LeakSanitizer can then neither name nor suppress what the driver kept. The game's own
 # objects are leak-checked by the tests above, which keep the libraries loaded.
