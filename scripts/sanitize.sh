@@ -36,7 +36,11 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-asan_options="check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: the GL driver's dynamic thread-local blocks confuse the sanitizer's
+# own bookkeeping of them (a stale entry with a wild range), and LeakSanitizer's tracer then
+# crashes at the exit of a test that passed. The blocks are heap allocations all the same, so
+# what they point to is still scanned.
+asan_options="check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 log=$build_dir/sanitized-tests.log
 if ! ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
   ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L "$labels" 2>&1 | tee "$log"; then
