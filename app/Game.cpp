@@ -178,7 +178,7 @@ bool Game::start(std::string& error)
             return false;
     }
     if (options.startOnTitle) {
-        titleScreen = std::make_unique<TitleScreen>(*this, options.menuFiles);
+        menus();
         matchFlow.showTitle();
         recorded = true; // no match played yet: nothing to record
     } else {
@@ -241,10 +241,15 @@ void Game::watchReplay(std::unique_ptr<ReplayPlayer> replay)
     startNextMatch();
 }
 
-void Game::showTitle()
+TitleScreen& Game::menus()
 {
     if (!titleScreen)
-        return;
+        titleScreen = std::make_unique<TitleScreen>(*this, options.menuFiles);
+    return *titleScreen;
+}
+
+void Game::showTitle()
+{
     writeRecording(); // a match left unfinished is kept as far as it went
     recorded = true;
     if (replayPlayer) {
@@ -252,7 +257,7 @@ void Game::showTitle()
         replayPlayer.reset();
         wireSources();
     }
-    titleScreen->showTitle();
+    menus().showTitle();
     matchFlow.showTitle();
 }
 
@@ -406,6 +411,13 @@ void Game::update(const InputFrame& input)
         onlineScreen->update(input);
         if (sound)
             sound->onFrame(false); // online play never pauses
+        if (onlineLeftForTitle) {
+            // The other player was told in the frame; nothing of online play is used after it.
+            onlineLeftForTitle = false;
+            onlineScreen.reset();
+            options.online.active = false;
+            showTitle();
+        }
     } else if (showsTitle()) {
         if (sound)
             sound->onFrame(true); // no match under the menus: silence
@@ -419,8 +431,7 @@ void Game::update(const InputFrame& input)
         // The clock ran out: the recording is written and the result shown (unless a replay
         // was just left for the title).
         if (currentMatch->isOver() && !showsTitle()) {
-            writeRecording();
-            matchFlow.matchOver();
+            endMatch();
         }
     } else {
         resultScreen->update(input);
@@ -460,6 +471,13 @@ int Game::run()
         return onlineScreen->failed() ? 1 : 0;
     }
     return 0;
+}
+
+void Game::endMatch()
+{
+    writeRecording();
+    matchFlow.matchOver();
+    resultScreen->resultBegins();
 }
 
 void Game::writeRecording()
@@ -551,7 +569,7 @@ int runGame(int argc, const char* const* argv)
     if (!game)
         return failStartup(error);
 
-    // One match after another until the player quits (Escape twice in a match, once on its
+    // One match after another until the player quits (from the pause menu, or Escape on a
     // result) or closes the window. A replay is watched once; its result stays until Escape.
     return game->run();
 }

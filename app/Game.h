@@ -78,6 +78,9 @@ public:
     bool running() const;
     void quit();
 
+    // The match's clock ran out: its recording is written, its result and the result's menu
+    // show.
+    void endMatch();
     // One match after the last (a rematch): the same settings, the view readied for its
     // first kick-off, a new recording.
     void startNextMatch();
@@ -88,6 +91,9 @@ public:
     void playMatch(bool computerBlue, bool computerRed, BotLevel level);
     void watchReplay(std::unique_ptr<ReplayPlayer> replay);
     void showTitle();
+    // The end of online play for the title (the player left it from its menu); the online
+    // screen goes once the frame that asked for it is over.
+    void leaveOnlineForTitle() { onlineLeftForTitle = true; }
     // The end of watching a replay: back to the title when it was chosen there, otherwise
     // the end of the game (a replay named on the command line).
     void leaveReplay();
@@ -119,8 +125,10 @@ public:
     OnlineScreen* online() { return onlineScreen.get(); }
     bool showsResult() const;
     bool showsTitle() const;
-    // The title screen; null when the game did not open on it.
+    // The title screen; null until the game opens on it or a menu is first shown over a match.
     const TitleScreen* title() const { return titleScreen.get(); }
+    // The menus (the title's, the pause menu, the result's), made when first needed.
+    TitleScreen& menus();
     // The game's clock (the options' seam), in seconds.
     double clockNow() const;
 
@@ -154,6 +162,7 @@ private:
     std::unique_ptr<OnlineScreen> onlineScreen;
     std::unique_ptr<TitleScreen> titleScreen;
     bool recorded = false; // the current match's recording is written
+    bool onlineLeftForTitle = false;
     int64_t clockAtStart = 0; // the current match's remaining ticks when it began
 };
 

@@ -14,9 +14,18 @@ struct MenuFiles {
     std::string replayFolder;    // the replay library
 };
 
-// What the player chose on the title screen.
+// What the player chose on the title screen, or on a menu over a match.
 struct MenuChoice {
-    enum class Action { None, Play, WatchReplay, Quit } action = Action::None;
+    enum class Action {
+        None,
+        Play,        // a match (the title)
+        WatchReplay, // a recorded match (the replay library)
+        Quit,
+        Resume,      // the pause menu closes; the match goes on
+        Controls,    // the controls help, over the paused match
+        Leave,       // the match ends; the title shows
+        PlayAgain,   // another match (the result)
+    } action = Action::None;
     bool computerBlue = false;  // Play: the cars the computer drives
     bool computerRed = false;
     BotLevel level = BotLevel::Normal;
@@ -24,11 +33,15 @@ struct MenuChoice {
 };
 
 // The title screen and the pages behind it: against the computer, online, settings and the
-// replay library. A screen of the game's flow: update(input) builds the frame's widgets and
-// may change anything; draw() only draws them.
+// replay library; and the menus over a match: the pause menu (whose Settings is the title's
+// settings page) and the result's. A screen of the game's flow: update(input) builds the
+// frame's widgets and may change anything; draw() only draws them.
 class Menus {
 public:
-    enum class Page { Title, Computer, Online, Settings, Replays };
+    enum class Page { Title, Computer, Online, Settings, Replays, Pause, Result };
+
+    // The word that tells the player Q quits at once from the pause menu.
+    static constexpr const char* kQuitKeyHint = "Q  quits at once";
 
     Menus(MenuUi& ui, GameSettings settings, MenuFiles files);
 
@@ -47,6 +60,11 @@ public:
     bool waitingForKey() const { return rebindingCar >= 0; }
     // Back to the title page, its first entry focused (the game returns here after a match).
     void showTitle() { open(Page::Title); }
+    // The pause menu over a match: Resume, Controls, Settings, Leave to the title, Quit; online
+    // (where nothing pauses) only Leave and Quit. Escape on it resumes.
+    void showPause(bool online);
+    // The result's menu: Play again (focused), Title, Quit. Escape on it quits.
+    void showResult();
     // A line under the replay library (a replay that could not be opened).
     void tellLibrary(const std::string& message) { libraryMessage = message; }
 
@@ -60,6 +78,9 @@ private:
     void online();
     void settingsPage(const MenuInput& input);
     void replaysPage(MenuChoice& choice);
+    void pausePage(MenuChoice& choice);
+    void resultPage(MenuChoice& choice);
+    void buildFrame(const MenuInput& input, double seconds, MenuChoice& choice);
     bool backPressed(const MenuInput& input);
     void save();
 
@@ -68,6 +89,8 @@ private:
     GameSettings saved;
     MenuFiles files;
     Page current = Page::Title;
+    Page settingsBack = Page::Title;   // where the settings page's Back leads
+    bool onlinePause = false;          // the pause menu of online play: the match runs on
     bool pageOpened = true;            // focus the page's first widget on its first frame
     bool backWasHeld = true;           // a held Escape from before acts on release only once
     bool leftHeld = false, rightHeld = false;     // last frame
