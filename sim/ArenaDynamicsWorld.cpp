@@ -140,7 +140,7 @@ void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 // Sweeps the body's shape, without turning it, from its pose along its step, against each
 // object in the world's fixed order (another moving body with the motion relative to it), and
 // reports where it first touches each one it closes on.
-void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
+void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped)
 {
     hits.clear();
     if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex())
@@ -165,6 +165,8 @@ void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
                              : !TestAabbAgainstAabb2(sweptMin, sweptMax, obstacle.boundsMin, obstacle.boundsMax))
             continue;
 
+        if (skipped && std::binary_search(skipped->begin(), skipped->end(), idPair(&body, other)))
+            continue;
         const btTransform to(from.getBasis(), from.getOrigin() + relative);
         SweepResult result(from.getOrigin(), to.getOrigin(), getDispatchInfo().m_allowedCcdPenetration);
         objectQuerySingle(shape, from, to, other, other->getCollisionShape(), other->getWorldTransform(), result, 0.0f);
@@ -175,11 +177,16 @@ void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
     }
 }
 
+std::pair<int, int> ArenaDynamicsWorld::idPair(const btCollisionObject* x, const btCollisionObject* y)
+{
+    const int a = x->getUserIndex();
+    const int b = y->getUserIndex();
+    return {std::min(a, b), std::max(a, b)};
+}
+
 std::pair<int, int> ArenaDynamicsWorld::pairOf(const btPersistentManifold* manifold)
 {
-    const int a = manifold->getBody0()->getUserIndex();
-    const int b = manifold->getBody1()->getUserIndex();
-    return {std::min(a, b), std::max(a, b)};
+    return idPair(manifold->getBody0(), manifold->getBody1());
 }
 
 bool ArenaDynamicsWorld::isPredicted(const btPersistentManifold* manifold) const
@@ -316,11 +323,8 @@ void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
     fractions.assign(static_cast<size_t>(count), 1.0f);
     for (int i = 0; i < count; ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        sweep(*body, timeStep);
+        sweep(*body, timeStep, &touching);
         for (const Hit& hit : hits) {
-            const int a = body->getUserIndex(), b = hit.other->getUserIndex();
-            if (std::binary_search(touching.begin(), touching.end(), std::make_pair(std::min(a, b), std::max(a, b))))
-                continue;
             fractions[static_cast<size_t>(i)] = std::min(fractions[static_cast<size_t>(i)], hit.fraction);
             for (int j = 0; j < count; ++j)
                 if (m_nonStaticRigidBodies[j] == hit.other)

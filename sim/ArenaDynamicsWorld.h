@@ -80,10 +80,12 @@ private:
     // Finds the obstacles if they changed and the moving ones' bounds: before each pass of
     // sweeps, while no body moves.
     void prepareSweeps();
-    // The hits in the world's order, in `hits`, valid until the next sweep.
-    void sweep(btRigidBody& body, btScalar timeStep);
+    // The hits in the world's order, in `hits`, valid until the next sweep; pairs of ids in
+    // `skipped` (sorted) are not swept.
+    void sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped = nullptr);
     bool obstacleCountChanged() const;
     void findObstacles();
+    static std::pair<int, int> idPair(const btCollisionObject* x, const btCollisionObject* y); // lower first
     static std::pair<int, int> pairOf(const btPersistentManifold* manifold); // ids, lower first
     bool isPredicted(const btPersistentManifold* manifold) const;
     void sortManifolds();
