@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/NearPlaneAlgorithm.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <functional>
@@ -59,12 +61,13 @@ private:
     };
 
     // What a body can be swept against: every object that responds to contacts, in the world's
-    // order, with the bounds of those that never move.
+    // order, with its bounds (a moving one's as of this pass of sweeps) or its plane.
     struct Obstacle {
         btCollisionObject* object;
         const btRigidBody* moving; // null for an object that never moves
-        bool plane;
-        btVector3 boundsMin, boundsMax; // of one that never moves
+        bool isPlane;
+        btVector3 boundsMin, boundsMax; // of one that is not a plane
+        WorldPlane plane;               // of one that is
     };
 
     // A manifold with its place in the solving order: the pair of ids, then predicted ones
@@ -74,10 +77,15 @@ private:
         btPersistentManifold* manifold;
     };
 
-    // The hits in the world's order, in `hits`, valid until the next sweep.
-    void sweep(btRigidBody& body, btScalar timeStep);
+    // Finds the obstacles if they changed and the moving ones' bounds: before each pass of
+    // sweeps, while no body moves.
+    void prepareSweeps();
+    // The hits in the world's order, in `hits`, valid until the next sweep; pairs of ids in
+    // `skipped` (sorted) are not swept.
+    void sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped = nullptr);
     bool obstacleCountChanged() const;
     void findObstacles();
+    static std::pair<int, int> idPair(const btCollisionObject* x, const btCollisionObject* y); // lower first
     static std::pair<int, int> pairOf(const btPersistentManifold* manifold); // ids, lower first
     bool isPredicted(const btPersistentManifold* manifold) const;
     void sortManifolds();
