@@ -221,6 +221,10 @@ void MatchScreen::update(const InputFrame& input)
             TitleScreen& menus = game.menus();
             menus.showPause(false);
             menus.settleMenus(input);
+            if (menus.quitKeyPressed(input, true)) { // Escape and Q typed within a frame
+                game.quit();
+                return;
+            }
         }
     }
 

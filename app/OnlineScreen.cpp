@@ -326,6 +326,10 @@ void OnlineScreen::follow(const InputFrame& frame)
         menuOpen = false;
         for (const CommandInput& c : frame.commands)
             command(c, now);
+        if (menuOpen && game.menus().quitKeyPressed(frame, true)) { // Escape and Q within a frame
+            leave();
+            game.quit();
+        }
     }
     const InputFrame& input = menuShown ? withMenu : frame;
     if (left)

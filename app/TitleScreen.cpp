@@ -57,13 +57,17 @@ MenuChoice TitleScreen::updateMenus(const InputFrame& input)
     return choice;
 }
 
-bool TitleScreen::quitKeyPressed(const InputFrame& input) const
+bool TitleScreen::quitKeyPressed(const InputFrame& input, bool openedByEscape) const
 {
     if (pages.page() != Menus::Page::Pause || pages.waitingForKey())
         return false;
+    // A menu opened in this frame by Escape's release hears only the keys after it.
+    bool open = !openedByEscape;
     for (const KeyInput& key : input.keys) {
-        if (key.key == GLFW_KEY_Q && key.action == GLFW_PRESS)
+        if (open && key.key == GLFW_KEY_Q && key.action == GLFW_PRESS)
             return true;
+        if (key.key == GLFW_KEY_ESCAPE && key.action == GLFW_RELEASE)
+            open = true;
     }
     return false;
 }

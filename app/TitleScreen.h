@@ -32,8 +32,9 @@ public:
     void showResult() { pages.showResult(); }
     MenuChoice updateMenus(const InputFrame& input);
     // Q was pressed while the pause menu itself shows (not its settings page): the game ends
-    // at once, as the menu says.
-    bool quitKeyPressed(const InputFrame& input) const;
+    // at once, as the menu says. `openedByEscape`: the menu opened in this frame, at Escape's
+    // release; only a Q after that counts.
+    bool quitKeyPressed(const InputFrame& input, bool openedByEscape = false) const;
     // Puts the menu's first frames together without input (a menu opened by a key whose
     // commands the match took), so that it can be drawn in the frame that opened it and the
     // next key acts on its focused entry.
