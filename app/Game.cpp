@@ -248,6 +248,28 @@ TitleScreen& Game::menus()
     return *titleScreen;
 }
 
+bool Game::playOnline(bool host, const std::string& address, std::string& error)
+{
+    OnlineRequest request = options.online;
+    request.active = true;
+    request.host = host;
+    request.fromTitle = true;
+    request.port = static_cast<uint16_t>(gameSettings.networkPort);
+    if (!host)
+        splitHostAndPort(address, request.port, request.address, request.port);
+    replayPlayer.reset();
+    const OnlineRequest before = options.online;
+    options.online = request;
+    wireSources(); // no computer car, no local recording: online play records itself
+    onlineScreen = OnlineScreen::open(*this, request, error);
+    if (!onlineScreen) {
+        options.online = before;
+        wireSources();
+        return false;
+    }
+    return true;
+}
+
 void Game::showTitle()
 {
     writeRecording(); // a match left unfinished is kept as far as it went
@@ -374,8 +396,11 @@ InputFrame Game::readInput()
 
 void Game::update(const InputFrame& input)
 {
-    // The game's own commands act on every screen.
+    // The game's own commands act on every screen (not on keys typed as text).
+    const bool typing = !onlineScreen && showsTitle() && titleScreen->typing();
     for (const CommandInput& c : input.commands) {
+        if (typing && c.key >= 0)
+            continue;
         switch (c.command) {
         case Command::Mute:
             if (sound)
@@ -544,20 +569,26 @@ int runGame(int argc, const char* const* argv)
     options.captureFile = writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
     // The title menu, unless a replay or --match says what to do.
     options.startOnTitle = !options.replay && !commandLine.startMatch && settings.startOnTitle;
-    options.menuFiles = {playerSettingsFile(currentPathEnvironment()), "assets/settings.ini", replayLibraryFolder(paths)};
+    options.menuFiles.playerSettings = playerSettingsFile(currentPathEnvironment());
+    options.menuFiles.shippedSettings = "assets/settings.ini";
+    options.menuFiles.replayFolder = replayLibraryFolder(paths);
+    // Online play, from the command line now or from the title's Online page later.
+    OnlineRequest& online = options.online;
+    const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
+    online.port = settingsPort;
+    online.inputDelay = settings.inputDelay;
+    online.replayFile = options.replayFile;
+    online.libraryFolder = options.libraryFolder;
+    online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
+    options.menuFiles.recentAddresses = online.stateFolder + "/recent-addresses.txt";
     if (commandLine.host || !commandLine.joinAddress.empty()) {
-        OnlineRequest& online = options.online;
         online.active = true;
         options.startOnTitle = false; // straight into online play
         online.host = commandLine.host;
-        const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
-        online.port = commandLine.hostPort > 0 ? static_cast<uint16_t>(commandLine.hostPort) : settingsPort;
+        if (commandLine.hostPort > 0)
+            online.port = static_cast<uint16_t>(commandLine.hostPort);
         if (!online.host)
             splitHostAndPort(commandLine.joinAddress, settingsPort, online.address, online.port);
-        online.inputDelay = settings.inputDelay;
-        online.replayFile = options.replayFile;
-        online.libraryFolder = options.libraryFolder;
-        online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
     }
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.

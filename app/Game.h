@@ -51,7 +51,8 @@ struct GameOptions {
     std::unique_ptr<ReplayPlayer> replay; // a recorded match to watch instead of playing
     std::string captureFile;         // the physics capture written at the end; empty: none
     std::function<void(const char* stage)> stageDone; // told as each start-up stage is done
-    OnlineRequest online;            // a match against a player on another machine
+    OnlineRequest online;            // a match against a player on another machine (when active);
+                                     // otherwise what the title's Online page starts from
     bool startOnTitle = false;       // open on the title menu instead of a match
     MenuFiles menuFiles;             // the files the menus read and write
 };
@@ -90,6 +91,10 @@ public:
     // match left unfinished is recorded). Each readies the view for what follows.
     void playMatch(bool computerBlue, bool computerRed, BotLevel level);
     void watchReplay(std::unique_ptr<ReplayPlayer> replay);
+    // Online play chosen on the title: host on the settings' port, or join `address` (HOST or
+    // HOST:PORT), as --host and --join do; leaving it returns to the title. False with a
+    // one-line `error` when the network cannot be opened.
+    bool playOnline(bool host, const std::string& address, std::string& error);
     void showTitle();
     // The end of online play for the title (the player left it from its menu); the online
     // screen goes once the frame that asked for it is over.

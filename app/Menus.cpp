@@ -1,5 +1,6 @@
 #include "app/Menus.h"
 
+#include "app/RecentAddresses.h"
 #include "app/SettingsWriter.h"
 
 #include <imgui.h>
@@ -56,11 +57,18 @@ void Menus::open(Page page)
         settingsBack = Page::Title;
     current = page;
     pageOpened = true;
+    typingText = false;
     rebindingCar = -1;
     rebindMessage.clear();
     savedMessage.clear();
     if (page == Page::Replays)
         library = listReplays(files.replayFolder);
+    if (page == Page::Online) {
+        onlineMessage.clear();
+        recent = files.recentAddresses.empty() ? std::vector<std::string>{} : readRecentAddresses(files.recentAddresses);
+        const std::string first = recent.empty() ? std::string() : recent.front();
+        std::snprintf(addressField, sizeof addressField, "%s", first.c_str());
+    }
 }
 
 bool Menus::backPressed(const MenuInput& input)
@@ -121,7 +129,7 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
         }
         rebindingCar = -1;
         backWasHeld = true;
-    } else if (back && !rebinding) {
+    } else if (back && !rebinding && !typingText) { // Escape in a text field only ends the typing
         switch (current) {
         case Page::Title: break;
         case Page::Pause: choice.action = MenuChoice::Action::Resume; break; // Escape again resumes
@@ -163,7 +171,7 @@ void Menus::buildFrame(const MenuInput& input, double seconds, MenuChoice& choic
     switch (current) {
     case Page::Title: title(choice); break;
     case Page::Computer: computer(choice); break;
-    case Page::Online: online(); break;
+    case Page::Online: online(choice); break;
     case Page::Settings: settingsPage(input); break;
     case Page::Replays: replaysPage(choice); break;
     case Page::Pause: pausePage(choice); break;
@@ -297,15 +305,55 @@ void Menus::computer(MenuChoice& choice)
         open(Page::Title);
 }
 
-void Menus::online()
+void Menus::join(MenuChoice& choice, const std::string& address)
+{
+    if (!validJoinAddress(address)) {
+        onlineMessage = "Not an address to join: '" + address + "' (HOST or HOST:PORT)";
+        return;
+    }
+    choice.action = MenuChoice::Action::Online;
+    choice.host = false;
+    choice.address = address;
+    // Kept as it is chosen: a host that does not answer is still the one the player meant.
+    recent = withRecentAddress(recent, address);
+    std::string error;
+    if (!files.recentAddresses.empty() && !writeRecentAddresses(files.recentAddresses, recent, error))
+        onlineMessage = error;
+}
+
+void Menus::online(MenuChoice& choice)
 {
     ImGui::TextUnformatted("Online");
     ImGui::Separator();
-    ImGui::TextWrapped("Playing over the network is not in this version of the game yet. Two players share "
-                       "this keyboard, or a pad each.");
-    const bool back = bigButton("Back");
+    const std::string hostLabel = "Host on port " + std::to_string(chosen.networkPort);
+    const bool host = bigButton(hostLabel.c_str());
     focusIfOpened();
-    if (back)
+    if (host) {
+        choice.action = MenuChoice::Action::Online;
+        choice.host = true;
+    }
+    ImGui::TextUnformatted("Join (HOST or HOST:PORT)");
+    ImGui::PushItemWidth(-FLT_MIN);
+    const bool entered = ImGui::InputText("##address", addressField, sizeof addressField,
+                                          ImGuiInputTextFlags_CharsNoBlank | ImGuiInputTextFlags_EnterReturnsTrue |
+                                              ImGuiInputTextFlags_AutoSelectAll);
+    typingText = ImGui::IsItemActive();
+    ImGui::PopItemWidth();
+    if (bigButton("Join") || entered)
+        join(choice, addressField);
+    if (!recent.empty())
+        ImGui::TextUnformatted("Joined last");
+    for (size_t i = 0; i < recent.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (bigButton(recent[i].c_str())) {
+            const std::string address = recent[i]; // join() reorders the list
+            join(choice, address);
+        }
+        ImGui::PopID();
+    }
+    if (!onlineMessage.empty())
+        ImGui::TextWrapped("%s", onlineMessage.c_str());
+    if (bigButton("Back"))
         open(Page::Title);
 }
 

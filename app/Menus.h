@@ -12,6 +12,7 @@ struct MenuFiles {
     std::string playerSettings;  // $XDG_CONFIG_HOME/ovu/settings.ini ("" when there is no home)
     std::string shippedSettings; // assets/settings.ini
     std::string replayFolder;    // the replay library
+    std::string recentAddresses; // the addresses joined last (app/RecentAddresses.h); "": none kept
 };
 
 // What the player chose on the title screen, or on a menu over a match.
@@ -25,11 +26,14 @@ struct MenuChoice {
         Controls,    // the controls help, over the paused match
         Leave,       // the match ends; the title shows
         PlayAgain,   // another match (the result)
+        Online,      // host (`host`) or join `address` over the network
     } action = Action::None;
     bool computerBlue = false;  // Play: the cars the computer drives
     bool computerRed = false;
     BotLevel level = BotLevel::Normal;
     std::string replayFile;     // WatchReplay
+    bool host = false;          // Online: wait for a player; otherwise join `address`
+    std::string address;        // Online: HOST or HOST:PORT
 };
 
 // The title screen and the pages behind it: against the computer, online, settings and the
@@ -67,6 +71,12 @@ public:
     void showResult();
     // A line under the replay library (a replay that could not be opened).
     void tellLibrary(const std::string& message) { libraryMessage = message; }
+    // A line on the Online page (the network could not be opened).
+    void tellOnline(const std::string& message) { onlineMessage = message; }
+    // The addresses the Online page offers, newest first.
+    const std::vector<std::string>& recentAddresses() const { return recent; }
+    // A text field is being typed into: keys are letters, not the game's commands.
+    bool typing() const { return typingText; }
 
 private:
     void open(Page page);
@@ -75,7 +85,8 @@ private:
     void title(MenuChoice& choice);
     void levelChoice();
     void computer(MenuChoice& choice);
-    void online();
+    void online(MenuChoice& choice);
+    void join(MenuChoice& choice, const std::string& address);
     void settingsPage(const MenuInput& input);
     void replaysPage(MenuChoice& choice);
     void pausePage(MenuChoice& choice);
@@ -103,4 +114,8 @@ private:
     std::string savedMessage;
     std::vector<ReplayEntry> library;
     std::string libraryMessage;
+    std::vector<std::string> recent;   // the Online page's addresses
+    char addressField[260] = {};       // what the player typed: HOST or HOST:PORT
+    std::string onlineMessage;
+    bool typingText = false;           // the address field was being edited last frame
 };

@@ -24,6 +24,7 @@ constexpr const char* kWaitingForOther = "Waiting for the other player";
 constexpr const char* kNoPause = "No pause in online play";
 constexpr const char* kOnlineResultKeys = "Enter  play again        Escape  leave";
 constexpr const char* kEndedKeys = "Escape  quit";
+constexpr const char* kEndedKeysForTitle = "Escape  back to the title";
 
 const char* teamName(int car)
 {
@@ -409,7 +410,7 @@ std::vector<std::string> OnlineScreen::noticeLines(double now) const
 {
     switch (phase) {
     case Phase::Connecting:
-        return {connectingLine, kEndedKeys};
+        return {connectingLine, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
     case Phase::Playing:
         if (rollback && rollback->waiting(now))
             return {kWaitingForOther};
@@ -418,10 +419,10 @@ std::vector<std::string> OnlineScreen::noticeLines(double now) const
         return {};
     case Phase::Result:
         if (askedAgain)
-            return {kWaitingForOther, kEndedKeys};
+            return {kWaitingForOther, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
         return {};
     case Phase::Ended:
-        return {endLine, kEndedKeys};
+        return {endLine, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
     }
     return {};
 }

@@ -101,6 +101,12 @@ void TitleScreen::act(const MenuChoice& choice)
             game.watchReplay(std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile));
         break;
     }
+    case MenuChoice::Action::Online: {
+        std::string error;
+        if (!game.playOnline(choice.host, choice.address, error))
+            pages.tellOnline(error);
+        break;
+    }
     case MenuChoice::Action::Quit:
         game.quit();
         break;

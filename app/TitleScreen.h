@@ -25,6 +25,8 @@ public:
     // Shows the title page again (after a match or a replay).
     void showTitle();
     const Menus& menus() const { return pages; }
+    // The player types into a text field: the game's own keys (M, F2, ...) are letters now.
+    bool typing() const { return pages.typing(); }
 
     // The menus over a match: opened, fed a frame's input (what can change at once changes
     // the game at once), drawn over the match's picture. What the player chose is the caller's.
