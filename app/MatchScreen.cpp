@@ -36,8 +36,8 @@ double MatchScreen::idleSeconds() const
 {
     // The pause menu hands over keys a frame at a time: while it has some, no wait.
     const TitleScreen* menus = game.title();
-    if (game.flow().menuShown() && menus)
-        return std::min(kPausedFrameSeconds, menus->idleSeconds());
+    if (game.flow().menuShown() && menus && menus->busy())
+        return 0.0;
     // A match that stands waits for input instead of spinning; a key ends the wait at once.
     return game.flow().holdsMatch() ? kPausedFrameSeconds : 0.0;
 }

@@ -10,8 +10,6 @@
 
 #include <GL/glew.h>
 
-#include <algorithm>
-
 namespace {
 const glm::vec4 kDimmed(0.0f, 0.0f, 0.0f, 0.6f); // over the last picture
 }
@@ -56,9 +54,10 @@ void ResultScreen::update(const InputFrame& input)
 
 double ResultScreen::idleSeconds() const
 {
-    // The menu hands over keys a frame at a time: while it has some, the next frame comes at once.
+    // The menu hands over keys a frame at a time: while it has some, the next frame comes at
+    // once; otherwise the picture waits for input (a key or the mouse ends the wait).
     const TitleScreen* menus = game.title();
-    return menus && !game.replay() ? std::min(kResultRedrawSeconds, menus->idleSeconds()) : kResultRedrawSeconds;
+    return menus && !game.replay() && menus->busy() ? 0.0 : kResultRedrawSeconds;
 }
 
 void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches)

@@ -21,6 +21,8 @@ public:
     void draw() const override;
     bool runsMatch() const override { return false; }
     double idleSeconds() const override;
+    // Keys are still to be handed to the menus: the next frame should come at once.
+    bool busy() const { return queue.busy(); }
 
     // Shows the title page again (after a match or a replay).
     void showTitle();
