@@ -91,17 +91,31 @@ void ArenaDynamicsWorld::findObstacles()
             continue;
         const btRigidBody* body = btRigidBody::upcast(object);
         Obstacle obstacle{object, body && !body->isStaticOrKinematicObject() ? body : nullptr,
-                          object->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE, {}, {}};
-        object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.boundsMin, obstacle.boundsMax);
+                          object->getCollisionShape()->getShapeType() == STATIC_PLANE_PROXYTYPE, {}, {}, {}};
+        if (obstacle.isPlane)
+            obstacle.plane = worldPlaneOf(*object);
+        else
+            object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.boundsMin, obstacle.boundsMax);
         obstacles.push_back(obstacle);
     }
     obstacleObjectCount = objects.size();
     obstaclesValid = true;
 }
 
+void ArenaDynamicsWorld::prepareSweeps()
+{
+    if (!obstaclesValid || obstacleCountChanged())
+        findObstacles();
+    for (Obstacle& obstacle : obstacles)
+        if (obstacle.moving)
+            obstacle.object->getCollisionShape()->getAabb(obstacle.object->getWorldTransform(), obstacle.boundsMin,
+                                                          obstacle.boundsMax);
+}
+
 void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 {
     releasePredictiveContacts();
+    prepareSweeps();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
         sweep(body, timeStep);
@@ -126,7 +140,7 @@ void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 // Sweeps the body's shape, without turning it, from its pose along its step, against each
 // object in the world's fixed order (another moving body with the motion relative to it), and
 // reports where it first touches each one it closes on.
-void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
+void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped)
 {
     hits.clear();
     if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex())
@@ -137,8 +151,6 @@ void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
     btVector3 bodyMin, bodyMax;
     shape->getAabb(from, bodyMin, bodyMax);
 
-    if (!obstaclesValid || obstacleCountChanged())
-        findObstacles();
     for (const Obstacle& obstacle : obstacles) {
         btCollisionObject* other = obstacle.object;
         if (other == &body)
@@ -149,18 +161,12 @@ void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
         btVector3 sweptMin = bodyMin, sweptMax = bodyMax;
         sweptMin.setMin(bodyMin + relative);
         sweptMax.setMax(bodyMax + relative);
-        if (obstacle.plane) {
-            if (boundsClearOfPlane(sweptMin, sweptMax, *other))
-                continue;
-        } else if (obstacle.moving) {
-            btVector3 otherMin, otherMax;
-            other->getCollisionShape()->getAabb(other->getWorldTransform(), otherMin, otherMax);
-            if (!TestAabbAgainstAabb2(sweptMin, sweptMax, otherMin, otherMax))
-                continue;
-        } else if (!TestAabbAgainstAabb2(sweptMin, sweptMax, obstacle.boundsMin, obstacle.boundsMax)) {
+        if (obstacle.isPlane ? boundsClearOfPlane(sweptMin, sweptMax, obstacle.plane)
+                             : !TestAabbAgainstAabb2(sweptMin, sweptMax, obstacle.boundsMin, obstacle.boundsMax))
             continue;
-        }
 
+        if (skipped && std::binary_search(skipped->begin(), skipped->end(), idPair(&body, other)))
+            continue;
         const btTransform to(from.getBasis(), from.getOrigin() + relative);
         SweepResult result(from.getOrigin(), to.getOrigin(), getDispatchInfo().m_allowedCcdPenetration);
         objectQuerySingle(shape, from, to, other, other->getCollisionShape(), other->getWorldTransform(), result, 0.0f);
@@ -171,11 +177,16 @@ void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep)
     }
 }
 
+std::pair<int, int> ArenaDynamicsWorld::idPair(const btCollisionObject* x, const btCollisionObject* y)
+{
+    const int a = x->getUserIndex();
+    const int b = y->getUserIndex();
+    return {std::min(a, b), std::max(a, b)};
+}
+
 std::pair<int, int> ArenaDynamicsWorld::pairOf(const btPersistentManifold* manifold)
 {
-    const int a = manifold->getBody0()->getUserIndex();
-    const int b = manifold->getBody1()->getUserIndex();
-    return {std::min(a, b), std::max(a, b)};
+    return idPair(manifold->getBody0(), manifold->getBody1());
 }
 
 bool ArenaDynamicsWorld::isPredicted(const btPersistentManifold* manifold) const
@@ -194,15 +205,20 @@ void ArenaDynamicsWorld::sortManifolds()
     // A pair can have a predicted manifold beside its own, and two when both bodies move;
     // those come second, by the sweeping body's id. Keys are worked out once per manifold
     // (finding a predicted one is a search), then sorted.
+    // An insertion sort: stable, and without the buffer std::stable_sort would allocate, for
+    // the arena's few dozen manifolds at most.
     sortScratch.clear();
     for (int i = 0; i < count; ++i) {
         const std::pair<int, int> pair = pairOf(manifolds[i]);
         const bool predicted = isPredicted(manifolds[i]);
         const int sweeper = predicted ? manifolds[i]->getBody0()->getUserIndex() : -1;
-        sortScratch.push_back({{pair.first, pair.second, predicted, sweeper}, manifolds[i]});
+        const KeyedManifold keyed{{pair.first, pair.second, predicted, sweeper}, manifolds[i]};
+        sortScratch.push_back(keyed);
+        size_t j = sortScratch.size() - 1;
+        for (; j > 0 && keyed.key < sortScratch[j - 1].key; --j)
+            sortScratch[j] = sortScratch[j - 1];
+        sortScratch[j] = keyed;
     }
-    std::stable_sort(sortScratch.begin(), sortScratch.end(),
-                     [](const KeyedManifold& x, const KeyedManifold& y) { return x.key < y.key; });
     // The dispatcher finds a manifold's slot by this index when it releases it.
     for (int i = 0; i < count; ++i) {
         manifolds[i] = sortScratch[static_cast<size_t>(i)].manifold;
@@ -214,15 +230,22 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
 {
     sortManifolds();
     prepareBounces(solverInfo);
+    const int iterations = solverInfo.m_numIterations;
+    if (boxLanding())
+        solverInfo.m_numIterations = std::max(iterations, kLandingSolverIterations);
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
     limited.clear();
-    bool anyLimited = false;
+    bool limitedTouching = false;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         limited.push_back(limitSpin && limitSpin(*m_nonStaticRigidBodies[i]));
-        anyLimited = anyLimited || limited.back();
+        limitedTouching = limitedTouching || (limited.back() && touchesAnything(*m_nonStaticRigidBodies[i]));
     }
-    if (!anyLimited)
+    // A body cut back while touching nothing (a car spinning in the air) has no contact that
+    // its spin could have opened.
+    if (!limitedTouching) {
+        solverInfo.m_numIterations = iterations;
         return;
+    }
 
     // A spin cut back to its limit may leave a contact closing that the solver had opened by
     // turning the body. Those bodies cannot turn any further in this step: solve the contacts
@@ -251,6 +274,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     solverInfo.m_splitImpulse = 0; // overlaps were pushed apart in the first pass
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
     solverInfo.m_splitImpulse = splitImpulse;
+    solverInfo.m_numIterations = iterations;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
         m_nonStaticRigidBodies[i]->setAngularFactor(angularFactors[static_cast<size_t>(i)]);
     size_t n = 0;
@@ -259,6 +283,39 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
         for (int k = 0; k < manifold->getNumContacts(); ++k)
             manifold->getContactPoint(k).m_appliedImpulse += firstPass[n++];
     }
+}
+
+bool ArenaDynamicsWorld::boxLanding()
+{
+    auto movingBox = [](const btCollisionObject* object) {
+        return !object->isStaticOrKinematicObject() && object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    };
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold& manifold = *dispatcher->getInternalManifoldPointer()[i];
+        if (!movingBox(manifold.getBody0()) && !movingBox(manifold.getBody1()))
+            continue;
+        for (int k = 0; k < manifold.getNumContacts(); ++k) {
+            const btManifoldPoint& point = manifold.getContactPoint(k);
+            if (point.getDistance() <= kTouchingGap && closingSpeed(manifold, point) > kLandingSpeed)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ArenaDynamicsWorld::touchesAnything(const btRigidBody& body)
+{
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold& manifold = *dispatcher->getInternalManifoldPointer()[i];
+        if (manifold.getBody0() != &body && manifold.getBody1() != &body)
+            continue;
+        for (int k = 0; k < manifold.getNumContacts(); ++k)
+            if (manifold.getContactPoint(k).getDistance() <= kTouchingGap)
+                return true;
+    }
+    return false;
 }
 
 // Touching contacts bounce with their whole restitution, without the gap taken off; contacts
@@ -302,15 +359,13 @@ void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
     }
     std::sort(touching.begin(), touching.end());
 
+    prepareSweeps();
     const int count = m_nonStaticRigidBodies.size();
     fractions.assign(static_cast<size_t>(count), 1.0f);
     for (int i = 0; i < count; ++i) {
         btRigidBody* body = m_nonStaticRigidBodies[i];
-        sweep(*body, timeStep);
+        sweep(*body, timeStep, &touching);
         for (const Hit& hit : hits) {
-            const int a = body->getUserIndex(), b = hit.other->getUserIndex();
-            if (std::binary_search(touching.begin(), touching.end(), std::make_pair(std::min(a, b), std::max(a, b))))
-                continue;
             fractions[static_cast<size_t>(i)] = std::min(fractions[static_cast<size_t>(i)], hit.fraction);
             for (int j = 0; j < count; ++j)
                 if (m_nonStaticRigidBodies[j] == hit.other)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sim/NearPlaneAlgorithm.h"
+
 #include <btBulletDynamicsCommon.h>
 
 #include <functional>
@@ -18,8 +20,9 @@
 // the world's fixed order; it keeps its velocity and bounces off that surface in the next
 // step. A pair Bullet only finds once it overlaps (two boxes) gets a contact at the body's
 // centre when the sweep finds it touching. The angular speed limits hold after the solver:
-// a body whose spin had to be cut back cannot turn further in that step, and its contacts
-// are solved again by pushing it, so no pair is left closing.
+// a body whose spin had to be cut back while touching something cannot turn further in that
+// step, and the contacts are solved again by pushing it, so no pair is left closing. The
+// solver spends its landing count of sweeps only on steps where a moving box lands.
 //
 // Determinism. Contact points are found afresh every step (the caller clears them before it)
 // and solved in one group, in the order of the bodies' ids (collision objects' user index), so
@@ -59,12 +62,13 @@ private:
     };
 
     // What a body can be swept against: every object that responds to contacts, in the world's
-    // order, with the bounds of those that never move.
+    // order, with its bounds (a moving one's as of this pass of sweeps) or its plane.
     struct Obstacle {
         btCollisionObject* object;
         const btRigidBody* moving; // null for an object that never moves
-        bool plane;
-        btVector3 boundsMin, boundsMax; // of one that never moves
+        bool isPlane;
+        btVector3 boundsMin, boundsMax; // of one that is not a plane
+        WorldPlane plane;               // of one that is
     };
 
     // A manifold with its place in the solving order: the pair of ids, then predicted ones
@@ -74,14 +78,24 @@ private:
         btPersistentManifold* manifold;
     };
 
-    // The hits in the world's order, in `hits`, valid until the next sweep.
-    void sweep(btRigidBody& body, btScalar timeStep);
+    // Finds the obstacles if they changed and the moving ones' bounds: before each pass of
+    // sweeps, while no body moves.
+    void prepareSweeps();
+    // The hits in the world's order, in `hits`, valid until the next sweep; pairs of ids in
+    // `skipped` (sorted) are not swept.
+    void sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped = nullptr);
     bool obstacleCountChanged() const;
     void findObstacles();
+    static std::pair<int, int> idPair(const btCollisionObject* x, const btCollisionObject* y); // lower first
     static std::pair<int, int> pairOf(const btPersistentManifold* manifold); // ids, lower first
     bool isPredicted(const btPersistentManifold* manifold) const;
     void sortManifolds();
     void prepareBounces(const btContactSolverInfo& solverInfo);
+    // Whether a moving box touches something it closes on faster than kLandingSpeed: the
+    // steps that need the landing count of solver sweeps.
+    bool boxLanding();
+    // Whether any contact of the body touches (out-of-pass ones do not).
+    bool touchesAnything(const btRigidBody& body);
 
     // Kept between steps: a tick allocates nothing once they have grown to the arena's needs.
     std::vector<KeyedManifold> sortScratch;

@@ -5,17 +5,22 @@
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
 
-bool boundsClearOfPlane(const btVector3& boundsMin, const btVector3& boundsMax, const btCollisionObject& plane)
+WorldPlane worldPlaneOf(const btCollisionObject& plane)
 {
-    constexpr btScalar kClearance = 1.0f; // units
     const auto& shape = static_cast<const btStaticPlaneShape&>(*plane.getCollisionShape());
     const btTransform& transform = plane.getWorldTransform();
     const btVector3 normal = transform.getBasis() * shape.getPlaneNormal();
-    const btScalar constant = shape.getPlaneConstant() + normal.dot(transform.getOrigin());
+    return {normal, shape.getPlaneConstant() + normal.dot(transform.getOrigin())};
+}
+
+bool boundsClearOfPlane(const btVector3& boundsMin, const btVector3& boundsMax, const WorldPlane& plane)
+{
+    constexpr btScalar kClearance = 1.0f; // units
+    const btVector3& normal = plane.normal;
     const btVector3 nearest(normal.x() > 0 ? boundsMin.x() : boundsMax.x(),
                             normal.y() > 0 ? boundsMin.y() : boundsMax.y(),
                             normal.z() > 0 ? boundsMin.z() : boundsMax.z());
-    return normal.dot(nearest) - constant > kClearance;
+    return normal.dot(nearest) - plane.constant > kClearance;
 }
 
 NearPlaneAlgorithm::NearPlaneAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
@@ -30,9 +35,12 @@ void NearPlaneAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
                                           const btDispatcherInfo& dispatchInfo, btManifoldResult* resultOut)
 {
     const btCollisionObject* convex = (swapped ? body1 : body0)->getCollisionObject();
-    const btCollisionObject* plane = (swapped ? body0 : body1)->getCollisionObject();
+    if (!planeKnown) {
+        plane = worldPlaneOf(*(swapped ? body0 : body1)->getCollisionObject());
+        planeKnown = true;
+    }
     const btBroadphaseProxy* bounds = convex->getBroadphaseHandle();
-    if (bounds && boundsClearOfPlane(bounds->m_aabbMin, bounds->m_aabbMax, *plane))
+    if (bounds && boundsClearOfPlane(bounds->m_aabbMin, bounds->m_aabbMax, plane))
         return;
     btConvexPlaneCollisionAlgorithm::processCollision(body0, body1, dispatchInfo, resultOut);
 }

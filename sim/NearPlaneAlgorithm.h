@@ -8,6 +8,18 @@
 // of the plain test whenever it finds fewer than three points, even far from the plane.
 // A shape whose bounds (as the broadphase has them this step) stay a unit clear of the
 // plane can have no point in any of those tests, so skipping them changes nothing.
+// A plane object's plane in world space: points p with normal . p == constant.
+struct WorldPlane {
+    btVector3 normal;
+    btScalar constant;
+};
+WorldPlane worldPlaneOf(const btCollisionObject& plane);
+
+// Whether a box of bounds stays more than a unit in front of a plane's free side, far beyond
+// any contact or touching distance. A plane's own bounds are infinite, so they never rule a
+// pair out.
+bool boundsClearOfPlane(const btVector3& boundsMin, const btVector3& boundsMax, const WorldPlane& plane);
+
 class NearPlaneAlgorithm : public btConvexPlaneCollisionAlgorithm {
 public:
     NearPlaneAlgorithm(const btCollisionAlgorithmConstructionInfo& info, const btCollisionObjectWrapper* body0,
@@ -27,9 +39,6 @@ public:
 
 private:
     bool swapped; // the plane comes first
+    bool planeKnown = false; // the arena's planes never move: worked out on the first test
+    WorldPlane plane;
 };
-
-// Whether a box of bounds stays more than a unit in front of a plane object's free side,
-// far beyond any contact or touching distance. A plane's own bounds are infinite, so they
-// never rule a pair out.
-bool boundsClearOfPlane(const btVector3& boundsMin, const btVector3& boundsMax, const btCollisionObject& plane);
