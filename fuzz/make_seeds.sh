@@ -33,11 +33,11 @@ dds dxt1-chain.dds DXT1 8 8 32 56 4  # a counted chain down to 1 x 1
 dds dxt1-short.dds DXT1 8 8 32 16    # data shorter than the header says
 dds rgba.dds 'RGBA' 4 4 64 64        # uncompressed: rejected
 
-# Replays: header ("OVUR", version 1, a checksum the fuzz target seals, 3.0 minutes, the tick
+# Replays: header ("OVUR", version 2, a checksum the fuzz target seals, 3.0 minutes, the tick
 # count), the state hashes, then the control runs.
 mkdir -p "$out/replay"
 replay() { # replay FILE TICKS HASHES CONTROLS (hashes and controls as printf escapes)
-  { printf 'OVUR'; le32 1; le32 0; le32 0; printf '\x00\x00\x00\x00\x00\x00\x08\x40'; le32 "$2"; le32 0
+  { printf 'OVUR'; le32 2; le32 0; le32 0; printf '\x00\x00\x00\x00\x00\x00\x08\x40'; le32 "$2"; le32 0
     printf "$3$4"; } > "$out/replay/$1"
 }
 hash='\x11\x22\x33\x44\x55\x66\x77\x88'

@@ -230,15 +230,22 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
 {
     sortManifolds();
     prepareBounces(solverInfo);
+    const int iterations = solverInfo.m_numIterations;
+    if (boxLanding())
+        solverInfo.m_numIterations = std::max(iterations, kLandingSolverIterations);
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
     limited.clear();
-    bool anyLimited = false;
+    bool limitedTouching = false;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         limited.push_back(limitSpin && limitSpin(*m_nonStaticRigidBodies[i]));
-        anyLimited = anyLimited || limited.back();
+        limitedTouching = limitedTouching || (limited.back() && touchesAnything(*m_nonStaticRigidBodies[i]));
     }
-    if (!anyLimited)
+    // A body cut back while touching nothing (a car spinning in the air) has no contact that
+    // its spin could have opened.
+    if (!limitedTouching) {
+        solverInfo.m_numIterations = iterations;
         return;
+    }
 
     // A spin cut back to its limit may leave a contact closing that the solver had opened by
     // turning the body. Those bodies cannot turn any further in this step: solve the contacts
@@ -267,6 +274,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     solverInfo.m_splitImpulse = 0; // overlaps were pushed apart in the first pass
     btDiscreteDynamicsWorld::solveConstraints(solverInfo);
     solverInfo.m_splitImpulse = splitImpulse;
+    solverInfo.m_numIterations = iterations;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
         m_nonStaticRigidBodies[i]->setAngularFactor(angularFactors[static_cast<size_t>(i)]);
     size_t n = 0;
@@ -275,6 +283,39 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
         for (int k = 0; k < manifold->getNumContacts(); ++k)
             manifold->getContactPoint(k).m_appliedImpulse += firstPass[n++];
     }
+}
+
+bool ArenaDynamicsWorld::boxLanding()
+{
+    auto movingBox = [](const btCollisionObject* object) {
+        return !object->isStaticOrKinematicObject() && object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE;
+    };
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold& manifold = *dispatcher->getInternalManifoldPointer()[i];
+        if (!movingBox(manifold.getBody0()) && !movingBox(manifold.getBody1()))
+            continue;
+        for (int k = 0; k < manifold.getNumContacts(); ++k) {
+            const btManifoldPoint& point = manifold.getContactPoint(k);
+            if (point.getDistance() <= kTouchingGap && closingSpeed(manifold, point) > kLandingSpeed)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ArenaDynamicsWorld::touchesAnything(const btRigidBody& body)
+{
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold& manifold = *dispatcher->getInternalManifoldPointer()[i];
+        if (manifold.getBody0() != &body && manifold.getBody1() != &body)
+            continue;
+        for (int k = 0; k < manifold.getNumContacts(); ++k)
+            if (manifold.getContactPoint(k).getDistance() <= kTouchingGap)
+                return true;
+    }
+    return false;
 }
 
 // Touching contacts bounce with their whole restitution, without the gap taken off; contacts

@@ -20,8 +20,9 @@
 // the world's fixed order; it keeps its velocity and bounces off that surface in the next
 // step. A pair Bullet only finds once it overlaps (two boxes) gets a contact at the body's
 // centre when the sweep finds it touching. The angular speed limits hold after the solver:
-// a body whose spin had to be cut back cannot turn further in that step, and its contacts
-// are solved again by pushing it, so no pair is left closing.
+// a body whose spin had to be cut back while touching something cannot turn further in that
+// step, and the contacts are solved again by pushing it, so no pair is left closing. The
+// solver spends its landing count of sweeps only on steps where a moving box lands.
 //
 // Determinism. Contact points are found afresh every step (the caller clears them before it)
 // and solved in one group, in the order of the bodies' ids (collision objects' user index), so
@@ -90,6 +91,11 @@ private:
     bool isPredicted(const btPersistentManifold* manifold) const;
     void sortManifolds();
     void prepareBounces(const btContactSolverInfo& solverInfo);
+    // Whether a moving box touches something it closes on faster than kLandingSpeed: the
+    // steps that need the landing count of solver sweeps.
+    bool boxLanding();
+    // Whether any contact of the body touches (out-of-pass ones do not).
+    bool touchesAnything(const btRigidBody& body);
 
     // Kept between steps: a tick allocates nothing once they have grown to the arena's needs.
     std::vector<KeyedManifold> sortScratch;

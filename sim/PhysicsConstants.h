@@ -26,8 +26,12 @@ constexpr float kBounceThreshold = 2.0f; // units/s
 
 // Sweeps of the contact solver a step. The four corners of a box landing flat share the
 // impulse evenly only after enough of them: with Bullet's 10 a car dropped at its kick-off
-// spot rocks on landing and walks off it by a sixth of a unit.
-constexpr int kSolverIterations = 30;
+// spot rocks on landing and walks off it by a sixth of a unit. Every other step (rolling,
+// driving, flying, a sphere's single point) is settled by Bullet's 10, so the landing count
+// is spent only where a moving box touches something it closes on faster than kLandingSpeed.
+constexpr int kSolverIterations = 10;
+constexpr int kLandingSolverIterations = 30;
+constexpr float kLandingSpeed = 1.0f; // units/s
 
 // Planes (nx, ny, nz, d): the free side is n.x + d > 0.
 constexpr glm::vec4 kArenaPlanes[5] = {

@@ -18,7 +18,9 @@
 // Every replay has exactly one encoding: a file that repeats a value, a run or a length in
 // more bytes than it needs is not one the game wrote, so it is rejected.
 
-constexpr uint32_t kReplayFormatVersion = 1;
+// Version 2: the contact solver spends its extra iterations only where a box lands, so a
+// match recorded by version 1 plays differently now, and its replay is refused.
+constexpr uint32_t kReplayFormatVersion = 2;
 constexpr size_t kReplayHeaderBytes = 32;
 // The largest file a replay of kMaxReplayTicks can need: a run of one tick with every field
 // changed takes 8 bytes.

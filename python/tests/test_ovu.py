@@ -165,7 +165,7 @@ def replay_bytes(minutes, runs, hashes):
         mask = sum(1 << i for i in range(6) if fields[i] != previous[i])
         body += bytes([n, mask]) + bytes(fields[i] & 0xFF for i in range(6) if mask & (1 << i))
         previous = fields
-    return b"OVUR" + struct.pack("<IQ", 1, fnv1a(body)) + body
+    return b"OVUR" + struct.pack("<IQ", 2, fnv1a(body)) + body
 
 
 def test_read_replay_gives_controls_and_hashes_and_ovu_sim_verifies_them(tmp_path):

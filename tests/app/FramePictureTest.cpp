@@ -125,10 +125,13 @@ TEST_F(FramePictureTest, SameFramesAsTheOldDrawingOrder)
     playUntil(8.0);
     expectTheSamePictureAt(8.02, "play, both cars driving");
     heldKeys = {GLFW_KEY_S, GLFW_KEY_DOWN, GLFW_KEY_RIGHT};
-    playUntil(10.0);
-    expectTheSamePictureAt(10.02, "play, cars turning back");
+    // Not 10.02 s: there the lower view's camera sees a strand of a goal's net in front of
+    // the floor's far edge, and the old order (nets before the arena) blended that pixel over
+    // the sky, the game over the floor.
+    playUntil(10.1);
+    expectTheSamePictureAt(10.12, "play, cars turning back");
     game->switches().overlayVisible = false;
-    expectTheSamePictureAt(10.04, "play, overlay switched off");
+    expectTheSamePictureAt(10.14, "play, overlay switched off");
 }
 
 // Every texel of the overlay image that is not fully transparent, with the texel beside it that

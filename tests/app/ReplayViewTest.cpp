@@ -209,7 +209,8 @@ TEST(ReplayCommandLine, ABadReplayIsOneLineAndNoGame)
     TempDir dir;
     DataPaths paths;
     paths.startDirectory = dir.path();
-    dir.write("short.ovureplay", std::string("OVUR\x01\x00\x00\x00", 8));
+    dir.write("short.ovureplay", std::string("OVUR\x02\x00\x00\x00", 8));
+    dir.write("old.ovureplay", std::string("OVUR\x01\x00\x00\x00", 8) + std::string(24, '\0'));
     struct Case {
         std::string file;
         std::string line;
@@ -219,6 +220,8 @@ TEST(ReplayCommandLine, ABadReplayIsOneLineAndNoGame)
         {"gone.ovureplay", "Cannot read the replay '" + dir.path() + "/gone.ovureplay': the file does not exist\n"},
         {"short.ovureplay",
          "Cannot read the replay '" + dir.path() + "/short.ovureplay': truncated: the header needs 32 bytes, the file has 8\n"},
+        {"old.ovureplay",
+         "Cannot read the replay '" + dir.path() + "/old.ovureplay': format version 1, this game reads version 2\n"},
     };
     for (const Case& c : cases) {
         std::unique_ptr<ReplayPlayer> player;

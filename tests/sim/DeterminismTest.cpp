@@ -105,7 +105,7 @@ TEST(Determinism, ScriptedMatchEndsInThePinnedState)
     EXPECT_EQ(count(EventType::BallTouch, 0, kFastShotTick, kFastShotTick + 10), 1);
     EXPECT_EQ(first.state().blueScore, 1);
     EXPECT_FALSE(first.state().kickoffActive);
-    constexpr uint64_t kPinned = 0x80b2ffcd0fc6fe06ull;
+    constexpr uint64_t kPinned = 0x24236836ec637739ull;
     EXPECT_EQ(hashes.back(), kPinned) << "actual state hash 0x" << hashText(hashes.back());
 }
 

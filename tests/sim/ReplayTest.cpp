@@ -274,8 +274,9 @@ TEST(ReplayFile, BadFilesAreNamedOnOneLineWithTheirProblem)
         {"another format", set(0, {'P', 'K', 3, 4}), "not a replay file (it does not begin with \"OVUR\")"},
         {"text", [](Bytes& b) { b.assign({'h', 'e', 'l', 'l', 'o', '\n'}); },
          "not a replay file (it does not begin with \"OVUR\")"},
-        {"newer version", set(4, {2}), "format version 2, this game reads version 1"},
-        {"version 0", set(4, {0}), "format version 0, this game reads version 1"},
+        {"older version", set(4, {1}), "format version 1, this game reads version 2"},
+        {"newer version", set(4, {3}), "format version 3, this game reads version 2"},
+        {"version 0", set(4, {0}), "format version 0, this game reads version 2"},
         {"ticks beyond any match", put64(24, ~0ull),
          "it claims 18446744073709551615 ticks, more than the longest replay (5184000 ticks, 24 hours)"},
         {"ticks beyond the hashes", put64(24, 5184000), // within 24 hours, but not in 54 bytes
