@@ -3,6 +3,7 @@
 #include "app/Gamepads.h"
 #include "app/KeyBindings.h"
 #include "app/MatchFlow.h"
+#include "app/Palette.h"
 #include "app/Scene.h"
 
 #include <GL/glew.h>
@@ -57,13 +58,8 @@ constexpr float kMaxKeysScale = 0.6f;   // the keys under it, and those on the r
 constexpr float kBorder = 3.0f;         // pixels
 
 const glm::vec4 kPanelColour(0.08f, 0.09f, 0.12f, 1.0f);
-const glm::vec4 kBorderColour(0.95f, 0.75f, 0.2f, 1.0f);
-const glm::vec3 kTitleColour(0.95f, 0.75f, 0.2f);
-const glm::vec3 kTextColour(0.95f, 0.95f, 0.95f);
-const glm::vec3 kBlueColour(0.45f, 0.65f, 1.0f);
-const glm::vec3 kRedColour(1.0f, 0.45f, 0.4f);
+const glm::vec4 kBorderColour(kGoldColour, 1.0f);
 const glm::vec3 kPadColour(0.7f, 0.7f, 0.7f);
-const glm::vec3 kResultKeysColour(0.95f, 0.95f, 0.95f); // on the dimmed picture
 
 // Pixels at scale 1, as renderText advances the pen.
 float textWidth(const TextRenderer& text, const std::string& line)
@@ -160,15 +156,15 @@ void drawHelp(const Scene& scene, const MatchFlow& flow, const KeyBindings& bind
 
     const bool paused = flow.isPaused();
     centredText(scene, paused ? kPauseTitle : kHelpTitle, nextBaseline(kTitleLines), scale * kTitleScale,
-                kTitleColour);
+                kGoldColour);
 
     const float left = (w - tableWidth * scale) * 0.5f;
     bool header = true;
     for (const HelpRow& row : rows) {
         const float y = nextBaseline(1.0f);
         const std::string* cells[4] = {&row.action, &row.blue, &row.red, &row.pad};
-        const glm::vec3 colours[4] = {kTextColour, header ? kBlueColour : kTextColour,
-                                      header ? kRedColour : kTextColour, kPadColour};
+        const glm::vec3 colours[4] = {kTextColour, header ? kBlueTeamColour : kTextColour,
+                                      header ? kRedTeamColour : kTextColour, kPadColour};
         float x = left;
         for (int c = 0; c < 4; ++c) {
             text.renderText(*scene.textProgram, *cells[c], x, y, scale, colours[c]);
@@ -187,7 +183,7 @@ void drawHelp(const Scene& scene, const MatchFlow& flow, const KeyBindings& bind
                          : flow.isOpeningHelp()                ? kOpeningFooter
                                                                : kHelpFooter;
     centredText(scene, footer, nextBaseline(1.0f), std::min(scale, fittingScale(text, {footer}, innerWidth, scale)),
-                kTitleColour);
+                kGoldColour);
 }
 
 void drawPauseSign(const Scene& scene, const MatchFlow& flow)
@@ -209,7 +205,7 @@ void drawPauseSign(const Scene& scene, const MatchFlow& flow)
                                       0.55f * bandHeight / glyphHeight);
     const float keysScale = std::min(fittingScale(text, {keys}, innerWidth, kMaxKeysScale),
                                      0.25f * bandHeight / glyphHeight);
-    centredText(scene, kPauseTitle, bandY + 0.45f * bandHeight, titleScale, kTitleColour);
+    centredText(scene, kPauseTitle, bandY + 0.45f * bandHeight, titleScale, kGoldColour);
     centredText(scene, keys, bandY + 0.14f * bandHeight, keysScale, kTextColour);
 }
 
@@ -248,7 +244,7 @@ void drawNotice(const Scene& scene, const std::vector<std::string>& lines, float
     framedPanel(-kBorder, bandY, w + 2.0f * kBorder, bandHeight);
     float baseline = bandY + bandHeight - 0.3f * lineHeight - glyphHeight * scale;
     for (size_t i = 0; i < lines.size(); ++i) {
-        centredText(scene, lines[i], baseline, scale, i == 0 ? kTitleColour : kTextColour);
+        centredText(scene, lines[i], baseline, scale, i == 0 ? kGoldColour : kTextColour);
         baseline -= lineHeight;
     }
     glEnable(GL_DEPTH_TEST);
@@ -261,7 +257,7 @@ void drawResultKeys(const Scene& scene, bool replay)
     const char* keys = replay ? kReplayResultKeys : kResultKeys;
     // At the size of the full line, so a replay's shorter one looks the same.
     const float scale = fittingScale(*scene.textRenderer, {kResultKeys}, 0.9f * w, kMaxKeysScale);
-    centredText(scene, keys, 0.2f * h, scale, kResultKeysColour);
+    centredText(scene, keys, 0.2f * h, scale, kTextColour);
 }
 
 std::string keyLabel(int key)

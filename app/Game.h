@@ -54,6 +54,16 @@ struct GameOptions {
     OnlineRequest online;            // a match against a player on another machine
     bool startOnTitle = false;       // open on the title menu instead of a match
     MenuFiles menuFiles;             // the files the menus read and write
+
+    // A game that tests and tools drive themselves: a hidden window, no sound, no pads, and
+    // their own clock.
+    void driveHidden(std::function<double()> ownClock)
+    {
+        visible = false;
+        clock = std::move(ownClock);
+        sound = false;
+        pads = false;
+    }
 };
 
 class Game {

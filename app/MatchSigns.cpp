@@ -1,6 +1,7 @@
 #include "app/MatchSigns.h"
 
 #include "app/HudLayout.h"
+#include "app/Palette.h"
 #include "app/Scene.h"
 #include "app/ScoreboardLayout.h"
 #include "sim/Match.h"
@@ -11,11 +12,7 @@
 
 namespace {
 const glm::vec4 kBandColour(0.05f, 0.06f, 0.09f, 0.78f);
-const glm::vec3 kBlueColour(0.3f, 0.55f, 1.0f);
-const glm::vec3 kRedColour(1.0f, 0.32f, 0.26f);
 const glm::vec3 kRimColour(0.02f, 0.02f, 0.04f);
-const glm::vec3 kNameColour(0.97f, 0.97f, 0.97f);
-const glm::vec3 kTagColour(0.95f, 0.75f, 0.2f);
 
 constexpr float kBandHeight = 0.26f;    // of the window's height, centred on its middle
 constexpr float kStripeHeight = 0.012f; // of the window's height: the team's lines along the band
@@ -45,7 +42,7 @@ void drawGoalBanner(const Scene& scene, Team scorer)
 {
     const float w = static_cast<float>(scene.width);
     const float h = static_cast<float>(scene.height);
-    const glm::vec3 colour = scorer == Team::Blue ? kBlueColour : kRedColour;
+    const glm::vec3 colour = scorer == Team::Blue ? kBlueTeamColour : kRedTeamColour;
     const ScreenBox band{0.0f, 0.5f * h * (1.0f - kBandHeight), w, 0.5f * h * (1.0f + kBandHeight)};
     const float bandHeight = band.top - band.bottom;
     const float stripe = std::max(1.0f, kStripeHeight * h);
@@ -65,7 +62,7 @@ void drawGoalBanner(const Scene& scene, Team scorer)
                             kRimPerScale * word.scale);
     const char* name = scorer == Team::Blue ? kBlueTeamName : kRedTeamName;
     const ScreenBox nameBox{0.05f * w, band.bottom + stripe, 0.95f * w, split};
-    drawText(scene, name, centreInBox(text.measureText(name), nameBox, kNameShare), kNameColour);
+    drawText(scene, name, centreInBox(text.measureText(name), nameBox, kNameShare), kTextColour);
     glEnable(GL_DEPTH_TEST);
 }
 
@@ -94,7 +91,7 @@ void drawReplayTags(const Scene& scene, bool paused)
         const TextBox ink = text.measureText(tags[k]);
         const TextPlacement at{0.5f * (box.left + box.right) - 0.5f * (ink.left + ink.right) * scale,
                                0.5f * (box.bottom + box.top) - 0.5f * (ink.bottom + ink.top) * scale, scale};
-        drawText(scene, tags[k], at, kTagColour);
+        drawText(scene, tags[k], at, kGoldColour);
     }
     glEnable(GL_DEPTH_TEST);
 }

@@ -11,7 +11,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 start=$SECONDS
 
 # -O1 -g1: half the compile time of -O2 -g, with line numbers in every report.
-cmake -S . -B "$build_dir" -DOVU_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+source scripts/compiler-cache.sh
+cmake -S . -B "$build_dir" -DOVU_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" > /dev/null
 # The game, the headless program, the e2e helpers and every test program of the labels run
 # below (the install test installs what this build made); the assets come from the normal build.

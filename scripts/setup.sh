@@ -39,10 +39,6 @@ fi
 build_dir=${OVU_BUILD_DIR:-build}
 jobs=$(nproc 2>/dev/null || echo 2)
 # A compiler cache, where the machine has one, makes rebuilds of other checkouts cheap.
-launcher=()
-if command -v ccache > /dev/null; then
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$PWD")} CCACHE_NOHASHDIR=1
-fi
+source scripts/compiler-cache.sh
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=${OVU_BUILD_TYPE:-RelWithDebInfo} "${launcher[@]}" ${OVU_CMAKE_ARGS:-} > /dev/null
 cmake --build "$build_dir" -j "$jobs"

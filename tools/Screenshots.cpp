@@ -69,10 +69,7 @@ void tap(Game& game, int key)
 // the options say.
 std::unique_ptr<Game> openGame(const GameSettings& settings, GameOptions options = {})
 {
-    options.visible = false;
-    options.clock = [] { return now; };
-    options.sound = false;
-    options.pads = false;
+    options.driveHidden([] { return now; });
     std::string error;
     std::unique_ptr<Game> game = Game::open(settings, std::move(options), error);
     if (!game) {

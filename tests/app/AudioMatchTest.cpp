@@ -44,13 +44,23 @@ protected:
             frameAt(elapsed());
     }
 
+    // Real frames until `done`: on a busy machine the frames run the ticks late, and what a
+    // check needs is the match's moment, not the wall clock's.
+    template <typename Done>
+    void playInRealTimeUntil(Done done)
+    {
+        const double limit = elapsed() + 60.0;
+        while (!done() && elapsed() < limit)
+            frameAt(elapsed());
+    }
+
     std::chrono::steady_clock::time_point start;
     double firstBeepAt = -1.0, goalAt = -1.0;
 };
 
 TEST_F(AudioMatchTest, AScriptedMatchWithAGoalIsHeard)
 {
-    playInRealTime(5.5); // the kick-off: 5, 4, 3, 2, 1, 0
+    playInRealTimeUntil([&] { return !match->state().kickoffActive; }); // the kick-off: 5, 4, 3, 2, 1, 0
     ASSERT_FALSE(match->state().kickoffActive);
     const double driveFrom = elapsed();
     // Both drive in circles at their own ends (blue boosting), clear of the ball.
@@ -64,7 +74,8 @@ TEST_F(AudioMatchTest, AScriptedMatchWithAGoalIsHeard)
     Pose nearTheLine;
     nearTheLine.p = glm::vec3(3.0f, 5.0f, 123.0f);
     match->setBall({nearTheLine, glm::vec3(0.0f, 0.0f, 30.0f)});
-    playInRealTime(elapsed() + 2.5);
+    playInRealTimeUntil([&] { return goalAt >= 0.0; });
+    playInRealTime(elapsed() + 2.0); // the horn and the crowd after it
     ASSERT_EQ(match->state().blueScore, 1);
     ASSERT_EQ(match->state().redScore, 0);
 

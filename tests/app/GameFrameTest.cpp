@@ -125,10 +125,7 @@ TEST(ControlsHelp, RowsFollowTheKeysAsBoundAndThePadAsItActs)
 TEST_F(MatchTest, TwoGamesLiveSideBySide)
 {
     GameOptions options;
-    options.visible = false;
-    options.clock = [] { return now; };
-    options.sound = false;
-    options.pads = false;
+    options.driveHidden([] { return now; });
     std::string error;
     std::unique_ptr<Game> other = Game::open(settings, std::move(options), error);
     ASSERT_NE(other, nullptr) << error;

@@ -19,9 +19,7 @@ void MatchTest::TearDown()
 void MatchTest::openGame(GameOptions options)
 {
     closeGame();
-    options.visible = false;
-    if (!options.clock)
-        options.clock = [] { return now; };
+    options.driveHidden(options.clock ? std::move(options.clock) : [] { return now; });
     options.sound = sound;
     options.pads = withPads;
     std::string error;
