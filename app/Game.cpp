@@ -167,7 +167,7 @@ bool Game::start(std::string& error)
     if (options.sound)
         sound = std::make_unique<Audio>(gameSettings.volume, gameSettings.muted);
     if (options.pads)
-        gamepads = std::make_unique<Gamepads>();
+        gamepads = std::make_unique<Gamepads>(gameSettings.firstPadCar);
     wireSources();
 
     matchScreen = std::make_unique<MatchScreen>(*this);

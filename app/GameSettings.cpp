@@ -39,6 +39,7 @@ GameSettings readGameSettings(const SettingsReader& reader)
     parseBotLevel(settings.text("game", "level"), s.level);
     s.singleView = settings.boolean("game", "singleView");
     s.networkPort = settings.integer("network", "port");
+    s.firstPadCar = settings.text("controls", "firstPad") == "red" ? 1 : 0;
     s.inputDelay = settings.integer("network", "inputDelay");
     s.startOnTitle = settings.text("game", "startScreen") == "title";
     return s;

@@ -35,6 +35,7 @@ struct GameSettings {
     // Online play (section network): the port a host waits on and a joiner connects to when
     // the command line names none, and the ticks before local controls take effect.
     int networkPort = 7470;
+    int firstPadCar = 0; // the car the first pad plugged in drives (0 blue, 1 red); the second, the other
     int inputDelay = 2; // ticks, 0..8
     // The first screen: the title menu ("title"), or straight into a match ("match", also
     // for a value the game does not know).

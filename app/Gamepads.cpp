@@ -73,7 +73,7 @@ CarControls combinedControls(const CarControls& keys, const CarControls& pad)
     return c;
 }
 
-Gamepads::Gamepads()
+Gamepads::Gamepads(int firstPadCar) : firstCar(firstPadCar == 1 ? 1 : 0)
 {
     // SDL would otherwise turn Ctrl+C into a quit event that nobody reads. Without a window of
     // its own, SDL must not wait for focus before it reports a pad.
@@ -113,7 +113,8 @@ void Gamepads::connect(int deviceIndex)
     const int32_t id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
     if (carOf(id) >= 0)
         return;
-    const int car = !pads[0].controller ? 0 : !pads[1].controller ? 1 : -1;
+    const int secondCar = 1 - firstCar;
+    const int car = !pads[firstCar].controller ? firstCar : !pads[secondCar].controller ? secondCar : -1;
     if (car < 0)
         return; // both cars have a pad; this one waits until one of them leaves
     SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);

@@ -28,8 +28,8 @@ float padAxis(int16_t raw, float deadZone);
 CarControls combinedControls(const CarControls& keys, const CarControls& pad);
 
 // Game controllers through SDL2's game-controller subsystem (no SDL window or video): the
-// first pad plugged in drives the blue car, the second the red one; a pad plugged in later
-// takes whichever car has none. Pads come and go at any time. Without SDL, or without pads,
+// first pad plugged in drives the blue car, the second the red one (or the other way round,
+// as the settings say); a pad plugged in later takes whichever car has none. Pads come and go at any time. Without SDL, or without pads,
 // nothing changes. SDL's game controllers are one per process: one instance at a time.
 //
 // Layout (kPadRows says the same for the controls help): right trigger forward, left trigger
@@ -38,7 +38,9 @@ CarControls combinedControls(const CarControls& keys, const CarControls& pad);
 // A chooses and B goes back.
 class Gamepads {
 public:
-    Gamepads();  // prints one line when SDL cannot start, and then has no pads
+    // `firstCar`: the car the first pad drives (0 blue, 1 red). Prints one line when SDL
+    // cannot start, and then has no pads.
+    explicit Gamepads(int firstCar = 0);
     ~Gamepads();
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
@@ -62,6 +64,7 @@ public:
     void rumbleFor(const std::vector<MatchEvent>& events);
 
 private:
+    int firstCar = 0;
     struct Pad {
         SDL_GameController* controller = nullptr;
         int32_t id = -1;             // SDL joystick instance id

@@ -448,7 +448,11 @@ void Menus::settingsPage(const MenuInput&)
         chosen.keys = defaultKeyBindings();
         rebindMessage = "The default keys are back";
     }
-    ImGui::TextWrapped("Pads: the first pad plugged in drives the blue car, the second the red one.");
+    ImGui::TextUnformatted("The first pad drives (from the next start)");
+    ImGui::RadioButton("Blue##pad", &chosen.firstPadCar, 0);
+    ImGui::SameLine();
+    ImGui::RadioButton("Red##pad", &chosen.firstPadCar, 1);
+    ImGui::TextWrapped("The second pad drives the other car.");
 
     if (saveNow)
         save();
@@ -471,6 +475,7 @@ void Menus::save()
     change(chosen.width != saved.width, "window", "width", std::to_string(chosen.width));
     change(chosen.height != saved.height, "window", "height", std::to_string(chosen.height));
     change(chosen.fullscreen != saved.fullscreen, "window", "fullscreen", chosen.fullscreen ? "true" : "false");
+    change(chosen.firstPadCar != saved.firstPadCar, "controls", "firstPad", chosen.firstPadCar == 1 ? "red" : "blue");
     for (int car = 0; car < 2; ++car)
         for (int action = 0; action < kCarActionCount; ++action)
             change(chosen.keys.keys[car][action] != saved.keys.keys[car][action], "controls",

@@ -67,6 +67,7 @@ std::vector<SettingKey> makeTable()
         plain("controls", "redJump", T::Keys, "RIGHT_SHIFT"),
         plain("controls", "redUpright", T::Keys, "KP_ENTER, DELETE"),
         plain("controls", "redCamera", T::Keys, "KP_0, BACKSPACE"),
+        choice("controls", "firstPad", "blue", {"blue", "red"}), // the car the first pad drives
         number("audio", "volume", T::Real, "0.8", 0, 1),                      // 0 silent .. 1 full
         plain("audio", "muted", T::Boolean, "false"),
         number("network", "port", T::Integer, "7470", 1, 65535),              // UDP

@@ -227,6 +227,28 @@ TEST_F(GamepadTest, TwoPadsAndUnplugging)
     EXPECT_FALSE(match->isOver());
 }
 
+// With `[controls] firstPad = red` the first pad plugged in drives red, the second blue.
+TEST_F(GamepadTest, TheFirstPadDrivesTheCarTheSettingsName)
+{
+    closeGame();
+    settings.firstPadCar = 1;
+    openGame();
+    pads = game->pads();
+    loop().tickListeners.push_back([this](const Match&, const TickControls& controls, const std::vector<MatchEvent>&) {
+        seen.push_back(controls);
+    });
+    playUntil(now + 6.0);
+    first = plugIn();
+    EXPECT_TRUE(pads->connected(1));
+    EXPECT_FALSE(pads->connected(0));
+    second = plugIn();
+    first->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    second->axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    const TickControls t = nextTick();
+    EXPECT_EQ(t.red.throttle, 1.0f);
+    EXPECT_EQ(t.blue.throttle, -1.0f);
+}
+
 // A press and release between two ticks (frames faster than the ticks) still acts once.
 TEST_F(GamepadTest, AButtonTapBetweenTicksActsOnce)
 {
