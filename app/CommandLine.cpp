@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/RecentAddresses.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -67,9 +69,7 @@ const Option kOptions[] = {
      }},
     {"--join", Argument::Required, "HOST[:PORT]", "join a game hosted on another machine",
      [](CommandLine& line, const char* value, std::string& error) {
-         const char* colon = std::strrchr(value, ':');
-         int port = 0;
-         if (colon == value || (colon && !parsePort(colon + 1, port))) {
+         if (!validJoinAddress(value)) {
              error = std::string("--join needs HOST or HOST:PORT, not '") + value + "'";
              return false;
          }

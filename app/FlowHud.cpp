@@ -16,7 +16,7 @@
 namespace {
 
 constexpr const char* kHelpLines[] = {
-    "P  pause    M  sound    Escape  pause, twice quits    F1  this help",
+    "P  pause    M  sound    Escape  menu    F1  this help",
     "B  ball to the centre        J / N  kick the ball to red / blue",
     "After a match:  Enter or pad A  play again,  Escape  quit",
     "F2  frame rate     F3  wireframe     F4  overlay     F8 / F9  culling",
@@ -178,15 +178,15 @@ void drawHelp(const Scene& scene, const MatchFlow& flow, const KeyBindings& bind
         centredText(scene, helpLine, nextBaseline(1.0f), scale, kTextColour);
     nextBaseline(kGapLines);
 
-    const char* footer = flow.state() == FlowState::QuitAsked ? kQuitAskedKeys
-                         : paused                              ? kPauseKeys
-                         : flow.isOpeningHelp()                ? kOpeningFooter
-                                                               : kHelpFooter;
+    const char* footer = flow.state() == FlowState::Menu ? kMenuHelpKeys
+                         : paused                         ? kPauseKeys
+                         : flow.isOpeningHelp()           ? kOpeningFooter
+                                                          : kHelpFooter;
     centredText(scene, footer, nextBaseline(1.0f), std::min(scale, fittingScale(text, {footer}, innerWidth, scale)),
                 kGoldColour);
 }
 
-void drawPauseSign(const Scene& scene, const MatchFlow& flow)
+void drawPauseSign(const Scene& scene)
 {
     TextRenderer& text = *scene.textRenderer;
     const float w = static_cast<float>(scene.width);
@@ -198,7 +198,7 @@ void drawPauseSign(const Scene& scene, const MatchFlow& flow)
     const float bandY = 0.5f * h - 0.5f * bandHeight;
     framedPanel(-kBorder, bandY, w + 2.0f * kBorder, bandHeight);
 
-    const char* keys = flow.state() == FlowState::QuitAsked ? kQuitAskedKeys : kPauseKeys;
+    const char* keys = kPauseKeys;
     const float innerWidth = 0.9f * w;
     // Title and keys share the band's height: 0.55 and 0.25 of it at most, the rest is air.
     const float titleScale = std::min(fittingScale(text, {kPauseTitle}, innerWidth, kMaxPauseScale),
@@ -218,8 +218,8 @@ void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& b
     glDisable(GL_DEPTH_TEST);
     if (flow.helpVisible())
         drawHelp(scene, flow, bindings);
-    else if (flow.isPaused())
-        drawPauseSign(scene, flow);
+    else if (flow.state() == FlowState::Paused)
+        drawPauseSign(scene); // the pause menu draws itself
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -8,7 +8,7 @@ class Scene;
 struct KeyBindings;
 
 // Over the finished heads-up display: the controls help while the flow shows it, and the
-// pause sign with the keys to resume or quit while it is paused. Both fit the window.
+// pause sign with the keys to resume or open the menu while it is paused (P). Both fit the window.
 void drawFlowHud(const Scene& scene, const MatchFlow& flow, const KeyBindings& bindings);
 
 // A band across the window with a few lines of news (online play's "Waiting for the other
@@ -37,7 +37,7 @@ std::string keyLabel(int key);
 
 // The sign's words, as drawn (tests look for them).
 constexpr const char* kPauseTitle = "PAUSE";
-constexpr const char* kPauseKeys = "P  resume        Escape twice  quit";
-constexpr const char* kQuitAskedKeys = "Escape again to quit        P  resume";
+constexpr const char* kPauseKeys = "P  resume        Escape  menu";
+constexpr const char* kMenuHelpKeys = "Escape  back to the menu";
 constexpr const char* kResultKeys = "Enter  play again        Escape  quit";
 constexpr const char* kReplayResultKeys = "Escape  quit";

@@ -178,7 +178,7 @@ bool Game::start(std::string& error)
             return false;
     }
     if (options.startOnTitle) {
-        titleScreen = std::make_unique<TitleScreen>(*this, options.menuFiles);
+        menus();
         matchFlow.showTitle();
         recorded = true; // no match played yet: nothing to record
     } else {
@@ -241,10 +241,37 @@ void Game::watchReplay(std::unique_ptr<ReplayPlayer> replay)
     startNextMatch();
 }
 
-void Game::showTitle()
+TitleScreen& Game::menus()
 {
     if (!titleScreen)
-        return;
+        titleScreen = std::make_unique<TitleScreen>(*this, options.menuFiles);
+    return *titleScreen;
+}
+
+bool Game::playOnline(bool host, const std::string& address, std::string& error)
+{
+    OnlineRequest request = options.online;
+    request.active = true;
+    request.host = host;
+    request.fromTitle = true;
+    request.port = static_cast<uint16_t>(gameSettings.networkPort);
+    if (!host)
+        splitHostAndPort(address, request.port, request.address, request.port);
+    replayPlayer.reset();
+    const OnlineRequest before = options.online;
+    options.online = request;
+    wireSources(); // no computer car, no local recording: online play records itself
+    onlineScreen = OnlineScreen::open(*this, request, error);
+    if (!onlineScreen) {
+        options.online = before;
+        wireSources();
+        return false;
+    }
+    return true;
+}
+
+void Game::showTitle()
+{
     writeRecording(); // a match left unfinished is kept as far as it went
     recorded = true;
     if (replayPlayer) {
@@ -252,7 +279,7 @@ void Game::showTitle()
         replayPlayer.reset();
         wireSources();
     }
-    titleScreen->showTitle();
+    menus().showTitle();
     matchFlow.showTitle();
 }
 
@@ -369,8 +396,11 @@ InputFrame Game::readInput()
 
 void Game::update(const InputFrame& input)
 {
-    // The game's own commands act on every screen.
+    // The game's own commands act on every screen (not on keys typed as text).
+    const bool typing = !onlineScreen && showsTitle() && titleScreen->typing();
     for (const CommandInput& c : input.commands) {
+        if (typing && c.key >= 0)
+            continue;
         switch (c.command) {
         case Command::Mute:
             if (sound)
@@ -406,6 +436,13 @@ void Game::update(const InputFrame& input)
         onlineScreen->update(input);
         if (sound)
             sound->onFrame(false); // online play never pauses
+        if (onlineLeftForTitle) {
+            // The other player was told in the frame; nothing of online play is used after it.
+            onlineLeftForTitle = false;
+            onlineScreen.reset();
+            options.online.active = false;
+            showTitle();
+        }
     } else if (showsTitle()) {
         if (sound)
             sound->onFrame(true); // no match under the menus: silence
@@ -419,8 +456,7 @@ void Game::update(const InputFrame& input)
         // The clock ran out: the recording is written and the result shown (unless a replay
         // was just left for the title).
         if (currentMatch->isOver() && !showsTitle()) {
-            writeRecording();
-            matchFlow.matchOver();
+            endMatch();
         }
     } else {
         resultScreen->update(input);
@@ -460,6 +496,13 @@ int Game::run()
         return onlineScreen->failed() ? 1 : 0;
     }
     return 0;
+}
+
+void Game::endMatch()
+{
+    writeRecording();
+    matchFlow.matchOver();
+    resultScreen->resultBegins();
 }
 
 void Game::writeRecording()
@@ -526,20 +569,26 @@ int runGame(int argc, const char* const* argv)
     options.captureFile = writtenFilePath(paths, settingsReader.Get("physics", "captureFile", "capture.bullet"));
     // The title menu, unless a replay or --match says what to do.
     options.startOnTitle = !options.replay && !commandLine.startMatch && settings.startOnTitle;
-    options.menuFiles = {playerSettingsFile(currentPathEnvironment()), "assets/settings.ini", replayLibraryFolder(paths)};
+    options.menuFiles.playerSettings = playerSettingsFile(currentPathEnvironment());
+    options.menuFiles.shippedSettings = "assets/settings.ini";
+    options.menuFiles.replayFolder = replayLibraryFolder(paths);
+    // Online play, from the command line now or from the title's Online page later.
+    OnlineRequest& online = options.online;
+    const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
+    online.port = settingsPort;
+    online.inputDelay = settings.inputDelay;
+    online.replayFile = options.replayFile;
+    online.libraryFolder = options.libraryFolder;
+    online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
+    options.menuFiles.recentAddresses = online.stateFolder + "/recent-addresses.txt";
     if (commandLine.host || !commandLine.joinAddress.empty()) {
-        OnlineRequest& online = options.online;
         online.active = true;
         options.startOnTitle = false; // straight into online play
         online.host = commandLine.host;
-        const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
-        online.port = commandLine.hostPort > 0 ? static_cast<uint16_t>(commandLine.hostPort) : settingsPort;
+        if (commandLine.hostPort > 0)
+            online.port = static_cast<uint16_t>(commandLine.hostPort);
         if (!online.host)
             splitHostAndPort(commandLine.joinAddress, settingsPort, online.address, online.port);
-        online.inputDelay = settings.inputDelay;
-        online.replayFile = options.replayFile;
-        online.libraryFolder = options.libraryFolder;
-        online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
     }
 
     // GLFW tells why it fails (no display, no GL 4.3 driver) only through this callback.
@@ -551,7 +600,7 @@ int runGame(int argc, const char* const* argv)
     if (!game)
         return failStartup(error);
 
-    // One match after another until the player quits (Escape twice in a match, once on its
+    // One match after another until the player quits (from the pause menu, or Escape on a
     // result) or closes the window. A replay is watched once; its result stays until Escape.
     return game->run();
 }

@@ -51,7 +51,8 @@ struct GameOptions {
     std::unique_ptr<ReplayPlayer> replay; // a recorded match to watch instead of playing
     std::string captureFile;         // the physics capture written at the end; empty: none
     std::function<void(const char* stage)> stageDone; // told as each start-up stage is done
-    OnlineRequest online;            // a match against a player on another machine
+    OnlineRequest online;            // a match against a player on another machine (when active);
+                                     // otherwise what the title's Online page starts from
     bool startOnTitle = false;       // open on the title menu instead of a match
     MenuFiles menuFiles;             // the files the menus read and write
 
@@ -88,6 +89,9 @@ public:
     bool running() const;
     void quit();
 
+    // The match's clock ran out: its recording is written, its result and the result's menu
+    // show.
+    void endMatch();
     // One match after the last (a rematch): the same settings, the view readied for its
     // first kick-off, a new recording.
     void startNextMatch();
@@ -97,7 +101,14 @@ public:
     // match left unfinished is recorded). Each readies the view for what follows.
     void playMatch(bool computerBlue, bool computerRed, BotLevel level);
     void watchReplay(std::unique_ptr<ReplayPlayer> replay);
+    // Online play chosen on the title: host on the settings' port, or join `address` (HOST or
+    // HOST:PORT), as --host and --join do; leaving it returns to the title. False with a
+    // one-line `error` when the network cannot be opened.
+    bool playOnline(bool host, const std::string& address, std::string& error);
     void showTitle();
+    // The end of online play for the title (the player left it from its menu); the online
+    // screen goes once the frame that asked for it is over.
+    void leaveOnlineForTitle() { onlineLeftForTitle = true; }
     // The end of watching a replay: back to the title when it was chosen there, otherwise
     // the end of the game (a replay named on the command line).
     void leaveReplay();
@@ -129,8 +140,10 @@ public:
     OnlineScreen* online() { return onlineScreen.get(); }
     bool showsResult() const;
     bool showsTitle() const;
-    // The title screen; null when the game did not open on it.
+    // The title screen; null until the game opens on it or a menu is first shown over a match.
     const TitleScreen* title() const { return titleScreen.get(); }
+    // The menus (the title's, the pause menu, the result's), made when first needed.
+    TitleScreen& menus();
     // The game's clock (the options' seam), in seconds.
     double clockNow() const;
 
@@ -164,6 +177,7 @@ private:
     std::unique_ptr<OnlineScreen> onlineScreen;
     std::unique_ptr<TitleScreen> titleScreen;
     bool recorded = false; // the current match's recording is written
+    bool onlineLeftForTitle = false;
     int64_t clockAtStart = 0; // the current match's remaining ticks when it began
 };
 

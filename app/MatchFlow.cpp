@@ -4,17 +4,43 @@ void MatchFlow::togglePause()
 {
     if (current == FlowState::Playing)
         current = FlowState::Paused;
-    else if (isPaused())
+    else if (current == FlowState::Menu)
+        resume(); // with the controls help it may show
+    else if (current == FlowState::Paused)
         current = FlowState::Playing;
 }
 
 bool MatchFlow::escape()
 {
-    if (escapeQuitsAtOnce || current == FlowState::QuitAsked || current == FlowState::Result ||
-        current == FlowState::Rematch)
+    if (escapeQuitsAtOnce || current == FlowState::Result || current == FlowState::Rematch)
         return true;
-    current = FlowState::QuitAsked;
+    if (current == FlowState::Menu) {
+        resume();
+    } else if (current == FlowState::Playing || current == FlowState::Paused) {
+        current = FlowState::Menu;
+        helpOn = false;
+        openingHelp = false; // the menu is read now; the opening help has had its turn
+    }
     return false;
+}
+
+void MatchFlow::resume()
+{
+    if (current == FlowState::Menu)
+        current = FlowState::Playing;
+    helpOn = false;
+}
+
+void MatchFlow::showControls()
+{
+    if (current == FlowState::Menu)
+        helpOn = helpOffered;
+}
+
+void MatchFlow::closeHelp()
+{
+    helpOn = false;
+    openingHelp = false;
 }
 
 void MatchFlow::playAgain()

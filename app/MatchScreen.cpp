@@ -3,13 +3,21 @@
 #include "app/FlowHud.h"
 #include "app/Game.h"
 #include "app/Hud.h"
+#include "app/HudLayout.h"
 #include "app/MatchSigns.h"
 #include "app/ReplayPlayer.h"
 #include "app/Scene.h"
+#include "app/ScreenShade.h"
+#include "app/TitleScreen.h"
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+
+namespace {
+const glm::vec4 kMenuShade(0.0f, 0.0f, 0.0f, 0.35f); // the paused match under its menu
+}
 
 void MatchScreen::clearCommands()
 {
@@ -26,6 +34,10 @@ bool MatchScreen::runsMatch() const
 
 double MatchScreen::idleSeconds() const
 {
+    // The pause menu hands over keys a frame at a time: while it has some, no wait.
+    const TitleScreen* menus = game.title();
+    if (game.flow().menuShown() && menus && menus->busy())
+        return 0.0;
     // A match that stands waits for input instead of spinning; a key ends the wait at once.
     return game.flow().holdsMatch() ? kPausedFrameSeconds : 0.0;
 }
@@ -41,9 +53,14 @@ void MatchScreen::command(const CommandInput& input)
         flow.toggleHelp();
         break;
     case Command::Back:
-        // The first Escape of a match pauses and asks; see MatchFlow::escape.
+        // Escape opens the pause menu (a replay's leaves at once); see MatchFlow::escape.
         if (flow.escape())
             game.quit();
+        break;
+    case Command::Cancel:
+        // A pad's B is boost in play; on the pause sign it opens the menu, as Escape does.
+        if (flow.state() == FlowState::Paused)
+            flow.escape();
         break;
     case Command::CameraSwitch: {
         if (input.player < 0 || input.player > 1)
@@ -136,21 +153,79 @@ void MatchScreen::stepReplayAhead()
     game.loop().lastTime = game.clockNow(); // the time the step took is not owed as play
 }
 
+bool MatchScreen::pauseMenu(const InputFrame& input)
+{
+    MatchFlow& flow = game.flow();
+    if (flow.helpVisible()) {
+        // The controls help opened from the menu: the menu's keys close it.
+        for (const CommandInput& c : input.commands) {
+            if (c.command == Command::Back || c.command == Command::Cancel || c.command == Command::Confirm ||
+                c.command == Command::Help) {
+                flow.closeHelp();
+                break;
+            }
+        }
+        return false;
+    }
+    TitleScreen& menus = game.menus();
+    if (menus.quitKeyPressed(input)) {
+        game.quit();
+        return true;
+    }
+    // P or a pad's Start resumes, as from the pause sign (Start's Confirm is not the menu's).
+    if (input.has(Command::Pause) && !menus.menus().waitingForKey()) {
+        flow.togglePause();
+        return false;
+    }
+    switch (menus.updateMenus(input).action) {
+    case MenuChoice::Action::Resume:
+        flow.resume();
+        break;
+    case MenuChoice::Action::Controls:
+        flow.showControls();
+        break;
+    case MenuChoice::Action::Leave:
+        game.showTitle(); // the match ends; it is recorded if it was played at all
+        return true;
+    case MenuChoice::Action::Quit:
+        game.quit();
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
+
 void MatchScreen::update(const InputFrame& input)
 {
     ReplayPlayer* replay = game.replay();
     MatchFlow& flow = game.flow();
-    if (input.anyPress)
-        flow.keyPressed();
-    if (replay) {
-        replayKeys(input);
-        if (game.replay() != replay)
-            return; // left for the title: this screen's frame is over
-    }
-    for (const CommandInput& c : input.commands) {
-        // The viewer's keys of a replay are its own, not the game's.
-        if (!(replay && c.key >= 0 && ReplayPlayer::isViewerKey(c.key)))
-            command(c);
+    if (flow.state() == FlowState::Menu) {
+        // The menu has every key: nothing reaches the cars or the match's commands.
+        if (pauseMenu(input))
+            return;
+    } else {
+        if (input.anyPress)
+            flow.keyPressed();
+        if (replay) {
+            replayKeys(input);
+            if (game.replay() != replay)
+                return; // left for the title: this screen's frame is over
+        }
+        for (const CommandInput& c : input.commands) {
+            // The viewer's keys of a replay are its own, not the game's.
+            if (!(replay && c.key >= 0 && ReplayPlayer::isViewerKey(c.key)))
+                command(c);
+        }
+        if (flow.state() == FlowState::Menu) {
+            TitleScreen& menus = game.menus();
+            menus.showPause(false);
+            menus.settleMenus(input);
+            if (menus.quitKeyPressed(input, true)) { // Escape and Q typed within a frame
+                game.quit();
+                return;
+            }
+        }
     }
 
     LoopState& loop = game.loop();
@@ -184,4 +259,14 @@ void MatchScreen::draw() const
     if (const ReplayPlayer* replay = game.replay())
         drawReplayTags(scene, replay->isPaused());
     drawFlowHud(scene, game.flow(), game.keyboard().bindings());
+    if (game.flow().menuShown()) {
+        if (const TitleScreen* menus = game.title()) {
+            const float w = static_cast<float>(scene.width), h = static_cast<float>(scene.height);
+            glViewport(0, 0, scene.width, scene.height);
+            glDisable(GL_DEPTH_TEST);
+            scene.shade->draw({0.0f, 0.0f, w, h}, kMenuShade, scene.width, scene.height);
+            menus->drawMenus();
+            glEnable(GL_DEPTH_TEST);
+        }
+    }
 }

@@ -18,6 +18,18 @@ int menuKey(Command command)
     }
 }
 
+// The menu key of a text field's editing key; -1 for every other key.
+int editingKey(int key)
+{
+    switch (key) {
+    case GLFW_KEY_BACKSPACE: return MenuInput::Backspace;
+    case GLFW_KEY_DELETE: return MenuInput::Delete;
+    case GLFW_KEY_HOME: return MenuInput::Home;
+    case GLFW_KEY_END: return MenuInput::End;
+    default: return -1;
+    }
+}
+
 // The keyboard gives the moves on a key's press and repeats, every other command on its
 // release (app/KeyControls.h).
 bool givenOnPress(Command command)
@@ -50,6 +62,9 @@ void MenuInputQueue::queueFrame(const InputFrame& input)
     for (const KeyInput& event : input.keys) {
         if (event.action == GLFW_PRESS)
             pending.push_back({Kind::KeyPress, -1, event.key});
+        // The editing keys of a text field, on their press and repeats (no command of their own).
+        if (event.action != GLFW_RELEASE && editingKey(event.key) >= 0)
+            pending.push_back({Kind::MenuKey, editingKey(event.key), event.key});
         commandsOf(event);
         if (event.action == GLFW_RELEASE)
             pending.push_back({Kind::KeyUp, -1, event.key});

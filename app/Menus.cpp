@@ -1,5 +1,6 @@
 #include "app/Menus.h"
 
+#include "app/RecentAddresses.h"
 #include "app/SettingsWriter.h"
 
 #include <imgui.h>
@@ -52,13 +53,22 @@ Menus::Menus(MenuUi& ui, GameSettings settings, MenuFiles files)
 
 void Menus::open(Page page)
 {
+    if (page == Page::Title)
+        settingsBack = Page::Title;
     current = page;
     pageOpened = true;
+    typingText = false;
     rebindingCar = -1;
     rebindMessage.clear();
     savedMessage.clear();
     if (page == Page::Replays)
         library = listReplays(files.replayFolder);
+    if (page == Page::Online) {
+        onlineMessage.clear();
+        recent = files.recentAddresses.empty() ? std::vector<std::string>{} : readRecentAddresses(files.recentAddresses);
+        const std::string first = recent.empty() ? std::string() : recent.front();
+        std::snprintf(addressField, sizeof addressField, "%s", first.c_str());
+    }
 }
 
 bool Menus::backPressed(const MenuInput& input)
@@ -78,6 +88,19 @@ bool Menus::stepped(int& value, int low, int high)
     const int before = value;
     value = std::clamp(value + (rightTapped ? 1 : 0) - (leftTapped ? 1 : 0), low, high);
     return value != before;
+}
+
+void Menus::showPause(bool online)
+{
+    onlinePause = online;
+    settingsBack = Page::Pause;
+    open(Page::Pause);
+}
+
+void Menus::showResult()
+{
+    settingsBack = Page::Title;
+    open(Page::Result);
 }
 
 MenuChoice Menus::update(const MenuInput& input, double seconds)
@@ -106,37 +129,110 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
         }
         rebindingCar = -1;
         backWasHeld = true;
-    } else if (back && !rebinding && current != Page::Title) {
-        open(Page::Title);
+    } else if (back && !rebinding && !typingText) { // Escape in a text field only ends the typing
+        switch (current) {
+        case Page::Title: break;
+        case Page::Pause: choice.action = MenuChoice::Action::Resume; break; // Escape again resumes
+        case Page::Result: choice.action = MenuChoice::Action::Quit; break;  // as it always did
+        case Page::Settings: open(settingsBack); break;
+        default: open(Page::Title); break;
+        }
     }
 
-    ui.beginFrame(rebinding ? MenuInput{} : input, seconds);
-    // One centred column over the whole height, as wide as the text needs and the window
-    // allows; the game's blue shows on either side.
+    buildFrame(rebinding ? MenuInput{} : input, seconds, choice);
+    return choice;
+}
+
+void Menus::buildFrame(const MenuInput& input, double seconds, MenuChoice& choice)
+{
+    ui.beginFrame(input, seconds);
     const float w = static_cast<float>(ui.width()), h = static_cast<float>(ui.height());
-    const float column = std::min(w, ui.fontSize() * 20.0f);
-    ImGui::SetNextWindowPos(ImVec2((w - column) * 0.5f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(column, h));
-    ImGui::Begin("##menus", nullptr,
-                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    const ImGuiWindowFlags flags =
+        ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+    if (current == Page::Pause || current == Page::Result) {
+        // A panel over the match's picture, as high as its entries: the pause menu in the
+        // middle, the result's one row low down, below the score.
+        const bool pause = current == Page::Pause;
+        const float column = std::min(w * 0.96f, ui.fontSize() * (pause ? 12.0f : 18.0f));
+        ImGui::SetNextWindowPos(pause ? ImVec2(w * 0.5f, h * 0.5f) : ImVec2(w * 0.5f, h * 0.97f), ImGuiCond_Always,
+                                pause ? ImVec2(0.5f, 0.5f) : ImVec2(0.5f, 1.0f));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(column, 0.0f), ImVec2(column, h));
+        ImGui::Begin("##overMatch", nullptr, flags | ImGuiWindowFlags_AlwaysAutoResize);
+    } else {
+        // One centred column over the whole height, as wide as the text needs and the window
+        // allows; the game's blue (or the paused match) shows on either side.
+        const float column = std::min(w, ui.fontSize() * 20.0f);
+        ImGui::SetNextWindowPos(ImVec2((w - column) * 0.5f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(column, h));
+        ImGui::Begin("##menus", nullptr, flags);
+    }
     if (pageOpened)
         ImGui::FocusWindow(ImGui::GetCurrentWindow());
     switch (current) {
     case Page::Title: title(choice); break;
     case Page::Computer: computer(choice); break;
-    case Page::Online: online(); break;
+    case Page::Online: online(choice); break;
     case Page::Settings: settingsPage(input); break;
     case Page::Replays: replaysPage(choice); break;
+    case Page::Pause: pausePage(choice); break;
+    case Page::Result: resultPage(choice); break;
     }
     ImGui::End();
     ui.endFrame();
-    return choice;
+}
+
+void Menus::pausePage(MenuChoice& choice)
+{
+    ImGui::SetWindowFontScale(1.5f);
+    const char* heading = onlinePause ? "ONLINE" : "PAUSE";
+    ImGui::SetCursorPosX((ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(heading).x) * 0.5f);
+    ImGui::TextColored(ImVec4(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f), "%s", heading);
+    ImGui::SetWindowFontScale(1.0f);
+    if (onlinePause) {
+        // Nothing stops the other player's game: the match runs on under this menu.
+        ImGui::TextWrapped("The match goes on");
+        const bool leave = bigButton("Leave");
+        focusIfOpened();
+        if (leave)
+            choice.action = MenuChoice::Action::Leave;
+    } else {
+        const bool resume = bigButton("Resume");
+        focusIfOpened();
+        if (resume)
+            choice.action = MenuChoice::Action::Resume;
+        if (bigButton("Controls"))
+            choice.action = MenuChoice::Action::Controls;
+        if (bigButton("Settings"))
+            open(Page::Settings);
+        if (bigButton("Leave to the title"))
+            choice.action = MenuChoice::Action::Leave;
+    }
+    if (bigButton("Quit"))
+        choice.action = MenuChoice::Action::Quit;
+    ImGui::TextDisabled("%s", kQuitKeyHint);
+}
+
+void Menus::resultPage(MenuChoice& choice)
+{
+    // One row: Left and Right move along it; Enter plays again at once.
+    const float third = (ImGui::GetContentRegionAvail().x - 2.0f * ImGui::GetStyle().ItemSpacing.x) / 3.0f;
+    const bool again = ImGui::Button("Play again", ImVec2(third, 0.0f));
+    focusIfOpened();
+    if (again)
+        choice.action = MenuChoice::Action::PlayAgain;
+    ImGui::SameLine();
+    if (ImGui::Button("Title", ImVec2(third, 0.0f)))
+        choice.action = MenuChoice::Action::Leave;
+    ImGui::SameLine();
+    if (ImGui::Button("Quit", ImVec2(third, 0.0f)))
+        choice.action = MenuChoice::Action::Quit;
 }
 
 void Menus::focusIfOpened()
 {
-    // A new page puts the focus on its first widget, without starting to edit it.
-    if (pageOpened) {
+    // A new page puts the focus on its first widget, without starting to edit it. A panel
+    // that sizes itself skips its widgets in its very first frame: the focus waits for them.
+    if (pageOpened && !ImGui::GetCurrentWindow()->SkipItems) {
         ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
         GImGui->NavDisableHighlight = false; // focused as by the keyboard: Enter acts at once
         pageOpened = false;
@@ -209,15 +305,55 @@ void Menus::computer(MenuChoice& choice)
         open(Page::Title);
 }
 
-void Menus::online()
+void Menus::join(MenuChoice& choice, const std::string& address)
+{
+    if (!validJoinAddress(address)) {
+        onlineMessage = "Not an address to join: '" + address + "' (HOST or HOST:PORT)";
+        return;
+    }
+    choice.action = MenuChoice::Action::Online;
+    choice.host = false;
+    choice.address = address;
+    // Kept as it is chosen: a host that does not answer is still the one the player meant.
+    recent = withRecentAddress(recent, address);
+    std::string error;
+    if (!files.recentAddresses.empty() && !writeRecentAddresses(files.recentAddresses, recent, error))
+        onlineMessage = error;
+}
+
+void Menus::online(MenuChoice& choice)
 {
     ImGui::TextUnformatted("Online");
     ImGui::Separator();
-    ImGui::TextWrapped("Playing over the network is not in this version of the game yet. Two players share "
-                       "this keyboard, or a pad each.");
-    const bool back = bigButton("Back");
+    const std::string hostLabel = "Host on port " + std::to_string(chosen.networkPort);
+    const bool host = bigButton(hostLabel.c_str());
     focusIfOpened();
-    if (back)
+    if (host) {
+        choice.action = MenuChoice::Action::Online;
+        choice.host = true;
+    }
+    ImGui::TextUnformatted("Join (HOST or HOST:PORT)");
+    ImGui::PushItemWidth(-FLT_MIN);
+    const bool entered = ImGui::InputText("##address", addressField, sizeof addressField,
+                                          ImGuiInputTextFlags_CharsNoBlank | ImGuiInputTextFlags_EnterReturnsTrue |
+                                              ImGuiInputTextFlags_AutoSelectAll);
+    typingText = ImGui::IsItemActive();
+    ImGui::PopItemWidth();
+    if (bigButton("Join") || entered)
+        join(choice, addressField);
+    if (!recent.empty())
+        ImGui::TextUnformatted("Joined last");
+    for (size_t i = 0; i < recent.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        if (bigButton(recent[i].c_str())) {
+            const std::string address = recent[i]; // join() reorders the list
+            join(choice, address);
+        }
+        ImGui::PopID();
+    }
+    if (!onlineMessage.empty())
+        ImGui::TextWrapped("%s", onlineMessage.c_str());
+    if (bigButton("Back"))
         open(Page::Title);
 }
 
@@ -317,7 +453,7 @@ void Menus::settingsPage(const MenuInput&)
     if (saveNow)
         save();
     if (back)
-        open(Page::Title);
+        open(settingsBack);
 }
 
 void Menus::save()

@@ -6,6 +6,7 @@
 #include "app/Hud.h"
 #include "app/ResultScreen.h"
 #include "app/Scene.h"
+#include "app/TitleScreen.h"
 #include "net/NetLink.h"
 #include "sim/ReplayFile.h"
 
@@ -23,6 +24,7 @@ constexpr const char* kWaitingForOther = "Waiting for the other player";
 constexpr const char* kNoPause = "No pause in online play";
 constexpr const char* kOnlineResultKeys = "Enter  play again        Escape  leave";
 constexpr const char* kEndedKeys = "Escape  quit";
+constexpr const char* kEndedKeysForTitle = "Escape  back to the title";
 
 const char* teamName(int car)
 {
@@ -156,8 +158,18 @@ void OnlineScreen::command(const CommandInput& input, double now)
 {
     switch (input.command) {
     case Command::Back:
-        leave();
-        game.quit();
+        // In a match the menu opens over it (nothing pauses); elsewhere Escape leaves.
+        if (phase == Phase::Playing) {
+            menuOpen = true;
+            TitleScreen& menus = game.menus();
+            menus.showPause(true);
+            InputFrame opening;
+            opening.now = now;
+            menus.settleMenus(opening);
+        } else {
+            leave();
+            leaveScreen();
+        }
         break;
     case Command::Pause:
         if (phase == Phase::Playing)
@@ -267,12 +279,60 @@ void OnlineScreen::update(const InputFrame& input)
         scene.particles->update(game.loop().deltaTime);
 }
 
-void OnlineScreen::follow(const InputFrame& input)
+void OnlineScreen::leaveScreen()
 {
-    const double now = input.now;
+    if (request.fromTitle)
+        game.leaveOnlineForTitle();
+    else
+        game.quit();
+}
+
+void OnlineScreen::menu(const InputFrame& input)
+{
+    TitleScreen& menus = game.menus();
+    if (menus.quitKeyPressed(input)) {
+        leave();
+        game.quit();
+        return;
+    }
+    switch (menus.updateMenus(input).action) {
+    case MenuChoice::Action::Resume:
+        menuOpen = false;
+        break;
+    case MenuChoice::Action::Leave:
+        leave();
+        game.leaveOnlineForTitle();
+        break;
+    case MenuChoice::Action::Quit:
+        leave();
+        game.quit();
+        break;
+    default:
+        break;
+    }
+}
+
+void OnlineScreen::follow(const InputFrame& frame)
+{
+    const double now = frame.now;
     link->poll(now);
-    for (const CommandInput& c : input.commands)
-        command(c, now);
+    // The menu over the match has the keys; the player's car gets no controls meanwhile.
+    InputFrame withMenu;
+    const bool menuShown = menuOpen && phase == Phase::Playing;
+    if (menuShown) {
+        withMenu.now = frame.now;
+        withMenu.ticks = frame.ticks;
+        menu(frame);
+    } else {
+        menuOpen = false;
+        for (const CommandInput& c : frame.commands)
+            command(c, now);
+        if (menuOpen && game.menus().quitKeyPressed(frame, true)) { // Escape and Q within a frame
+            leave();
+            game.quit();
+        }
+    }
+    const InputFrame& input = menuShown ? withMenu : frame;
     if (left)
         return;
     if (phase == Phase::Ended) {
@@ -350,7 +410,7 @@ std::vector<std::string> OnlineScreen::noticeLines(double now) const
 {
     switch (phase) {
     case Phase::Connecting:
-        return {connectingLine, kEndedKeys};
+        return {connectingLine, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
     case Phase::Playing:
         if (rollback && rollback->waiting(now))
             return {kWaitingForOther};
@@ -359,10 +419,10 @@ std::vector<std::string> OnlineScreen::noticeLines(double now) const
         return {};
     case Phase::Result:
         if (askedAgain)
-            return {kWaitingForOther, kEndedKeys};
+            return {kWaitingForOther, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
         return {};
     case Phase::Ended:
-        return {endLine, kEndedKeys};
+        return {endLine, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
     }
     return {};
 }
@@ -381,4 +441,8 @@ void OnlineScreen::draw() const
     if (phase == Phase::Playing)
         drawCountdownHud(scene, match(), game.loop());
     drawNotice(scene, noticeLines(now));
+    if (menuOpen && phase == Phase::Playing) {
+        if (const TitleScreen* menus = game.title())
+            menus->drawMenus();
+    }
 }

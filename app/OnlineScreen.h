@@ -24,6 +24,7 @@ struct OnlineRequest {
     std::string replayFile;      // where each match's confirmed controls are written; empty: nowhere
     std::string libraryFolder;   // where a copy of each is kept; empty: nowhere
     std::string stateFolder;     // where a desync's replay and snapshot go
+    bool fromTitle = false;      // chosen on the title: leaving returns there, not to the desktop
 };
 
 // Splits "HOST" or "HOST:PORT" (as the command line checked it); the port is `fallback`
@@ -59,11 +60,12 @@ public:
 
     // The ticks the frame starting at `now` owes the match: the session's count.
     int owedTicks(double now);
-    // Tells the other game this player leaves (Escape, the window closed) and keeps the
-    // recording of a match left unfinished.
+    // Tells the other game this player leaves (the menu's Leave or Quit, the window closed)
+    // and keeps the recording of a match left unfinished.
     void leave();
 
     Phase state() const { return phase; }
+    bool menuShown() const { return menuOpen && phase == Phase::Playing; }
     // The connection or the match failed (refused, lost, desync); leaving is no failure.
     bool failed() const { return failure; }
     int localCar() const { return car; }
@@ -79,7 +81,11 @@ public:
 private:
     OnlineScreen(Game& game, const OnlineRequest& request, std::unique_ptr<NetLink> link);
     // The connection and the match: what arrived, the owed ticks, what to send, what changed.
-    void follow(const InputFrame& input);
+    void follow(const InputFrame& frame);
+    // The menu over the running match (Leave, Quit; Escape closes it).
+    void menu(const InputFrame& input);
+    // Escape where no match runs: back to the title when online play was chosen there.
+    void leaveScreen();
     void startMatch(double now);
     void command(const CommandInput& input, double now);
     void receive(double now);
@@ -105,6 +111,7 @@ private:
     bool failure = false;
     bool waitingSaid = false;     // "Waiting for the other player" was printed for this wait
     bool left = false;
+    bool menuOpen = false;        // the menu shows over the running match
     std::string endLine;          // why nothing more is played
     std::string connectingLine;   // "Waiting for a player on port PORT" or "Connecting to HOST"
     double noPauseUntil = -1.0;   // "No pause in online play" is shown until then

@@ -6,6 +6,7 @@
 #include "app/HudText.h"
 #include "app/MatchRules.h"
 #include "app/Scene.h"
+#include "app/TitleScreen.h"
 
 #include <GL/glew.h>
 
@@ -18,20 +19,45 @@ void ResultScreen::update(const InputFrame& input)
     MatchFlow& flow = game.flow();
     if (input.anyPress)
         flow.keyPressed();
-    for (const CommandInput& c : input.commands) {
-        if (c.command == Command::Confirm && !game.replay()) // a replay is watched once
-            flow.playAgain();
-        else if (c.command == Command::Back && flow.escape()) {
-            if (game.replay())
+    if (game.replay()) {
+        // A replay is watched once: Escape is all its result offers.
+        for (const CommandInput& c : input.commands) {
+            if ((c.command == Command::Back || c.command == Command::Cancel) && flow.escape()) {
                 game.leaveReplay();
-            else
-                game.quit();
+                return;
+            }
         }
-        else if (c.command == Command::Pause)
-            flow.togglePause();
-        else if (c.command == Command::Help)
-            flow.toggleHelp();
+        return;
     }
+    TitleScreen& menus = game.menus();
+    if (!menuOpened || menus.menus().page() != Menus::Page::Result) {
+        menuOpened = true;
+        // A frame without input first puts the focus on Play again, so that this frame's
+        // Enter already plays again.
+        menus.showResult();
+        menus.settleMenus(input);
+    }
+    switch (menus.updateMenus(input).action) {
+    case MenuChoice::Action::PlayAgain:
+        flow.playAgain();
+        break;
+    case MenuChoice::Action::Leave:
+        game.showTitle();
+        break;
+    case MenuChoice::Action::Quit:
+        game.quit();
+        break;
+    default:
+        break;
+    }
+}
+
+double ResultScreen::idleSeconds() const
+{
+    // The menu hands over keys a frame at a time: while it has some, the next frame comes at
+    // once; otherwise the picture waits for input (a key or the mouse ends the wait).
+    const TitleScreen* menus = game.title();
+    return menus && !game.replay() && menus->busy() ? 0.0 : kResultRedrawSeconds;
 }
 
 void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches)
@@ -53,6 +79,10 @@ void ResultScreen::draw() const
 {
     const Scene& scene = game.scene();
     drawResultPicture(scene, game.match(), game.loop(), game.switches());
-    drawResultKeys(scene, game.replay() != nullptr);
+    const TitleScreen* menus = game.title();
+    if (game.replay() || !menus || menus->menus().page() != Menus::Page::Result)
+        drawResultKeys(scene, game.replay() != nullptr);
+    else
+        menus->drawMenus();
     glEnable(GL_DEPTH_TEST);
 }

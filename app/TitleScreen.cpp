@@ -6,6 +6,9 @@
 #include "sim/ReplayFile.h"
 
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
 
 namespace {
 // A menu changes only when the player does something; between events a frame may wait this
@@ -38,15 +41,47 @@ void TitleScreen::showTitle()
 
 void TitleScreen::update(const InputFrame& input)
 {
+    act(updateMenus(input));
+}
+
+MenuChoice TitleScreen::updateMenus(const InputFrame& input)
+{
     const MenuInput menuInput = queue.next(input, pages.waitingForKey());
-    const double seconds = lastNow < 0.0 ? 1.0 / 60.0 : input.now - lastNow;
+    const double seconds = lastNow < 0.0 ? 1.0 / 60.0 : std::clamp(input.now - lastNow, 1e-4, 0.25);
     lastNow = input.now;
     const MenuChoice choice = pages.update(menuInput, seconds);
     if (!sameLiveSettings(pages.settings(), applied)) {
         applied = pages.settings();
         game.useSettings(applied);
     }
-    act(choice);
+    return choice;
+}
+
+bool TitleScreen::quitKeyPressed(const InputFrame& input, bool openedByEscape) const
+{
+    if (pages.page() != Menus::Page::Pause || pages.waitingForKey())
+        return false;
+    // A menu opened in this frame by Escape's release hears only the keys after it.
+    bool open = !openedByEscape;
+    for (const KeyInput& key : input.keys) {
+        if (open && key.key == GLFW_KEY_Q && key.action == GLFW_PRESS)
+            return true;
+        if (key.key == GLFW_KEY_ESCAPE && key.action == GLFW_RELEASE)
+            open = true;
+    }
+    return false;
+}
+
+void TitleScreen::settleMenus(const InputFrame& input)
+{
+    InputFrame quiet;
+    quiet.now = input.now;
+    quiet.mouse.x = input.mouse.x;
+    quiet.mouse.y = input.mouse.y;
+    // Two frames: a panel that sizes itself measures its widgets in its first frame and only
+    // then shows them and takes the focus.
+    updateMenus(quiet);
+    updateMenus(quiet);
 }
 
 void TitleScreen::act(const MenuChoice& choice)
@@ -66,8 +101,16 @@ void TitleScreen::act(const MenuChoice& choice)
             game.watchReplay(std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile));
         break;
     }
+    case MenuChoice::Action::Online: {
+        std::string error;
+        if (!game.playOnline(choice.host, choice.address, error))
+            pages.tellOnline(error);
+        break;
+    }
     case MenuChoice::Action::Quit:
         game.quit();
+        break;
+    default: // the menus over a match choose these; their screens act on them
         break;
     }
 }

@@ -6,6 +6,8 @@
 #include "app/Hud.h"
 #include "app/MatchFlow.h"
 #include "app/MatchRules.h"
+#include "app/Menus.h"
+#include "app/TitleScreen.h"
 #include "sim/Replay.h"
 #include "sim/ReplayFile.h"
 #include "tests/support/TempDir.h"
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -35,6 +38,16 @@ protected:
         settle();
     }
     MatchFlow& flow() { return game->flow(); }
+    // Keys for a menu, each tapped in a frame of its own, with a frame after each to hand it
+    // over (a menu takes one key a frame).
+    void menuKeys(std::initializer_list<int> keys)
+    {
+        for (int key : keys) {
+            tapNow(key);
+            for (int frame = 0; frame < 3; ++frame)
+                settle();
+        }
+    }
 };
 
 // A ball about to cross the red goal line off the centre line: a goal for blue.
@@ -89,11 +102,11 @@ TEST_F(FlowTest, PauseHoldsTheMatchAndResumesWithoutCatchingUp)
     EXPECT_GT(match->car(0).pose.p.z, -99.0f);
 }
 
-TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
+TEST_F(FlowTest, EscapeOpensThePauseMenuWhereAMatchCouldBeLost)
 {
-    constexpr int Esc = GLFW_KEY_ESCAPE, P = GLFW_KEY_P, Enter = GLFW_KEY_ENTER;
+    constexpr int Esc = GLFW_KEY_ESCAPE, P = GLFW_KEY_P, Enter = GLFW_KEY_ENTER, Q = GLFW_KEY_Q;
     struct Case {
-        std::vector<int> keys; // released in this order
+        std::vector<int> keys; // tapped in this order, a frame each
         bool onResult;         // the match is over, its result shown
         bool replay;           // a replay: nothing to lose
         FlowState state;
@@ -101,16 +114,18 @@ TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
     };
     const Case cases[] = {
         // keys            result  replay  state after            quits
-        {{Esc},            false,  false,  FlowState::QuitAsked,  false},  // pauses and asks
-        {{Esc, Esc},       false,  false,  FlowState::QuitAsked,  true},   // the second quits
-        {{Esc, P},         false,  false,  FlowState::Playing,    false},  // P takes it back
-        {{P, Esc},         false,  false,  FlowState::QuitAsked,  false},  // paused, Escape still asks
-        {{P, Esc, Esc},    false,  false,  FlowState::QuitAsked,  true},
+        {{Esc},            false,  false,  FlowState::Menu,       false},  // the pause menu
+        {{Esc, Esc},       false,  false,  FlowState::Playing,    false},  // Escape again resumes
+        {{Esc, P},         false,  false,  FlowState::Playing,    false},  // so does P
+        {{P, Esc},         false,  false,  FlowState::Menu,       false},  // from the pause sign too
+        {{Esc, Q},         false,  false,  FlowState::Menu,       true},   // Q quits at once
+        {{Q},              false,  false,  FlowState::Playing,    false},  // only from the menu
+        {{Esc, Enter},     false,  false,  FlowState::Playing,    false},  // Resume has the focus
         {{P, P},           false,  false,  FlowState::Playing,    false},
         {{Enter},          false,  false,  FlowState::Playing,    false},  // no new match mid-match
-        {{Esc},            true,   false,  FlowState::Result,     true},   // the result: one Escape
         {{P},              true,   false,  FlowState::Result,     false},  // nothing to pause
         {{Enter},          true,   false,  FlowState::Playing,    false},  // a new match, at once
+        {{Esc},            true,   false,  FlowState::Result,     true},   // the result: one Escape
         {{Esc},            false,  true,   FlowState::Playing,    true},   // a replay: one Escape
     };
     for (const Case& c : cases) {
@@ -118,7 +133,7 @@ TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
         flow().escapeQuitsAtOnce = c.replay;
         flow().matchBegins();
         if (c.onResult)
-            flow().matchOver();
+            game->endMatch();
         glfwSetWindowShouldClose(window, GLFW_FALSE);
         for (int key : c.keys)
             tapNow(key);
@@ -126,6 +141,78 @@ TEST_F(FlowTest, EscapeAsksFirstWhereAMatchCouldBeLost)
         EXPECT_EQ(glfwWindowShouldClose(window), c.quits) << "case " << &c - cases;
     }
     glfwSetWindowShouldClose(window, GLFW_FALSE);
+}
+
+// The pause menu as a player goes through it: the match stands under it, its Settings is the
+// title's settings page and comes back to it, Controls shows the help, Resume plays on.
+TEST_F(FlowTest, PauseMenuHoldsTheMatchThroughItsPages)
+{
+    playUntil(7.0); // past the first kick-off
+    heldKeys = {GLFW_KEY_W};
+    tapNow(GLFW_KEY_ESCAPE);
+    ASSERT_TRUE(flow().menuShown());
+    const uint64_t hash = match->stateHash();
+    const double clock = match->remainingSeconds();
+    const Menus& menus = game->title()->menus();
+    EXPECT_EQ(menus.page(), Menus::Page::Pause);
+
+    // Down twice to Settings, Enter; Escape comes back to the pause menu.
+    menuKeys({GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    EXPECT_EQ(menus.page(), Menus::Page::Settings);
+    menuKeys({GLFW_KEY_ESCAPE});
+    EXPECT_EQ(menus.page(), Menus::Page::Pause);
+    EXPECT_EQ(flow().state(), FlowState::Menu);
+
+    // Back on Resume; Down to Controls: the help over the paused match; Escape brings the
+    // menu back.
+    menuKeys({GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    EXPECT_TRUE(flow().helpVisible());
+    EXPECT_FALSE(flow().menuShown());
+    menuKeys({GLFW_KEY_ESCAPE});
+    EXPECT_TRUE(flow().menuShown());
+
+    playUntil(now + 3.0, 0.5);
+    EXPECT_EQ(match->stateHash(), hash) << "the match stands under the menu";
+    EXPECT_EQ(match->remainingSeconds(), clock);
+
+    // Up to Resume: the match goes on, without owing the time in the menu.
+    menuKeys({GLFW_KEY_UP, GLFW_KEY_ENTER});
+    EXPECT_EQ(flow().state(), FlowState::Playing);
+    frameAt(now + 0.25);
+    EXPECT_EQ(frameAt(now + 0.25), 15);
+    EXPECT_LT(match->remainingSeconds(), clock);
+}
+
+// Leave to the title ends the match; one left in its first kick-off holds no play and
+// replaces no replay. Q on the title's pages is a key like any other.
+TEST_F(FlowTest, LeaveEndsTheMatchForTheTitle)
+{
+    TempDir dir;
+    const std::string path = dir.path() + "/last-match.ovureplay";
+    GameOptions options;
+    options.replayFile = path;
+    openGame(std::move(options));
+    playUntil(2.0);
+    ASSERT_TRUE(match->state().kickoffActive);
+    tapNow(GLFW_KEY_ESCAPE);
+    menuKeys({GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    ASSERT_TRUE(game->showsTitle());
+    EXPECT_EQ(game->title()->menus().page(), Menus::Page::Title);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "a match without play is not recorded";
+    menuKeys({GLFW_KEY_Q});
+    EXPECT_TRUE(running());
+    renderAt(now + 0.1); // the title draws
+}
+
+// Q on the pause menu ends the game at once, with status 0.
+TEST_F(FlowTest, QOnThePauseMenuQuitsWithStatusZero)
+{
+    playUntil(1.0);
+    tapNow(GLFW_KEY_ESCAPE);
+    ASSERT_TRUE(flow().menuShown());
+    tapNow(GLFW_KEY_Q);
+    EXPECT_FALSE(running());
+    EXPECT_EQ(game->run(), 0);
 }
 
 TEST_F(FlowTest, FirstKickoffWaitsUnderTheOpeningHelpForAKey)
@@ -296,16 +383,73 @@ TEST_P(FlowPictureTest, PauseSignCrossesTheMiddleWithItsKeys)
     drawFrame();
     EXPECT_FALSE(near(pixelAt(1, h / 2), kPanel));
 
-    for (int key : {GLFW_KEY_P, GLFW_KEY_ESCAPE}) { // paused, then asking to quit
-        tapNow(key);
-        drawFrame();
-        ASSERT_TRUE(flow().isPaused());
-        EXPECT_TRUE(near(pixelAt(1, h / 2), kPanel)) << "key " << key;
-        EXPECT_TRUE(near(pixelAt(w - 2, h / 2), kPanel)) << "key " << key;
-        // Title and keys within the band, which is a fifth of the window high.
-        const int band = h / 5;
-        EXPECT_GT(lightPixels(0, h / 2 - band / 2, w, band), w * h / 400) << "key " << key;
+    tapNow(GLFW_KEY_P);
+    drawFrame();
+    ASSERT_TRUE(flow().isPaused());
+    EXPECT_TRUE(near(pixelAt(1, h / 2), kPanel));
+    EXPECT_TRUE(near(pixelAt(w - 2, h / 2), kPanel));
+    // Title and keys within the band, which is a fifth of the window high.
+    const int band = h / 5;
+    EXPECT_GT(lightPixels(0, h / 2 - band / 2, w, band), w * h / 400);
+}
+
+// The pause menu: a light panel in the middle of the dimmed match, wholly inside the window,
+// with dark text on it and the focus frame in the game's red on its first entry.
+TEST_P(FlowPictureTest, PauseMenuStandsInTheMiddleWithItsFocus)
+{
+    const int w = scene->width;
+    const int h = scene->height;
+    pressNow(GLFW_KEY_SPACE); // ends the opening help
+    tapNow(GLFW_KEY_ESCAPE);
+    drawFrame();
+    ASSERT_TRUE(flow().menuShown());
+
+    auto light = [](glm::ivec3 p) { return p.x > 215 && p.y > 215 && p.z > 210; };
+    // Along the middle row (between two entries) the panel leaves the dimmed match on either side.
+    int row = h / 2;
+    while (row < h / 2 + h / 10 && !light(pixelAt(w / 2, row)))
+        ++row;
+    ASSERT_TRUE(light(pixelAt(w / 2, row))) << "no panel in the middle";
+    int left = w / 2, right = w / 2;
+    while (left > 0 && light(pixelAt(left - 1, row)))
+        --left;
+    while (right < w - 1 && light(pixelAt(right + 1, row)))
+        ++right;
+    EXPECT_GT(left, 0) << "the panel stays inside the window";
+    EXPECT_LT(right, w - 1);
+
+    // Everything of the menu is inside the window: its top and bottom rows are the match.
+    int redPixels = 0, darkOnPanel = 0;
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int lowest = h, highest = -1;
+    for (int y = 0; y < h; ++y) {
+        bool panelRow = false;
+        for (int x = w / 2 - 2; x <= w / 2 + 2; ++x) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            panelRow = panelRow || (p[0] > 215 && p[1] > 215 && p[2] > 210);
+        }
+        if (panelRow) {
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+        }
+        for (int x = left; x <= right; ++x) {
+            const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
+            redPixels += p[0] > 170 && p[1] < 90 && p[2] < 90 ? 1 : 0;
+            darkOnPanel += p[0] < 60 && p[1] < 60 && p[2] < 70 ? 1 : 0;
+        }
     }
+    EXPECT_GT(lowest, 0) << "the menu's bottom is inside the window";
+    EXPECT_LT(highest, h - 1) << "the menu's top is inside the window";
+    EXPECT_GT(highest - lowest, h / 4) << "five entries and a heading";
+    EXPECT_GT(redPixels, 2 * (right - left)) << "the focus frame around Resume";
+    EXPECT_GT(darkOnPanel, w * h / 500) << "the entries' words";
+
+    // Escape again: the menu is gone, the match shows undimmed.
+    tapNow(GLFW_KEY_ESCAPE);
+    drawFrame();
+    EXPECT_FALSE(flow().isPaused());
+    EXPECT_FALSE(light(pixelAt(w / 2, h / 2)) && light(pixelAt(w / 2, lowest + 2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FlowPictureTest,
@@ -441,7 +585,7 @@ void nextGlNames(GLuint names[3])
 }
 
 // Fifty matches played to their end, each followed by Enter: the heap in use stays flat
-// and no GL name is taken (a rematch builds a match, never a GL object).
+// and no GL object is kept (a rematch builds a match, never a GL object).
 TEST_F(RematchTest, FiftyRematchesLeakNothing)
 {
     constexpr int kRematches = 50;
@@ -460,9 +604,13 @@ TEST_F(RematchTest, FiftyRematchesLeakNothing)
     }
     GLuint lastNames[3] = {0, 0, 0};
     nextGlNames(lastNames);
-    // A driver hands out either the freed name again or the next one.
-    for (int k = 0; k < 3; ++k)
+    // A driver hands out either the freed name again or the next one. The result's menu
+    // draws through a vertex array made and deleted within its draw, whose name this driver
+    // does not hand out again: none of those names may still be a vertex array.
+    for (int k = 0; k < 2; ++k)
         EXPECT_LE(lastNames[k] - firstNames[k], 1u) << "GL object kind " << k;
+    for (GLuint name = firstNames[2]; name < lastNames[2]; ++name)
+        EXPECT_FALSE(glIsVertexArray(name)) << "vertex array " << name << " is kept";
 
     // Medians of the first and last five samples: the driver's heap swings from frame to
     // frame, a leak climbs with every match.

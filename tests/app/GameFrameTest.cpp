@@ -143,7 +143,7 @@ TEST_F(MatchTest, TwoGamesLiveSideBySide)
 
     EXPECT_GT(match->car(0).pose.p.z, -95.0f) << "W drove this game's blue car";
     EXPECT_EQ(game->flow().state(), FlowState::Playing);
-    EXPECT_EQ(other->flow().state(), FlowState::QuitAsked);
+    EXPECT_EQ(other->flow().state(), FlowState::Menu);
     EXPECT_EQ(other->match().ticks(), 0);
     EXPECT_NE(other->match().stateHash(), match->stateHash());
     EXPECT_TRUE(running());

@@ -280,7 +280,7 @@ TEST_F(GamepadTest, ButtonsForUprightCameraAndMenus)
     first->button(SDL_CONTROLLER_BUTTON_Y, false);
 
     // Start pauses and resumes the match, as P does; on the result screen A and Start play
-    // again, as Enter does.
+    // again (the focused entry of its menu), as Enter does.
     second->button(SDL_CONTROLLER_BUTTON_START, true);
     frameAt(now + 1.0 / 60.0);
     EXPECT_TRUE(game->flow().isPaused());
@@ -292,7 +292,7 @@ TEST_F(GamepadTest, ButtonsForUprightCameraAndMenus)
     second->button(SDL_CONTROLLER_BUTTON_START, false);
     for (SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START}) {
         frameWithATick();
-        game->flow().matchOver();
+        game->endMatch();
         first->button(button, true);
         frameAt(now + 1.0 / 60.0);
         EXPECT_EQ(game->flow().state(), FlowState::Playing) << "button " << button;

@@ -28,9 +28,9 @@ TEST_F(MatchTest, KeysActOnReleaseOnly)
     tapAndSettle(*game, GLFW_KEY_F4);
     EXPECT_FALSE(game->switches().overlayVisible);
     tapAndSettle(*game, GLFW_KEY_ESCAPE);
-    EXPECT_EQ(game->flow().state(), FlowState::QuitAsked);
+    EXPECT_EQ(game->flow().state(), FlowState::Menu);
     tapAndSettle(*game, GLFW_KEY_ESCAPE);
-    EXPECT_FALSE(running());
+    EXPECT_EQ(game->flow().state(), FlowState::Playing);
 }
 
 TEST_F(MatchTest, CameraModeKeys)

@@ -3,6 +3,7 @@
 #include "app/Gamepads.h"
 #include "app/KeyControls.h"
 #include "app/MenuInputQueue.h"
+#include "app/RecentAddresses.h"
 #include "app/Menus.h"
 #include "app/SettingsWriter.h"
 #include "app/TitleScreen.h"
@@ -27,7 +28,8 @@ protected:
         height = 680;
         GlTest::SetUp();
         shipped = dir.write("assets/settings.ini", "; shipped\n[audio]\nvolume = 0.8\n[mods]\nkept = 1\n");
-        files = {dir.path() + "/config/ovu/settings.ini", shipped, dir.path() + "/replays"};
+        files = {dir.path() + "/config/ovu/settings.ini", shipped, dir.path() + "/replays",
+                 dir.path() + "/state/recent-addresses.txt"};
         ui = std::make_unique<MenuUi>(width, height);
         menus = std::make_unique<Menus>(*ui, GameSettings{}, files);
         frame(InputFrame{}); // the first frame opens the title with its focus
@@ -76,6 +78,16 @@ protected:
         return run(input);
     }
 
+    // Text typed between two frames, as the window reports its characters.
+    void type(const std::string& text)
+    {
+        for (char c : text)
+            keyboard.recordText(static_cast<unsigned char>(c));
+        InputFrame input;
+        keyboard.read(input, false);
+        run(input);
+    }
+
     // Commands as a pad gives them (no key), `times` over, in one frame.
     MenuChoice pad(Command command, int times = 1)
     {
@@ -120,6 +132,86 @@ TEST_F(MenuTest, KeyboardReachesEveryTitleEntryWithPressesFasterThanFrames)
     EXPECT_TRUE(choice.computerBlue && choice.computerRed); // watch the computer
     keys({GLFW_KEY_DOWN}, 4);
     EXPECT_EQ(keys({GLFW_KEY_ENTER}).action, MenuChoice::Action::Quit);
+}
+
+// The address memory as the file may be found: one address a line, newest first.
+TEST(RecentAddressesTest, KeepsTheLastFiveOnceEachAndIgnoresWhatIsNoAddress)
+{
+    TempDir dir;
+    struct Case {
+        std::string file;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        // file                                         read
+        {"a.example:7000\nb.example\n",               {"a.example:7000", "b.example"}},
+        {"a\r\nb\r\na\n",                          {"a", "b"}},                 // Windows lines; each once
+        {"1\n2\n3\n4\n5\n6\n7\n",                {"1", "2", "3", "4", "5"}},  // the newest five
+        {"\nhas blank\nx:0\nx:99999\n:7470\nok\n", {"ok"}},                     // no address: left out
+        {std::string("\0\xff\x01garbage", 11) + "\nfine:1\n", {"fine:1"}},       // a damaged file
+        {"",                                            {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(readRecentAddresses(dir.write("recent.txt", c.file)), c.read) << c.file;
+    EXPECT_TRUE(readRecentAddresses(dir.path() + "/missing.txt").empty());
+    EXPECT_TRUE(readRecentAddresses(dir.path()).empty()) << "a folder in its place";
+
+    std::vector<std::string> list = {"1", "2", "3", "4", "5"};
+    EXPECT_EQ(withRecentAddress(list, "3"), (std::vector<std::string>{"3", "1", "2", "4", "5"}));
+    EXPECT_EQ(withRecentAddress(list, "6"), (std::vector<std::string>{"6", "1", "2", "3", "4"}));
+
+    // A write that fails (the folder is a file) says so and leaves nothing half written.
+    const std::string blocked = dir.write("blocked", "not a folder") + "/recent.txt";
+    std::string error;
+    EXPECT_FALSE(writeRecentAddresses(blocked, list, error));
+    EXPECT_NE(error, "");
+    const std::string path = dir.path() + "/state/recent.txt";
+    ASSERT_TRUE(writeRecentAddresses(path, list, error)) << error;
+    EXPECT_EQ(readRecentAddresses(path), list);
+}
+
+// The title's Online page: Host asks for the game on the settings' port; an address typed
+// (or one of the last ones) is joined and remembered newest first; a bad one is refused.
+TEST_F(MenuTest, OnlinePageHostsOrJoinsAndRemembersTheAddress)
+{
+    dir.write("state/recent-addresses.txt", "a.example:7000\nb.example\n");
+    keys({GLFW_KEY_DOWN}, 3);
+    keys({GLFW_KEY_ENTER});
+    ASSERT_EQ(menus->page(), Menus::Page::Online);
+    EXPECT_EQ(menus->recentAddresses(), (std::vector<std::string>{"a.example:7000", "b.example"}));
+    MenuChoice choice = keys({GLFW_KEY_ENTER}); // Host has the focus
+    EXPECT_EQ(choice.action, MenuChoice::Action::Online);
+    EXPECT_TRUE(choice.host);
+
+    // Down to the field, Enter to type: what is typed replaces the last address shown there.
+    keys({GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    EXPECT_TRUE(menus->typing());
+    type("c.example:7471");
+    keys({GLFW_KEY_BACKSPACE});
+    type("2");
+    choice = keys({GLFW_KEY_ENTER});
+    EXPECT_EQ(choice.action, MenuChoice::Action::Online);
+    EXPECT_FALSE(choice.host);
+    EXPECT_EQ(choice.address, "c.example:7472");
+    EXPECT_FALSE(menus->typing());
+    EXPECT_EQ(fileBytes(files.recentAddresses), "c.example:7472\na.example:7000\nb.example\n");
+
+    // Down past Join to the last ones (c, a, b now): b.example goes to the front.
+    choice = keys({GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    EXPECT_EQ(choice.address, "b.example");
+    EXPECT_EQ(fileBytes(files.recentAddresses), "b.example\nc.example:7472\na.example:7000\n");
+
+    // A port out of range is refused on the page, and nothing is remembered.
+    keys({GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_ENTER});
+    ASSERT_TRUE(menus->typing());
+    type("x:99999");
+    EXPECT_EQ(keys({GLFW_KEY_ENTER}).action, MenuChoice::Action::None);
+    EXPECT_EQ(fileBytes(files.recentAddresses), "b.example\nc.example:7472\na.example:7000\n");
+    keys({GLFW_KEY_ENTER}); // typing again; Escape ends the typing only
+    ASSERT_TRUE(menus->typing());
+    keys({GLFW_KEY_ESCAPE});
+    EXPECT_FALSE(menus->typing());
+    EXPECT_EQ(menus->page(), Menus::Page::Online);
 }
 
 TEST_F(MenuTest, PadCommandsMoveAsKeysDoAndBGoesBack)
@@ -208,7 +300,8 @@ protected:
         GameOptions options;
         options.startOnTitle = true;
         options.menuFiles = {dir.path() + "/config/ovu/settings.ini",
-                             dir.write("assets/settings.ini", "[audio]\nvolume = 0.8\n"), dir.path() + "/replays"};
+                             dir.write("assets/settings.ini", "[audio]\nvolume = 0.8\n"), dir.path() + "/replays",
+                             dir.path() + "/recent-addresses.txt"};
         openGame(std::move(options));
     }
     void TearDown() override
@@ -284,6 +377,34 @@ TEST_F(TitleGameTest, VirtualPadsNavigateTheTitleAndTheSettings)
     tap(GLFW_KEY_ENTER);
     playUntil(now + 1.0);
     EXPECT_GT(match->ticks(), 30);
+}
+
+// Host on the Online page opens the same online screen as --host; Escape while it waits for
+// a player returns to the title.
+TEST_F(TitleGameTest, OnlineHostAsksTheGameForTheOnlineScreen)
+{
+    closeGame();
+    settings.networkPort = 0; // the port the system gives
+    GameOptions options;
+    options.startOnTitle = true;
+    options.pads = false;
+    openGame(std::move(options));
+    frames();
+    for (int i = 0; i < 3; ++i)
+        tap(GLFW_KEY_DOWN);
+    tap(GLFW_KEY_ENTER);
+    frames();
+    ASSERT_EQ(menus().page(), Menus::Page::Online);
+    tap(GLFW_KEY_ENTER);
+    frames(2);
+    ASSERT_NE(game->online(), nullptr);
+    EXPECT_EQ(game->online()->state(), OnlineScreen::Phase::Connecting);
+    EXPECT_GT(game->online()->port(), 0);
+    tap(GLFW_KEY_ESCAPE);
+    frames(2);
+    EXPECT_EQ(game->online(), nullptr);
+    EXPECT_TRUE(game->showsTitle());
+    EXPECT_TRUE(game->running());
 }
 
 TEST_F(TitleGameTest, TheTitleRunsNoMatchAndQuitsWithoutARecording)

@@ -163,7 +163,15 @@ TEST_F(OnlineTest, PPausesNothingOnlineAndSaysSo)
 TEST_F(OnlineTest, TheOtherPlayerLeavingEndsTheMatchForTheHost)
 {
     playBoth(1.0, [] { return false; });
+    // Escape opens the menu over the match, which runs on under it; Q on it quits at once.
     tap(*red, GLFW_KEY_ESCAPE);
+    frame(*red);
+    ASSERT_TRUE(red->online()->menuShown());
+    const int64_t before = red->online()->match().ticks();
+    playBoth(0.5, [] { return false; });
+    EXPECT_GT(red->online()->match().ticks(), before + 20) << "nothing pauses online";
+    EXPECT_TRUE(red->online()->menuShown());
+    tap(*red, GLFW_KEY_Q);
     frame(*red);
     EXPECT_FALSE(red->running());
     red.reset();

@@ -54,7 +54,7 @@ play_case() {
   done
   check "$spread" gt 0.05 "$case_name: spread of the frame's brightness"
   kill -0 "$GAME_PID" 2>/dev/null || fail "$case_name: the game ended by itself"
-  press "$win" Escape Escape # the first asks, the second quits
+  press "$win" Escape q # the pause menu; Q on it quits at once
   wait_for_exit 30
   [ "$GAME_STATUS" -eq 0 ] || fail "$case_name: status $GAME_STATUS after Escape"
   echo "$case_name: ok (frame spread $spread)"

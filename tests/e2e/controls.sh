@@ -33,7 +33,7 @@ shoot "$win" driven
 driven=$(difference still driven $view)
 check "$driven" gt 0.05 "change of the upper view after holding I"
 
-press "$win" Escape Escape # the first asks, the second quits
+press "$win" Escape q # the pause menu; Q on it quits at once
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape"
 echo "controls: ok (upper view changed by $still with W, $driven with I)"

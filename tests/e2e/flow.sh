@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pause, play again and leaving on purpose, with real keys: P holds the match (clock and
 # cars) while driving keys are held and P resumes it; a short match ends and Enter starts a
-# new one whose scoreboard reads as at the start; Escape asks first and quits the second time.
+# new one whose scoreboard reads as at the start; Escape opens the pause menu over the held
+# match, Escape again resumes, Q on the menu quits with status 0, and its Leave shows the title.
 source "$(dirname "$0")/lib.sh"
 copy_assets
 
@@ -38,16 +39,27 @@ check "$(difference paused2 resumed $upper_view)" gt 0.05 "change of the upper v
 check "$(difference paused2 resumed $lower_view)" gt 0.05 "change of the lower view after resuming"
 check "$(brightness resumed $band)" gt 0.3 "brightness where the pause sign was"
 
-# 2. The first Escape pauses and asks, the second quits with status 0.
+# 2. Escape opens the pause menu (a light panel in the middle) over the held match; Escape
+# again resumes; Q on the menu quits at once with status 0.
+menu_panel=240x160+240+260
 press "$win" Escape
 sleep 1.5
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game quit on the first Escape"
-shoot "$win" asked
-check "$(brightness asked $band)" lt 0.3 "brightness of the question's band"
-check "$(difference paused2 asked $band)" gt 0.02 "the question in place of the pause keys"
+shoot "$win" menu1
+check "$(brightness menu1 $menu_panel)" gt 0.6 "brightness of the pause menu's panel"
+sleep 2
+shoot "$win" menu2
+check "$(difference menu1 menu2 $clock)" lt 0.005 "change of the clock under the pause menu"
 press "$win" Escape
+sleep 2
+shoot "$win" menu_resumed
+check "$(difference menu2 menu_resumed $clock)" gt 0.02 "change of the clock after Escape again"
+check "$(brightness menu_resumed $menu_panel)" lt 0.6 "brightness where the pause menu was"
+press "$win" Escape
+sleep 1.5
+press "$win" q
 wait_for_exit 30
-[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape twice"
+[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Q on the pause menu"
 [ "$(tail -n 1 "$WORK/out.txt")" = "SnippetHelloWorld done." ] || fail "last line: $(tail -n 1 "$WORK/out.txt")"
 
 # 3. A short match ends; Enter on its result starts a new one.
@@ -86,13 +98,20 @@ shoot "$win" again
 is_result again && fail "still the result after Enter"
 check "$(difference start again $scoreboard)" lt 0.02 "scoreboard of the new match against the first"
 check "$(difference last again $clock)" gt 0.02 "the new match's clock against the last one's end"
-# The new match is a match: one Escape asks, the second quits.
+# The new match is a match: Escape opens its menu, whose Leave to the title (fourth entry)
+# shows the title; the title's last entry quits.
 press "$win" Escape
 sleep 1
 kill -0 "$GAME_PID" 2>/dev/null || fail "the new match quit on the first Escape"
-press "$win" Escape
+for key in Down Down Down Return; do press "$win" $key; sleep 0.3; done
+sleep 1
+shoot "$win" title
+check "$(brightness title $lower_view)" gt 0.75 "brightness of the title's light column"
+check "$(difference again title $upper_view)" gt 0.1 "the title in place of the match"
+kill -0 "$GAME_PID" 2>/dev/null || fail "Leave to the title ended the game"
+for key in Down Down Down Down Down Down Return; do press "$win" $key; sleep 0.3; done
 wait_for_exit 30
-[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape twice in the new match"
+[ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Quit on the title"
 mkdir -p "$REPO_ROOT/tests/e2e/out"
-cp "$WORK/paused2.png" "$WORK/again.png" "$REPO_ROOT/tests/e2e/out/"
+cp "$WORK/paused2.png" "$WORK/menu1.png" "$WORK/again.png" "$WORK/title.png" "$REPO_ROOT/tests/e2e/out/"
 echo "flow: ok"

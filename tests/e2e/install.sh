@@ -81,7 +81,7 @@ win=$(wait_for_window 60) || fail "no game window"
 geometry=$(xdotool getwindowgeometry "$win")
 echo "$geometry" | grep -q "Geometry: 640x480" || fail "window geometry: $geometry"
 [ "$(xdotool getwindowname "$win")" = "Ovu Installed" ] || fail "window title: $(xdotool getwindowname "$win")"
-press "$win" Escape Escape # the first asks, the second quits
+press "$win" Escape q # the pause menu; Q on it quits at once
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape, expected 0"
 ! grep -q "Could not write" "$WORK/out.txt" || fail "a file was not written"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The title menus on the real game, with real key events: to Settings, the volume and a key
 # changed (the key by pressing it), saved, back out; the player's file holds the new values
-# and every other line of the shipped one. Against the computer starts a match; Escape
-# twice quits. Started again, Replays lists the match just played and plays it back;
+# and every other line of the shipped one. Against the computer starts a match; Escape and
+# Q quit from its pause menu. Started again, Replays lists the match just played and plays it back;
 # Escape returns to the title.
 source "$(dirname "$0")/lib.sh"
 copy_assets
@@ -49,7 +49,7 @@ sleep 8
 shoot "$win" match
 share=$(colour_share match "$panel")
 awk "BEGIN { exit !($share < 0.05) }" || fail "still on the menus (panel share $share)"
-press "$win" Escape Escape # the first asks, the second quits
+press "$win" Escape q # the pause menu; Q on it quits at once
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after the match, expected 0"
 kept=("$WORK"/state/ovu/replays/*.ovureplay)

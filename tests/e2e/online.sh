@@ -122,8 +122,9 @@ press "$RED_WIN" Return
 wait_for_line "$WORK/out.txt" "Another match begins" 10
 wait_for_line "$RED/out.txt" "Another match begins" 10
 
-# The joiner leaves with Escape; the host hears of it.
-press "$RED_WIN" Escape
+# The joiner leaves with Escape and Q (the menu over the running match, then quit); the host
+# hears of it.
+press "$RED_WIN" Escape q
 wait_for_line "$WORK/out.txt" "The other player left" 15
 deadline=$((SECONDS + 30))
 while kill -0 "$RED_PID" 2>/dev/null; do

@@ -50,7 +50,7 @@ check "$(difference nofps nooverlay $panel)" gt 0.02 "score panel after F4"
 check "$(difference nofps nooverlay $lower_view)" lt 0.001 "lower view after F4"
 press "$win" p
 
-press "$win" Escape Escape # the first asks, the second quits
+press "$win" Escape q # the pause menu; Q on it quits at once
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape"
 [ "$(tail -n 1 "$WORK/out.txt")" = "SnippetHelloWorld done." ] || fail "last line: $(tail -n 1 "$WORK/out.txt")"

@@ -20,7 +20,7 @@ shoot "$win" no-device
 spread=$(convert "$WORK/no-device.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
 check "$spread" gt 0.05 "no device: spread of the frame's brightness"
 kill -0 "$GAME_PID" 2>/dev/null || fail "no device: the game ended by itself"
-press "$win" Escape Escape # the first asks, the second quits
+press "$win" Escape q # the pause menu; Q on it quits at once
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "no device: status $GAME_STATUS after Escape"
 [ "$(grep -c '^Audio:' "$WORK/out.txt")" -eq 1 ] || fail "no device: not exactly one Audio line"
@@ -54,7 +54,7 @@ press "$win" m
 sleep 2
 press "$win" m
 sleep 1
-press "$win" Escape Escape # the first asks, the second quits
+press "$win" Escape q # the pause menu; Q on it quits at once
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "recorded: status $GAME_STATUS after Escape"
 for name in goal.wav jump.wav; do

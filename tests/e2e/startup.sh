@@ -37,7 +37,7 @@ grep -qx "WARNING: settings: window.brightness: bright is not a number; using 1.
 geometry=$(xdotool getwindowgeometry "$win")
 echo "$geometry" | grep -q "Geometry: 640x480" || fail "window geometry: $geometry"
 [ "$(xdotool getwindowname "$win")" = "Ovu Test" ] || fail "window title: $(xdotool getwindowname "$win")"
-xdotool windowfocus --sync "$win"; xdotool key Escape Escape # the first asks, the second quits
+xdotool windowfocus --sync "$win"; xdotool key Escape q # the pause menu; Q on it quits at once
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Escape, expected 0"
 # 3. No display: GLFW's reason, then the error line, status 1.
