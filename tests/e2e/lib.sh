@@ -133,6 +133,21 @@ check() {
     || fail "$4: $1 is not $2 $3"
 }
 
+# Shoots the window until more than the share $4 of its picture is the colour $3, within $5
+# seconds (default 30): a screen the game shows once it is ready, however busy the machine.
+# The last picture is $WORK/$2.png.
+wait_for_colour() {
+  local win=$1 name=$2 colour=$3 least=$4 deadline=$((SECONDS + ${5:-30})) share
+  while :; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
+    shoot "$win" "$name"
+    share=$(colour_share "$name" "$colour")
+    awk -v s="$share" -v m="$least" 'BEGIN { exit !(s > m) }' && return 0
+    [ $SECONDS -lt $deadline ] || fail "no $name (colour share $share)"
+    sleep 0.2
+  done
+}
+
 # Sends real key events to the focused game window.
 press() { xdotool windowfocus --sync "$1"; shift; xdotool key "$@"; }
 # The first match waits under its controls help until a key is pressed: Left Shift (boost,

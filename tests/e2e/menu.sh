@@ -16,10 +16,7 @@ panel="rgb(235,238,241)"
 
 start_title
 win=$(wait_for_window 60) || fail "no window"
-sleep 1
-shoot "$win" title
-share=$(colour_share title "$panel")
-awk "BEGIN { exit !($share > 0.3) }" || fail "no title menu (panel share $share)"
+wait_for_colour "$win" title "$panel" 0.3
 
 # Title: Two players, Against the computer, Watch the computer, Online, Replays, Settings, Quit.
 press "$win" Down Down Down Down Down Return
@@ -61,7 +58,7 @@ kept=("$WORK"/state/ovu/replays/*.ovureplay)
 # Replays: the match just played, its Watch button after Back; watching starts the replay.
 start_title
 win=$(wait_for_window 60) || fail "no window the second time"
-sleep 1
+wait_for_colour "$win" title-again "$panel" 0.3
 press "$win" Down Down Down Down Return
 sleep 2 # a page takes its focus in its first frame; a key in that frame would be lost
 press "$win" Down Return
@@ -71,10 +68,7 @@ share=$(colour_share replay "$panel")
 awk "BEGIN { exit !($share < 0.05) }" || fail "the replay did not start (panel share $share)"
 # Escape leaves the replay for the title; its Quit ends the game.
 press "$win" Escape
-sleep 1
-shoot "$win" back
-share=$(colour_share back "$panel")
-awk "BEGIN { exit !($share > 0.3) }" || fail "not back on the title after the replay (panel share $share)"
+wait_for_colour "$win" back-on-title "$panel" 0.3
 press "$win" Down Down Down Down Down Down Return
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after the replay, expected 0"
