@@ -44,6 +44,17 @@ bool bigButton(const char* label)
     return ImGui::Button(label, ImVec2(-FLT_MIN, 0.0f));
 }
 
+// A heading in the game's blue at `scale` times the text's size, centred in the page's column
+// (the cursor starts at the column's left edge, inside the window's padding).
+void centredHeading(const char* text, float scale)
+{
+    ImGui::SetWindowFontScale(scale);
+    const float free = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(text).x;
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free * 0.5f);
+    ImGui::TextColored(ImVec4(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f), "%s", text);
+    ImGui::SetWindowFontScale(1.0f);
+}
+
 }
 
 Menus::Menus(MenuUi& ui, GameSettings settings, MenuFiles files)
@@ -183,11 +194,7 @@ void Menus::buildFrame(const MenuInput& input, double seconds, MenuChoice& choic
 
 void Menus::pausePage(MenuChoice& choice)
 {
-    ImGui::SetWindowFontScale(1.5f);
-    const char* heading = onlinePause ? "ONLINE" : "PAUSE";
-    ImGui::SetCursorPosX((ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(heading).x) * 0.5f);
-    ImGui::TextColored(ImVec4(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f), "%s", heading);
-    ImGui::SetWindowFontScale(1.0f);
+    centredHeading(onlinePause ? "ONLINE" : "PAUSE", 1.5f);
     if (onlinePause) {
         // Nothing stops the other player's game: the match runs on under this menu.
         ImGui::TextWrapped("The match goes on");
@@ -241,12 +248,7 @@ void Menus::focusIfOpened()
 
 void Menus::title(MenuChoice& choice)
 {
-    // The game's name in its blue, twice the text's size, centred.
-    ImGui::SetWindowFontScale(2.0f);
-    const float nameWidth = ImGui::CalcTextSize("OVU").x;
-    ImGui::SetCursorPosX((ImGui::GetContentRegionAvail().x - nameWidth) * 0.5f);
-    ImGui::TextColored(ImVec4(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f), "OVU");
-    ImGui::SetWindowFontScale(1.0f);
+    centredHeading("OVU", 2.0f); // the game's name
     const bool twoPlayers = bigButton("Two players");
     focusIfOpened();
     if (twoPlayers) {

@@ -420,6 +420,7 @@ TEST_P(FlowPictureTest, PauseMenuStandsInTheMiddleWithItsFocus)
 
     // Everything of the menu is inside the window: its top and bottom rows are the match.
     int redPixels = 0, darkOnPanel = 0;
+    int headingLeft = w, headingRight = -1; // the blue heading's ink
     std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     int lowest = h, highest = -1;
@@ -437,6 +438,10 @@ TEST_P(FlowPictureTest, PauseMenuStandsInTheMiddleWithItsFocus)
             const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
             redPixels += p[0] > 170 && p[1] < 90 && p[2] < 90 ? 1 : 0;
             darkOnPanel += p[0] < 60 && p[1] < 60 && p[2] < 70 ? 1 : 0;
+            if (p[0] < 100 && p[1] < 140 && p[2] > 170) {
+                headingLeft = std::min(headingLeft, x);
+                headingRight = std::max(headingRight, x);
+            }
         }
     }
     EXPECT_GT(lowest, 0) << "the menu's bottom is inside the window";
@@ -444,6 +449,8 @@ TEST_P(FlowPictureTest, PauseMenuStandsInTheMiddleWithItsFocus)
     EXPECT_GT(highest - lowest, h / 4) << "five entries and a heading";
     EXPECT_GT(redPixels, 2 * (right - left)) << "the focus frame around Resume";
     EXPECT_GT(darkOnPanel, w * h / 500) << "the entries' words";
+    ASSERT_GE(headingRight, headingLeft) << "no heading";
+    EXPECT_NEAR(headingLeft + headingRight, left + right, 4) << "the heading is centred on the panel";
 
     // Escape again: the menu is gone, the match shows undimmed.
     tapNow(GLFW_KEY_ESCAPE);
