@@ -219,8 +219,7 @@ void MatchScreen::update(const InputFrame& input)
         }
         if (flow.state() == FlowState::Menu) {
             TitleScreen& menus = game.menus();
-            menus.showPause(false);
-            menus.settleMenus(input);
+            menus.showPause(false, input);
             if (menus.quitKeyPressed(input, true)) { // Escape and Q typed within a frame
                 game.quit();
                 return;

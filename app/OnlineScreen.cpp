@@ -161,11 +161,9 @@ void OnlineScreen::command(const CommandInput& input, double now)
         // In a match the menu opens over it (nothing pauses); elsewhere Escape leaves.
         if (phase == Phase::Playing) {
             menuOpen = true;
-            TitleScreen& menus = game.menus();
-            menus.showPause(true);
             InputFrame opening;
             opening.now = now;
-            menus.settleMenus(opening);
+            game.menus().showPause(true, opening);
         } else {
             leave();
             leaveScreen();

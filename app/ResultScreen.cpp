@@ -34,8 +34,7 @@ void ResultScreen::update(const InputFrame& input)
         menuOpened = true;
         // A frame without input first puts the focus on Play again, so that this frame's
         // Enter already plays again.
-        menus.showResult();
-        menus.settleMenus(input);
+        menus.showResult(input);
     }
     switch (menus.updateMenus(input).action) {
     case MenuChoice::Action::PlayAgain:

@@ -72,6 +72,18 @@ bool TitleScreen::quitKeyPressed(const InputFrame& input, bool openedByEscape) c
     return false;
 }
 
+void TitleScreen::showPause(bool online, const InputFrame& input)
+{
+    pages.showPause(online);
+    settleMenus(input);
+}
+
+void TitleScreen::showResult(const InputFrame& input)
+{
+    pages.showResult();
+    settleMenus(input);
+}
+
 void TitleScreen::settleMenus(const InputFrame& input)
 {
     InputFrame quiet;

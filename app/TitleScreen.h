@@ -30,22 +30,23 @@ public:
     // The player types into a text field: the game's own keys (M, F2, ...) are letters now.
     bool typing() const { return pages.typing(); }
 
-    // The menus over a match: opened, fed a frame's input (what can change at once changes
-    // the game at once), drawn over the match's picture. What the player chose is the caller's.
-    void showPause(bool online) { pages.showPause(online); }
-    void showResult() { pages.showResult(); }
+    // The menus over a match: opened (settled at the frame's clock and mouse, so that they
+    // can be drawn in the frame that opened them and the next key acts on the focused entry),
+    // fed a frame's input (what can change at once changes the game at once), drawn over the
+    // match's picture. What the player chose is the caller's.
+    void showPause(bool online, const InputFrame& input);
+    void showResult(const InputFrame& input);
     MenuChoice updateMenus(const InputFrame& input);
     // Q was pressed while the pause menu itself shows (not its settings page): the game ends
     // at once, as the menu says. `openedByEscape`: the menu opened in this frame, at Escape's
     // release; only a Q after that counts.
     bool quitKeyPressed(const InputFrame& input, bool openedByEscape = false) const;
-    // Puts the menu's first frames together without input (a menu opened by a key whose
-    // commands the match took), so that it can be drawn in the frame that opened it and the
-    // next key acts on its focused entry.
-    void settleMenus(const InputFrame& input);
     void drawMenus() const { pages.draw(); }
 
 private:
+    // The menu's first frames put together without input (it was opened by a key whose
+    // commands the match took).
+    void settleMenus(const InputFrame& input);
     void act(const MenuChoice& choice);
 
     Game& game;

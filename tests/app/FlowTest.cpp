@@ -38,6 +38,13 @@ protected:
         settle();
     }
     MatchFlow& flow() { return game->flow(); }
+    // The game opened again, recording every match into `path`.
+    void openGameRecordingTo(const std::string& path)
+    {
+        GameOptions options;
+        options.replayFile = path;
+        openGame(std::move(options));
+    }
     // Keys for a menu, each tapped in a frame of its own, with a frame after each to hand it
     // over (a menu takes one key a frame).
     void menuKeys(std::initializer_list<int> keys)
@@ -189,9 +196,7 @@ TEST_F(FlowTest, LeaveEndsTheMatchForTheTitle)
 {
     TempDir dir;
     const std::string path = dir.path() + "/last-match.ovureplay";
-    GameOptions options;
-    options.replayFile = path;
-    openGame(std::move(options));
+    openGameRecordingTo(path);
     playUntil(2.0);
     ASSERT_TRUE(match->state().kickoffActive);
     tapNow(GLFW_KEY_ESCAPE);
@@ -550,9 +555,7 @@ TEST_F(RematchTest, ARematchIsRecordedAndAnUnplayedOneKeepsTheLastReplay)
 {
     TempDir dir;
     const std::string path = dir.path() + "/last-match.ovureplay";
-    GameOptions options;
-    options.replayFile = path;
-    openGame(std::move(options));
+    openGameRecordingTo(path);
 
     const auto replayOnDisk = [&path](Replay& replay) {
         std::string error;
