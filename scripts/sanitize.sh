@@ -19,7 +19,9 @@ cmake -S . -B "$build_dir" -DOVU_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "
 cmake --build "$build_dir" -j "$jobs" --target ovu ovu-sim ovu_wav_levels ovu_man_pages sanitized_tests
 echo "sanitizer build: $((SECONDS - start)) s"
 
-labels=$(cat "$build_dir/sanitized-labels.txt")
+# The end-to-end games run in the same ctest call, each on its own display: two at a time keep
+# both cores busy to the end.
+labels="$(cat "$build_dir/sanitized-labels.txt")|^e2e\$"
 # A test program that was not built would only be a placeholder that the label filter drops:
 # name each one, and fail.
 placeholders=$(ctest --test-dir "$build_dir" -N)
@@ -49,7 +51,7 @@ if ! ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
   # caught signal"): a failure of the tool, not a finding. Only then are the failed tests run
   # once more; a failed assertion or any sanitizer report fails the run as it stands.
   if grep -q "LeakSanitizer has encountered a fatal error" "$log" &&
-     ! grep -qE '^\[  FAILED  \]|ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error' "$log"; then
+     ! grep -qE '^\[  FAILED  \]|^FAIL: |ERROR: (AddressSanitizer|LeakSanitizer: detected)|runtime error' "$log"; then
     echo "sanitizer run: LeakSanitizer's tracer crashed; the failed tests once more"
     ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
       ctest --test-dir "$build_dir" --output-on-failure --rerun-failed

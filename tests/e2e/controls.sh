@@ -27,9 +27,9 @@ still=$(difference before still $view)
 check "$still" lt 0.03 "change of the upper view after holding W"
 
 hold "$win" i
-sleep 2
+moved() { holds "$(difference still driven $view)" gt 0.05; }
+wait_for_picture "$win" driven 30 moved
 release i
-shoot "$win" driven
 driven=$(difference still driven $view)
 check "$driven" gt 0.05 "change of the upper view after holding I"
 

@@ -22,8 +22,8 @@ wait_for_kickoff_end "$win" 60 kickoff
 hold "$win" w Up
 sleep 1
 press "$win" p
-sleep 1
-shoot "$win" paused1
+sign_shown() { holds "$(brightness paused1 $band)" lt 0.3; }
+wait_for_picture "$win" paused1 30 sign_shown
 sleep 3
 shoot "$win" paused2
 check "$(difference paused1 paused2 $clock)" lt 0.005 "change of the clock while paused"
@@ -31,8 +31,11 @@ check "$(difference paused1 paused2 $upper_view)" lt 0.005 "change of the upper 
 check "$(difference paused1 paused2 $lower_view)" lt 0.005 "change of the lower view while paused"
 check "$(brightness paused2 $band)" lt 0.3 "brightness of the pause sign's band"
 press "$win" p
-sleep 3
-shoot "$win" resumed
+running_again() {
+  holds "$(difference paused2 resumed $clock)" gt 0.02 && holds "$(difference paused2 resumed $upper_view)" gt 0.05 &&
+    holds "$(difference paused2 resumed $lower_view)" gt 0.05 && holds "$(brightness resumed $band)" gt 0.3
+}
+wait_for_picture "$win" resumed 30 running_again
 release w Up
 check "$(difference paused2 resumed $clock)" gt 0.02 "change of the clock after resuming"
 check "$(difference paused2 resumed $upper_view)" gt 0.05 "change of the upper view after resuming"
@@ -42,21 +45,23 @@ check "$(brightness resumed $band)" gt 0.3 "brightness where the pause sign was"
 # 2. Escape opens the pause menu (a light panel in the middle) over the held match; Escape
 # again resumes; Q on the menu quits at once with status 0.
 menu_panel=240x160+240+260
+menu_shown() { holds "$(brightness "$1" $menu_panel)" gt 0.6; }
 press "$win" Escape
-sleep 1.5
+wait_for_picture "$win" menu1 30 menu_shown menu1
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game quit on the first Escape"
-shoot "$win" menu1
 check "$(brightness menu1 $menu_panel)" gt 0.6 "brightness of the pause menu's panel"
 sleep 2
 shoot "$win" menu2
 check "$(difference menu1 menu2 $clock)" lt 0.005 "change of the clock under the pause menu"
 press "$win" Escape
-sleep 2
-shoot "$win" menu_resumed
+menu_gone() {
+  holds "$(difference menu2 menu_resumed $clock)" gt 0.02 && holds "$(brightness menu_resumed $menu_panel)" lt 0.6
+}
+wait_for_picture "$win" menu_resumed 30 menu_gone
 check "$(difference menu2 menu_resumed $clock)" gt 0.02 "change of the clock after Escape again"
 check "$(brightness menu_resumed $menu_panel)" lt 0.6 "brightness where the pause menu was"
 press "$win" Escape
-sleep 1.5
+wait_for_picture "$win" menu3 30 menu_shown menu3
 press "$win" q
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after Q on the pause menu"
@@ -93,19 +98,19 @@ check "$(difference start last $clock)" gt 0.02 "the clock near the end against 
 check "$(brightness result 720x160+0+220)" lt 0.97 "brightness of the result text band"
 check "$(brightness result 720x45+0+500)" lt 0.98 "brightness of the line with the keys to play again"
 press "$win" Return
-sleep 1.5
-shoot "$win" again
+new_match() { ! is_result again && holds "$(difference last again $clock)" gt 0.02; }
+wait_for_picture "$win" again 30 new_match
 is_result again && fail "still the result after Enter"
 check "$(difference start again $scoreboard)" lt 0.02 "scoreboard of the new match against the first"
 check "$(difference last again $clock)" gt 0.02 "the new match's clock against the last one's end"
 # The new match is a match: Escape opens its menu, whose Leave to the title (fourth entry)
 # shows the title; the title's last entry quits.
 press "$win" Escape
-sleep 1
+wait_for_picture "$win" menu4 30 menu_shown menu4
 kill -0 "$GAME_PID" 2>/dev/null || fail "the new match quit on the first Escape"
 for key in Down Down Down Return; do press "$win" $key; sleep 0.3; done
-sleep 1
-shoot "$win" title
+title_shown() { holds "$(brightness title $lower_view)" gt 0.75; }
+wait_for_picture "$win" title 30 title_shown
 check "$(brightness title $lower_view)" gt 0.75 "brightness of the title's light column"
 check "$(difference again title $upper_view)" gt 0.1 "the title in place of the match"
 kill -0 "$GAME_PID" 2>/dev/null || fail "Leave to the title ended the game"

@@ -127,10 +127,25 @@ brightness() {
 # the dimmed last picture, is white above the message.
 is_result() { awk -v a="$(brightness "$1" 720x40+0+185)" 'BEGIN { exit !(a > 0.99) }'; }
 
+# Whether the number $1 compares as $2 ("gt" or "lt") against $3.
+holds() { awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt" && a > b) || (op == "lt" && a < b)) }'; }
+
 # Fails unless the number $1 compares as $2 ("gt" or "lt") against $3.
-check() {
-  awk -v a="$1" -v b="$3" -v op="$2" 'BEGIN { exit !((op == "gt" && a > b) || (op == "lt" && a < b)) }' \
-    || fail "$4: $1 is not $2 $3"
+check() { holds "$1" "$2" "$3" || fail "$4: $1 is not $2 $3"; }
+
+# Shoots window $1 as $2 until the command that follows $3 succeeds, within $3 seconds: waits
+# for the picture a check needs, as late as a busy machine shows it, in place of a fixed sleep.
+# Only for the state a key leads to; a check that nothing changes still waits its fixed time.
+wait_for_picture() {
+  local win=$1 name=$2 seconds=$3 deadline=$((SECONDS + $3))
+  shift 3
+  while :; do
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $name"
+    shoot "$win" "$name"
+    "$@" && return 0
+    [ $SECONDS -lt $deadline ] || { echo "$name: not shown within $seconds s" >&2; return 0; }
+    sleep 0.2
+  done
 }
 
 # Shoots the window until more than the share $4 of its picture is the colour $3, within $5

@@ -13,6 +13,11 @@ start_title() {
 }
 # The menus' panel: near white, with a breath of the game's blue through it.
 panel="rgb(235,238,241)"
+# A page takes its focus in its first frame, and a key in that frame would be lost: keys go to
+# a new page once it is on the screen, where it differs from picture $1 of the page before by
+# far more than a moved highlight does (about 0.07 against 0.18).
+page_shown() { holds "$(difference "$1" "$2")" gt 0.12; }
+off_the_menus() { holds "$(colour_share "$1" "$panel")" lt 0.05; }
 
 start_title
 win=$(wait_for_window 60) || fail "no window"
@@ -20,7 +25,7 @@ wait_for_colour "$win" title "$panel" 0.3
 
 # Title: Two players, Against the computer, Watch the computer, Online, Replays, Settings, Quit.
 press "$win" Down Down Down Down Down Return
-sleep 0.5
+wait_for_picture "$win" settings 30 page_shown title settings
 press "$win" Left Left Left # volume from 80 % to 77 %
 # Mute, minutes, field of view, the two levels, window size, full screen: then blue Forward.
 press "$win" Down Down Down Down Down Down Down Down Return
@@ -38,15 +43,17 @@ diff <(grep -v '^volume = \|^blueForward = ' "$WORK/assets/settings.ini") \
      <(grep -v '^volume = \|^blueForward = ' "$player") || fail "other lines of the settings changed"
 [ "$(wc -l < "$player")" -eq "$(wc -l < "$WORK/assets/settings.ini")" ] || fail "lines added or lost"
 ls "$WORK/config/ovu" | grep -qv '^settings.ini$' && fail "left behind: $(ls "$WORK/config/ovu")"
+wait_for_picture "$win" title-saved 30 page_shown settings title-saved
 
 # Against the computer: the level first (Easy), then the car, then Start.
 press "$win" Down Return
-sleep 0.5
+wait_for_picture "$win" level 30 page_shown title-saved level
 press "$win" Down Down Return
-sleep 2
-press "$win" Return # the opening help holds the first kick-off until a key
-sleep 8
-shoot "$win" match
+# The opening help over the match holds the first kick-off until a key; the last picture of
+# the wait for the kick-off's end is a frame of play.
+wait_for_picture "$win" help 60 off_the_menus help
+press "$win" Return
+wait_for_kickoff_end "$win" 60 match
 share=$(colour_share match "$panel")
 awk "BEGIN { exit !($share < 0.05) }" || fail "still on the menus (panel share $share)"
 press "$win" Escape q # the pause menu; Q on it quits at once
@@ -60,10 +67,9 @@ start_title
 win=$(wait_for_window 60) || fail "no window the second time"
 wait_for_colour "$win" title-again "$panel" 0.3
 press "$win" Down Down Down Down Return
-sleep 2 # a page takes its focus in its first frame; a key in that frame would be lost
+wait_for_picture "$win" replays 30 page_shown title-again replays
 press "$win" Down Return
-sleep 6
-shoot "$win" replay
+wait_for_picture "$win" replay 60 off_the_menus replay
 share=$(colour_share replay "$panel")
 awk "BEGIN { exit !($share < 0.05) }" || fail "the replay did not start (panel share $share)"
 # Escape leaves the replay for the title; its Quit ends the game.

@@ -47,8 +47,12 @@ window_of() {
 GAME_PID=$!
 BLUE_WIN=$(window_of "$GAME_PID") || fail "no host window"
 wait_for_line "$WORK/out.txt" "Waiting for a player on port $PORT" 30
-sleep 1.5  # the first frames
-shoot "$BLUE_WIN" waiting
+# Reads the text on the host's window shot as $1 into $WORK/$1.txt; true when it holds $2.
+reads() {
+  tesseract "$WORK/$1.png" "$WORK/$1" --psm 6 > /dev/null 2>&1 || fail "tesseract could not read the screen"
+  grep -qi "$2" "$WORK/$1.txt"
+}
+wait_for_picture "$BLUE_WIN" waiting 30 reads waiting "waiting for a player"
 
 (cd "$RED" && XDG_CONFIG_HOME=$RED/config XDG_STATE_HOME=$RED/state exec "$OVU_BIN" --join "127.0.0.1:$PORT" \
    < /dev/null > "$RED/out.txt" 2>&1) &
@@ -61,11 +65,10 @@ wait_for_line "$WORK/out.txt" "A player joined from 127.0.0.1" 30
 grep -qF "You drive the red car" "$RED/out.txt" || fail "the joiner does not drive the red car"
 
 # The waiting screen said so; the joiner's window shows its match (the picture differs).
-tesseract "$WORK/waiting.png" "$WORK/waiting" --psm 6 > /dev/null 2>&1 || fail "tesseract could not read the screen"
 grep -qi "waiting for a player" "$WORK/waiting.txt" || fail "the host's window reads '$(cat "$WORK/waiting.txt")'"
 
 # A goal forced on the host once the kick-off (5.3 s of match time) is over: both count it.
-sleep 6
+wait_for_kickoff_end "$BLUE_WIN" 60 kickoff
 press "$BLUE_WIN" j
 wait_for_line "$WORK/out.txt" "Goal for " 20
 # The kick is strong: the ball may fly into the red goal or rebound into the blue one.
@@ -73,32 +76,51 @@ goal=$(grep -m 1 -F "Goal for " "$WORK/out.txt")
 case "$goal" in "Goal for blue: 1 : 0" | "Goal for red: 0 : 1") ;; *) fail "the host counted '$goal'" ;; esac
 wait_for_line "$RED/out.txt" "$goal" 20
 
-# P does not pause online; it says so.
+# P does not pause online; it says so. The notice stays 2 s, and reading a picture can take
+# longer on a busy machine: shots through those seconds now, read once the match needs no more
+# keys.
 press "$BLUE_WIN" p
-sleep 0.3
-shoot "$BLUE_WIN" no-pause
-tesseract "$WORK/no-pause.png" "$WORK/no-pause" --psm 6 > /dev/null 2>&1 || true
-grep -qi "no pause" "$WORK/no-pause.txt" || fail "after P the host's window reads '$(cat "$WORK/no-pause.txt")'"
+shots=0 until=$(($(date +%s%N) + 4000000000))
+while [ $shots -lt 5 ] || [ "$(date +%s%N)" -lt $until ]; do
+  shots=$((shots + 1))
+  shoot "$BLUE_WIN" "no-pause-$shots"
+done
 
 # After the goal's kick-off the red car drives at the ball, which lies between the two cars.
 # The host's view is still while nobody drives, and changes while the joiner holds W on its
-# own window.
-sleep 5
+# own window. The kick-off's countdown showed in the shots just taken or shows now.
+countdown_in() { holds "$(colour_share "$1" "$COUNTDOWN_COLOUR")" gt 0.002; }
+seen=0
+for shot in $(seq $shots); do countdown_in "no-pause-$shot" && seen=1; done
+if [ $seen -eq 1 ]; then
+  countdown_gone() { ! countdown_in goal-kickoff; }
+  wait_for_picture "$BLUE_WIN" goal-kickoff 60 countdown_gone
+  countdown_in goal-kickoff && fail "the goal's kick-off countdown was still shown after 60 s"
+else
+  wait_for_kickoff_end "$BLUE_WIN" 60 goal-kickoff
+fi
 shoot "$BLUE_WIN" still-a
 sleep 1
 shoot "$BLUE_WIN" still-b
-hold "$RED_WIN" w
-sleep 3
-release w
-sleep 0.5
-shoot "$BLUE_WIN" driven
 # The middle of the host's view, below the scoreboard and above the boost gauge.
 CROP=560x200+0+80
 idle=$(difference still-a still-b "$CROP")
+hold "$RED_WIN" w
+driven_far() {
+  local change
+  change=$(difference still-b driven "$CROP")
+  holds "$change" gt 0.02 && holds "$change" gt "$(awk -v a="$idle" 'BEGIN { print 3 * a }')"
+}
+wait_for_picture "$BLUE_WIN" driven 30 driven_far
+release w
 moved=$(difference still-b driven "$CROP")
 echo "host's view: idle change $idle, change while red drove $moved"
 check "$moved" gt 0.02 "the host's view barely changed while the red car drove"
 check "$moved" gt "$(awk -v a="$idle" 'BEGIN { print 3 * a }')" "the host's view changed as much without driving"
+
+for shot in $(seq $shots); do reads "no-pause-$shot" "no pause" && break; done
+cp "$WORK/no-pause-$shot.txt" "$WORK/no-pause.txt"
+grep -qi "no pause" "$WORK/no-pause.txt" || fail "after P the host's window reads '$(cat "$WORK/no-pause.txt")'"
 
 # The host's match length on both; the same result on both.
 wait_for_line "$WORK/out.txt" "Match over: " 90

@@ -35,17 +35,18 @@ check "$lower" gt 0.05 "change of the lower view after driving"
 # The lower view's middle has nothing of the overlay's.
 fps_text="rgb(204,102,153)" fps_place=140x30+20+20 panel=200x40+260+0 lower_view=720x200+0+420
 press "$win" p
-sleep 0.5
-shoot "$win" still
+# The pause sign's dark band across the middle.
+sign_shown() { holds "$(brightness still 720x100+0+290)" lt 0.3; }
+wait_for_picture "$win" still 30 sign_shown
 press "$win" F2
-sleep 0.5
-shoot "$win" nofps
+fps_hidden() { holds "$(colour_share nofps "$fps_text" $fps_place)" lt 0.001; }
+wait_for_picture "$win" nofps 30 fps_hidden
 check "$(colour_share still "$fps_text" $fps_place)" gt 0.01 "frame-rate text before F2"
 check "$(colour_share nofps "$fps_text" $fps_place)" lt 0.001 "frame-rate text after F2"
 check "$(difference still nofps $panel)" lt 0.001 "score panel after F2"
 press "$win" F4
-sleep 0.5
-shoot "$win" nooverlay
+panel_hidden() { holds "$(difference nofps nooverlay $panel)" gt 0.02; }
+wait_for_picture "$win" nooverlay 30 panel_hidden
 check "$(difference nofps nooverlay $panel)" gt 0.02 "score panel after F4"
 check "$(difference nofps nooverlay $lower_view)" lt 0.001 "lower view after F4"
 press "$win" p

@@ -66,17 +66,28 @@ ticks=$(echo "$verified" | cut -d' ' -f4)
 # --- Watched, by a path relative to where the game is started. ---
 start_ovu --replay state/ovu/last-match.ovureplay
 win=$(wait_for_window 60) || fail "no replay window"
-sleep 1.5
+# The game reads keys once it draws: the window shows before the first frame.
+drawn() { holds "$(convert "$WORK/first.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)" gt 0.05; }
+wait_for_picture "$win" first 60 drawn
 press "$win" space
-sleep 0.5
+# Nothing shows the pause: shots a second apart until two are alike (the space read, however
+# slowly the frames come), then the check over the next second.
 shoot "$win" paused1
+deadline=$((SECONDS + 30))
+while :; do
+  sleep 1
+  cp "$WORK/paused1.png" "$WORK/paused0.png"
+  shoot "$win" paused1
+  holds "$(difference paused0 paused1 720x600+0+80)" lt 0.01 && break
+  [ $SECONDS -lt $deadline ] || break
+done
 sleep 1
 shoot "$win" paused2
 # Below the frame-rate text, nothing moves while paused (the foam of the kick-off included).
 check "$(difference paused1 paused2 720x600+0+80)" lt 0.01 "change while paused"
 press "$win" Right
-sleep 1
-shoot "$win" stepped1
+stepped() { holds "$(difference paused2 stepped1 720x600+0+80)" gt 0.03; }
+wait_for_picture "$win" stepped1 30 stepped
 check "$(difference paused2 stepped1 720x600+0+80)" gt 0.03 "change after stepping 5 s ahead"
 sleep 1
 shoot "$win" stepped2

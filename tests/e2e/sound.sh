@@ -15,8 +15,9 @@ printf '[general]\ndrivers = alsa\n[alsa]\ndevice = ovu-no-such-device\n' > "$WO
 export ALSOFT_CONF=$WORK/no-device.conf
 start_game
 win=$(wait_for_window 60) || fail "no device: no game window"
-sleep 2
-shoot "$win" no-device
+# The window shows before the first frame is drawn.
+drawn() { holds "$(convert "$WORK/no-device.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)" gt 0.05; }
+wait_for_picture "$win" no-device 60 drawn
 spread=$(convert "$WORK/no-device.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)
 check "$spread" gt 0.05 "no device: spread of the frame's brightness"
 kill -0 "$GAME_PID" 2>/dev/null || fail "no device: the game ended by itself"
