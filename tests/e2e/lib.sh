@@ -18,6 +18,10 @@ trap cleanup EXIT
 export XDG_CONFIG_HOME=$WORK/config XDG_STATE_HOME=$WORK/state
 unset OVU_DATA_DIR
 
+# ImageMagick's tools (screenshots, crops, comparisons) in one thread: its worker threads spin
+# for a core the games need, and on a busy machine a screenshot then took seconds.
+export MAGICK_THREAD_LIMIT=1
+
 # Reports the failure, whether the game is still running, and the end of its output.
 fail() {
   echo "FAIL: $*" >&2

@@ -76,29 +76,27 @@ goal=$(grep -m 1 -F "Goal for " "$WORK/out.txt")
 case "$goal" in "Goal for blue: 1 : 0" | "Goal for red: 0 : 1") ;; *) fail "the host counted '$goal'" ;; esac
 wait_for_line "$RED/out.txt" "$goal" 20
 
-# P does not pause online; it says so. The notice stays 2 s, and reading a picture can take
-# longer on a busy machine: shots through those seconds now, read once the match needs no more
-# keys.
-press "$BLUE_WIN" p
-shots=0 until=$(($(date +%s%N) + 4000000000))
-while [ $shots -lt 5 ] || [ "$(date +%s%N)" -lt $until ]; do
-  shots=$((shots + 1))
-  shoot "$BLUE_WIN" "no-pause-$shots"
+# P does not pause online; it says so, for 2 s. A busy machine can take longer than that over
+# a screenshot: the shots follow P at once, and P (which does nothing else online) is pressed
+# again while no shot reads the notice.
+shots=0
+for _ in $(seq 5); do
+  press "$BLUE_WIN" p
+  shoot "$BLUE_WIN" "no-pause-$((shots + 1))"
+  shoot "$BLUE_WIN" "no-pause-$((shots + 2))"
+  shots=$((shots + 2))
+  reads "no-pause-$((shots - 1))" "no pause" && break
+  reads "no-pause-$shots" "no pause" && break
 done
+grep -qi "no pause" "$WORK/no-pause-$shots.txt" "$WORK/no-pause-$((shots - 1)).txt" ||
+  fail "after P the host's window reads '$(cat "$WORK/no-pause-$shots.txt")'"
 
 # After the goal's kick-off the red car drives at the ball, which lies between the two cars.
 # The host's view is still while nobody drives, and changes while the joiner holds W on its
-# own window. The kick-off's countdown showed in the shots just taken or shows now.
-countdown_in() { holds "$(colour_share "$1" "$COUNTDOWN_COLOUR")" gt 0.002; }
-seen=0
-for shot in $(seq $shots); do countdown_in "no-pause-$shot" && seen=1; done
-if [ $seen -eq 1 ]; then
-  countdown_gone() { ! countdown_in goal-kickoff; }
-  wait_for_picture "$BLUE_WIN" goal-kickoff 60 countdown_gone
-  countdown_in goal-kickoff && fail "the goal's kick-off countdown was still shown after 60 s"
-else
-  wait_for_kickoff_end "$BLUE_WIN" 60 goal-kickoff
-fi
+# own window. The goal's kick-off is on by now: wait for its countdown to go.
+countdown_gone() { holds "$(colour_share goal-kickoff "$COUNTDOWN_COLOUR")" lt 0.002; }
+wait_for_picture "$BLUE_WIN" goal-kickoff 60 countdown_gone
+countdown_gone || fail "the goal's kick-off countdown was still shown after 60 s"
 shoot "$BLUE_WIN" still-a
 sleep 1
 shoot "$BLUE_WIN" still-b
@@ -117,10 +115,6 @@ moved=$(difference still-b driven "$CROP")
 echo "host's view: idle change $idle, change while red drove $moved"
 check "$moved" gt 0.02 "the host's view barely changed while the red car drove"
 check "$moved" gt "$(awk -v a="$idle" 'BEGIN { print 3 * a }')" "the host's view changed as much without driving"
-
-for shot in $(seq $shots); do reads "no-pause-$shot" "no pause" && break; done
-cp "$WORK/no-pause-$shot.txt" "$WORK/no-pause.txt"
-grep -qi "no pause" "$WORK/no-pause.txt" || fail "after P the host's window reads '$(cat "$WORK/no-pause.txt")'"
 
 # The host's match length on both; the same result on both.
 wait_for_line "$WORK/out.txt" "Match over: " 90
