@@ -3,6 +3,8 @@
 //
 //   physics_bench                       the tables: tick against the plain world, threads, memory
 //   physics_bench --benchmark_filter=.  Google Benchmark runs of the same, plus match creation
+//   physics_bench --once tick|plain     one run of the match's ticks or the plain world's steps,
+//                                       for a profiler (valgrind --tool=callgrind counts them)
 //
 // Play: both cars drive, weave, boost and jump through their controls, the ball is thrown
 // across the pitch every 4 s and bounces off floor, walls and cars. Every tick is timed on its
@@ -295,6 +297,15 @@ BENCHMARK(BM_SnapshotAndRestore);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--once") {
+        const std::string which = argv[2];
+        if (which != "tick" && which != "plain") {
+            std::cerr << "usage: physics_bench --once tick|plain\n";
+            return 2;
+        }
+        timeTicks(which == "tick" ? Measured::Tick : Measured::PlainWorld);
+        return 0;
+    }
     if (argc == 1) {
         printTickTable();
         printThreadTable();

@@ -150,17 +150,29 @@ void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep, const std::
     const btTransform& from = body.getWorldTransform();
     btVector3 bodyMin, bodyMax;
     shape->getAabb(from, bodyMin, bodyMax);
+    // Against the arena, which never moves, the motion and the swept bounds are the same for
+    // every object: worked out once.
+    const bool passesArena = motion.length2() > kSweepMotion * kSweepMotion;
+    btVector3 arenaSweptMin = bodyMin, arenaSweptMax = bodyMax;
+    arenaSweptMin.setMin(bodyMin + motion);
+    arenaSweptMax.setMax(bodyMax + motion);
 
     for (const Obstacle& obstacle : obstacles) {
         btCollisionObject* other = obstacle.object;
-        if (other == &body)
+        btVector3 relative = motion, sweptMin = arenaSweptMin, sweptMax = arenaSweptMax;
+        if (obstacle.moving) {
+            if (other == &body)
+                continue;
+            relative = motion - obstacle.moving->getLinearVelocity() * timeStep;
+            if (relative.length2() <= kSweepMotion * kSweepMotion)
+                continue;
+            sweptMin = bodyMin;
+            sweptMax = bodyMax;
+            sweptMin.setMin(bodyMin + relative);
+            sweptMax.setMax(bodyMax + relative);
+        } else if (!passesArena) {
             continue;
-        const btVector3 relative = obstacle.moving ? motion - obstacle.moving->getLinearVelocity() * timeStep : motion;
-        if (relative.length2() <= kSweepMotion * kSweepMotion)
-            continue;
-        btVector3 sweptMin = bodyMin, sweptMax = bodyMax;
-        sweptMin.setMin(bodyMin + relative);
-        sweptMax.setMax(bodyMax + relative);
+        }
         if (obstacle.isPlane ? boundsClearOfPlane(sweptMin, sweptMax, obstacle.plane)
                              : !TestAabbAgainstAabb2(sweptMin, sweptMax, obstacle.boundsMin, obstacle.boundsMax))
             continue;
