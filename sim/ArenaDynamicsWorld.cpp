@@ -50,6 +50,59 @@ struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
 
 }
 
+ArenaDynamicsWorld::ArenaDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                       btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration)
+{
+    // Bounds where the bodies are, not stretched to where they would go.
+    getDispatchInfo().m_useContinuous = false;
+}
+
+void ArenaDynamicsWorld::predictUnconstraintMotion(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isStaticOrKinematicObject() && (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f))
+            body->applyDamping(timeStep);
+    }
+}
+
+void ArenaDynamicsWorld::calculateSimulationIslands()
+{
+}
+
+void ArenaDynamicsWorld::updateActivationState(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->getActivationState() != DISABLE_DEACTIVATION) {
+            btDiscreteDynamicsWorld::updateActivationState(timeStep);
+            return;
+        }
+}
+
+void ArenaDynamicsWorld::saveKinematicState(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
+void ArenaDynamicsWorld::solveAll(btContactSolverInfo& solverInfo)
+{
+    if (m_constraints.size() > 0 || m_collisionObjects.size() == 0) {
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+        return;
+    }
+    btDispatcher* dispatcher = getDispatcher();
+    m_constraintSolver->prepareSolve(getNumCollisionObjects(), dispatcher->getNumManifolds());
+    m_constraintSolver->solveGroup(&m_collisionObjects[0], getNumCollisionObjects(),
+                                   dispatcher->getInternalManifoldPointer(), dispatcher->getNumManifolds(), nullptr, 0,
+                                   solverInfo, m_debugDrawer, dispatcher);
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
 void ArenaDynamicsWorld::clearContacts()
 {
     btDispatcher* dispatcher = getDispatcher();
@@ -245,7 +298,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     const int iterations = solverInfo.m_numIterations;
     if (boxLanding())
         solverInfo.m_numIterations = std::max(iterations, kLandingSolverIterations);
-    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    solveAll(solverInfo);
     limited.clear();
     bool limitedTouching = false;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -284,7 +337,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     }
     const int splitImpulse = solverInfo.m_splitImpulse;
     solverInfo.m_splitImpulse = 0; // overlaps were pushed apart in the first pass
-    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    solveAll(solverInfo);
     solverInfo.m_splitImpulse = splitImpulse;
     solverInfo.m_numIterations = iterations;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)

@@ -28,9 +28,15 @@
 // and solved in one group, in the order of the bodies' ids (collision objects' user index), so
 // the order in which Bullet's broadphase happened to meet the pairs does not matter. That is
 // what makes a restored snapshot step exactly like the match it was taken from.
+//
+// Bullet's bookkeeping that the arena never needs is left out: no islands (the bodies never
+// sleep, and all contacts are solved as one group anyway), no predicted transforms for wider
+// broadphase bounds (the sweeps catch what a step passes), no damping of its own (the game
+// integrates its own), no kinematic bodies to save.
 class ArenaDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    ArenaDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                       btCollisionConfiguration* configuration);
 
     // Forgets every contact point of every pair; call before each step.
     void clearContacts();
@@ -47,6 +53,10 @@ public:
     std::function<bool(btRigidBody&)> limitSpin;
 
 protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
+    void updateActivationState(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
     void solveConstraints(btContactSolverInfo& solverInfo) override;
     void integrateTransforms(btScalar timeStep) override;
@@ -90,6 +100,9 @@ private:
     static std::pair<int, int> pairOf(const btPersistentManifold* manifold); // ids, lower first
     bool isPredicted(const btPersistentManifold* manifold) const;
     void sortManifolds();
+    // Every contact of the step in one group, as Bullet's island manager hands them over when
+    // islands are not split.
+    void solveAll(btContactSolverInfo& solverInfo);
     void prepareBounces(const btContactSolverInfo& solverInfo);
     // Whether a moving box touches something it closes on faster than kLandingSpeed: the
     // steps that need the landing count of solver sweeps.
