@@ -91,13 +91,19 @@ void ArenaDynamicsWorld::saveKinematicState(btScalar timeStep)
 
 void ArenaDynamicsWorld::solveAll(btContactSolverInfo& solverInfo)
 {
-    if (m_constraints.size() > 0 || m_collisionObjects.size() == 0) {
+    if (m_constraints.size() > 0 || m_nonStaticRigidBodies.size() == 0) {
         btDiscreteDynamicsWorld::solveConstraints(solverInfo);
         return;
     }
+    // Only the moving bodies are handed over: the solver maps everything that cannot move to
+    // one fixed body of its own when a contact first names it, and would otherwise set up
+    // every wall, frame and volume of the arena on every pass.
+    solverBodies.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        solverBodies.push_back(m_nonStaticRigidBodies[i]);
     btDispatcher* dispatcher = getDispatcher();
-    m_constraintSolver->prepareSolve(getNumCollisionObjects(), dispatcher->getNumManifolds());
-    m_constraintSolver->solveGroup(&m_collisionObjects[0], getNumCollisionObjects(),
+    m_constraintSolver->prepareSolve(static_cast<int>(solverBodies.size()), dispatcher->getNumManifolds());
+    m_constraintSolver->solveGroup(solverBodies.data(), static_cast<int>(solverBodies.size()),
                                    dispatcher->getInternalManifoldPointer(), dispatcher->getNumManifolds(), nullptr, 0,
                                    solverInfo, m_debugDrawer, dispatcher);
     m_constraintSolver->allSolved(solverInfo, m_debugDrawer);

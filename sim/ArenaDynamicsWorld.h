@@ -121,4 +121,5 @@ private:
     std::vector<bool> limited;
     std::vector<btScalar> firstPass;
     std::vector<btVector3> angularFactors;
+    std::vector<btCollisionObject*> solverBodies;
 };
