@@ -157,6 +157,11 @@ void ArenaDynamicsWorld::findObstacles()
             object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.boundsMin, obstacle.boundsMax);
         obstacles.push_back(obstacle);
     }
+    ownObstacle.assign(static_cast<size_t>(m_nonStaticRigidBodies.size()), -1);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        for (size_t k = 0; k < obstacles.size(); ++k)
+            if (obstacles[k].object == m_nonStaticRigidBodies[i])
+                ownObstacle[static_cast<size_t>(i)] = static_cast<int>(k);
     obstacleObjectCount = objects.size();
     obstaclesValid = true;
 }
@@ -177,7 +182,7 @@ void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
     prepareSweeps();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
-        sweep(body, timeStep);
+        sweep(i, timeStep);
         for (const Hit& hit : hits) {
             if (hit.gap > kTouchingGap)
                 continue;
@@ -199,16 +204,24 @@ void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 // Sweeps the body's shape, without turning it, from its pose along its step, against each
 // object in the world's fixed order (another moving body with the motion relative to it), and
 // reports where it first touches each one it closes on.
-void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped)
+void ArenaDynamicsWorld::sweep(int index, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped)
 {
     hits.clear();
+    btRigidBody& body = *m_nonStaticRigidBodies[index];
     if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex())
         return;
     const btVector3 motion = body.getLinearVelocity() * timeStep;
     const auto* shape = static_cast<const btConvexShape*>(body.getCollisionShape());
     const btTransform& from = body.getWorldTransform();
+    // Its bounds as this pass of sweeps has them already, if it is one of the obstacles.
     btVector3 bodyMin, bodyMax;
-    shape->getAabb(from, bodyMin, bodyMax);
+    const int own = ownObstacle[static_cast<size_t>(index)];
+    if (own >= 0) {
+        bodyMin = obstacles[static_cast<size_t>(own)].boundsMin;
+        bodyMax = obstacles[static_cast<size_t>(own)].boundsMax;
+    } else {
+        shape->getAabb(from, bodyMin, bodyMax);
+    }
     // Against the arena, which never moves, the motion and the swept bounds are the same for
     // every object: worked out once.
     const bool passesArena = motion.length2() > kSweepMotion * kSweepMotion;
@@ -283,7 +296,7 @@ void ArenaDynamicsWorld::sortManifolds()
         const std::pair<int, int> pair = pairOf(manifolds[i]);
         const bool predicted = isPredicted(manifolds[i]);
         const int sweeper = predicted ? manifolds[i]->getBody0()->getUserIndex() : -1;
-        const KeyedManifold keyed{{pair.first, pair.second, predicted, sweeper}, manifolds[i]};
+        const KeyedManifold keyed{solvingKey(pair.first, pair.second, predicted, sweeper), manifolds[i]};
         sortScratch.push_back(keyed);
         size_t j = sortScratch.size() - 1;
         for (; j > 0 && keyed.key < sortScratch[j - 1].key; --j)
@@ -434,8 +447,7 @@ void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
     const int count = m_nonStaticRigidBodies.size();
     fractions.assign(static_cast<size_t>(count), 1.0f);
     for (int i = 0; i < count; ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        sweep(*body, timeStep, &touching);
+        sweep(i, timeStep, &touching);
         for (const Hit& hit : hits) {
             fractions[static_cast<size_t>(i)] = std::min(fractions[static_cast<size_t>(i)], hit.fraction);
             for (int j = 0; j < count; ++j)

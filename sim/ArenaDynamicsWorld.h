@@ -4,8 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <functional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -84,16 +84,24 @@ private:
     // A manifold with its place in the solving order: the pair of ids, then predicted ones
     // after the pair's own, those by the id of the body whose sweep made them.
     struct KeyedManifold {
-        std::tuple<int, int, bool, int> key;
+        uint64_t key;
         btPersistentManifold* manifold;
     };
+    // The order of (lower id, higher id, predicted, sweeper) in one number: ids from -1 to
+    // 2^20 - 2, far more objects than an arena holds.
+    static uint64_t solvingKey(int lower, int higher, bool predicted, int sweeper)
+    {
+        auto field = [](int id) { return static_cast<uint64_t>(static_cast<uint32_t>(id + 1) & 0xfffffu); };
+        return field(lower) << 41 | field(higher) << 21 | static_cast<uint64_t>(predicted) << 20 | field(sweeper);
+    }
 
     // Finds the obstacles if they changed and the moving ones' bounds: before each pass of
     // sweeps, while no body moves.
     void prepareSweeps();
     // The hits in the world's order, in `hits`, valid until the next sweep; pairs of ids in
     // `skipped` (sorted) are not swept.
-    void sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped = nullptr);
+    // The body is the moving one at `index`.
+    void sweep(int index, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped = nullptr);
     bool obstacleCountChanged() const;
     void findObstacles();
     static std::pair<int, int> idPair(const btCollisionObject* x, const btCollisionObject* y); // lower first
@@ -114,6 +122,7 @@ private:
     std::vector<KeyedManifold> sortScratch;
     std::vector<Hit> hits;
     std::vector<Obstacle> obstacles; // rebuilt when objects come or go
+    std::vector<int> ownObstacle;    // each moving body's entry in obstacles, or -1
     bool obstaclesValid = false;
     int obstacleObjectCount = 0;
     std::vector<std::pair<int, int>> touching;
