@@ -13,6 +13,8 @@ btBroadphaseProxy* ArenaBroadphase::createProxy(const btVector3& aabbMin, const 
 {
     auto proxy = std::make_unique<Proxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
     proxy->m_uniqueId = ++lastId;
+    proxy->index = proxies.size();
+    moved.push_back(proxy.get());
     proxies.push_back(std::move(proxy));
     resizeTable(proxies.size() - 1, proxies.size() - 1, true);
     return proxies.back().get();
@@ -29,7 +31,10 @@ void ArenaBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     const size_t oldCount = proxies.size();
     // The table is rebuilt from the old layout before the proxy leaves the list.
     resizeTable(oldCount, index, false);
+    moved.erase(std::remove(moved.begin(), moved.end(), found->get()), moved.end());
     proxies.erase(found);
+    for (size_t i = index; i < proxies.size(); ++i)
+        proxies[i]->index = i;
 }
 
 void ArenaBroadphase::resizeTable(size_t oldCount, size_t changed, bool added)
@@ -54,7 +59,10 @@ void ArenaBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     auto* own = static_cast<Proxy*>(proxy);
     own->m_aabbMin = aabbMin;
     own->m_aabbMax = aabbMax;
-    own->boundsSet = true;
+    if (!own->boundsSet) {
+        own->boundsSet = true;
+        moved.push_back(own);
+    }
 }
 
 void ArenaBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const
@@ -80,10 +88,9 @@ void ArenaBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
 void ArenaBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher)
 {
     const size_t count = proxies.size();
-    for (size_t i = 0; i < count; ++i) {
-        Proxy& a = *proxies[i];
-        if (!a.boundsSet)
-            continue;
+    for (Proxy* moving : moved) {
+        Proxy& a = *moving;
+        const size_t i = a.index;
         for (size_t j = 0; j < count; ++j) {
             Proxy& b = *proxies[j];
             // A pair of two moved objects is tested once, from the earlier one.
@@ -99,8 +106,9 @@ void ArenaBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher)
             paired(i, j) = paired(j, i) = overlap ? 1 : 0;
         }
     }
-    for (const auto& proxy : proxies)
+    for (Proxy* proxy : moved)
         proxy->boundsSet = false;
+    moved.clear();
 }
 
 void ArenaBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const

@@ -38,7 +38,8 @@ public:
 private:
     struct Proxy : btBroadphaseProxy {
         using btBroadphaseProxy::btBroadphaseProxy;
-        bool boundsSet = true; // since the last pass: new, or moved
+        size_t index = 0;      // in proxies
+        bool boundsSet = true; // since the last pass: new, or moved; then it is in `moved`
     };
 
     // Whether the pair of proxies i and j is in the cache, for every i and j.
@@ -47,6 +48,7 @@ private:
     void resizeTable(size_t oldCount, size_t changed, bool added);
 
     std::vector<std::unique_ptr<Proxy>> proxies; // in order of creation
+    std::vector<Proxy*> moved;                   // bounds set since the last pass
     std::vector<unsigned char> pairedTable;
     btHashedOverlappingPairCache pairs;
     int lastId = 0; // pairs order their proxies by these ids, in creation order as Bullet's own
