@@ -38,6 +38,7 @@ constexpr int kSettleTicks = 330;   // through the first kick-off
 constexpr double kPlainWorldAllowance = 1.0; // a tick may cost at most what the plain world's step does
 constexpr double kTwoThreadTarget = 1.8;   // two threads: at least 1.8 times the ticks/s of one
 constexpr int kThreadMatches = 8;
+constexpr int kThreadRuns = 7;
 constexpr double kIdleLoad = 0.3; // load average left for two cores to count as idle
 constexpr int kThreadMatchTicks = 3600;
 constexpr int kMemoryMatches = 50;
@@ -202,13 +203,17 @@ void printThreadTable()
 {
     // What else ran over the last minute: the load without this benchmark's own thread.
     const double load = loadAverage() - 1.0;
-    std::vector<double> one, two;
-    for (int run = 0; run < 3; ++run) {
+    // One and two threads in turns, and the ratio of each turn: a virtual machine's cores
+    // run faster and slower by the second, which a ratio of two separate medians would catch.
+    std::vector<double> one, two, ratios;
+    for (int run = 0; run < kThreadRuns; ++run) {
         one.push_back(matchesTicksPerSecond(1));
         two.push_back(matchesTicksPerSecond(2));
+        ratios.push_back(two.back() / one.back());
     }
-    const double ratio = median(two) / median(one);
-    std::cout << kThreadMatches << " matches of " << kThreadMatchTicks << " ticks, random players (medians of 3)\n\n";
+    const double ratio = median(ratios);
+    std::cout << kThreadMatches << " matches of " << kThreadMatchTicks << " ticks, random players (medians of "
+              << kThreadRuns << " turns)\n\n";
     BenchTable table({"threads", "ticks/s"});
     table.addRow({"1", BenchTable::number(median(one), 0)});
     table.addRow({"2", BenchTable::number(median(two), 0)});
