@@ -178,11 +178,35 @@ void ArenaDynamicsWorld::prepareSweeps()
 
 void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 {
+    // The sweeps come after the contact search (see performDiscreteCollisionDetection).
+    (void)timeStep;
     releasePredictiveContacts();
+}
+
+void ArenaDynamicsWorld::performDiscreteCollisionDetection()
+{
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    sweepForContacts(getDispatchInfo().m_timeStep);
+}
+
+void ArenaDynamicsWorld::sweepForContacts(btScalar timeStep)
+{
+    // A pair whose own contacts the search found never uses a centre contact (prepareBounces
+    // leaves it out): such pairs are not swept, which spares a grounded body's sweep against
+    // the floor in every step.
+    withContacts.clear();
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() > 0)
+            withContacts.push_back(pairOf(manifold));
+    }
+    std::sort(withContacts.begin(), withContacts.end());
+
     prepareSweeps();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
-        sweep(i, timeStep);
+        sweep(i, timeStep, &withContacts);
         for (const Hit& hit : hits) {
             if (hit.gap > kTouchingGap)
                 continue;

@@ -58,6 +58,7 @@ protected:
     void updateActivationState(btScalar timeStep) override;
     void saveKinematicState(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
+    void performDiscreteCollisionDetection() override;
     void solveConstraints(btContactSolverInfo& solverInfo) override;
     void integrateTransforms(btScalar timeStep) override;
 
@@ -95,6 +96,8 @@ private:
         return field(lower) << 41 | field(higher) << 21 | static_cast<uint64_t>(predicted) << 20 | field(sweeper);
     }
 
+    // The centre contacts of pairs that touch and close, from sweeps after the contact search.
+    void sweepForContacts(btScalar timeStep);
     // Finds the obstacles if they changed and the moving ones' bounds: before each pass of
     // sweeps, while no body moves.
     void prepareSweeps();
@@ -126,6 +129,7 @@ private:
     bool obstaclesValid = false;
     int obstacleObjectCount = 0;
     std::vector<std::pair<int, int>> touching;
+    std::vector<std::pair<int, int>> withContacts;
     std::vector<btScalar> fractions;
     std::vector<bool> limited;
     std::vector<btScalar> firstPass;
