@@ -31,8 +31,8 @@
 //
 // Bullet's bookkeeping that the arena never needs is left out: no islands (the bodies never
 // sleep, and all contacts are solved as one group anyway), no predicted transforms for wider
-// broadphase bounds (the sweeps catch what a step passes), no damping of its own (the game
-// integrates its own), no kinematic bodies to save.
+// broadphase bounds (the sweeps catch what a step passes), no damping pass while Bullet's
+// damping is zero (the game integrates its own), no kinematic bodies to save.
 class ArenaDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     ArenaDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
