@@ -3,6 +3,8 @@
 //
 //   physics_bench                       the tables: tick against the plain world, threads, memory
 //   physics_bench --benchmark_filter=.  Google Benchmark runs of the same, plus match creation
+//   physics_bench --once tick|plain     one run of the match's ticks or the plain world's steps,
+//                                       for a profiler (valgrind --tool=callgrind counts them)
 //
 // Play: both cars drive, weave, boost and jump through their controls, the ball is thrown
 // across the pitch every 4 s and bounces off floor, walls and cars. Every tick is timed on its
@@ -36,6 +38,7 @@ constexpr int kSettleTicks = 330;   // through the first kick-off
 constexpr double kPlainWorldAllowance = 1.0; // a tick may cost at most what the plain world's step does
 constexpr double kTwoThreadTarget = 1.8;   // two threads: at least 1.8 times the ticks/s of one
 constexpr int kThreadMatches = 8;
+constexpr int kThreadRuns = 7;
 constexpr double kIdleLoad = 0.3; // load average left for two cores to count as idle
 constexpr int kThreadMatchTicks = 3600;
 constexpr int kMemoryMatches = 50;
@@ -200,13 +203,17 @@ void printThreadTable()
 {
     // What else ran over the last minute: the load without this benchmark's own thread.
     const double load = loadAverage() - 1.0;
-    std::vector<double> one, two;
-    for (int run = 0; run < 3; ++run) {
+    // One and two threads in turns, and the ratio of each turn: a virtual machine's cores
+    // run faster and slower by the second, which a ratio of two separate medians would catch.
+    std::vector<double> one, two, ratios;
+    for (int run = 0; run < kThreadRuns; ++run) {
         one.push_back(matchesTicksPerSecond(1));
         two.push_back(matchesTicksPerSecond(2));
+        ratios.push_back(two.back() / one.back());
     }
-    const double ratio = median(two) / median(one);
-    std::cout << kThreadMatches << " matches of " << kThreadMatchTicks << " ticks, random players (medians of 3)\n\n";
+    const double ratio = median(ratios);
+    std::cout << kThreadMatches << " matches of " << kThreadMatchTicks << " ticks, random players (medians of "
+              << kThreadRuns << " turns)\n\n";
     BenchTable table({"threads", "ticks/s"});
     table.addRow({"1", BenchTable::number(median(one), 0)});
     table.addRow({"2", BenchTable::number(median(two), 0)});
@@ -295,6 +302,15 @@ BENCHMARK(BM_SnapshotAndRestore);
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "--once") {
+        const std::string which = argv[2];
+        if (which != "tick" && which != "plain") {
+            std::cerr << "usage: physics_bench --once tick|plain\n";
+            return 2;
+        }
+        timeTicks(which == "tick" ? Measured::Tick : Measured::PlainWorld);
+        return 0;
+    }
     if (argc == 1) {
         printTickTable();
         printThreadTable();

@@ -50,6 +50,65 @@ struct SweepResult : btCollisionWorld::ClosestConvexResultCallback {
 
 }
 
+ArenaDynamicsWorld::ArenaDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                                       btConstraintSolver* solver, btCollisionConfiguration* configuration)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration)
+{
+    // Bounds where the bodies are, not stretched to where they would go.
+    getDispatchInfo().m_useContinuous = false;
+}
+
+void ArenaDynamicsWorld::predictUnconstraintMotion(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (!body->isStaticOrKinematicObject() && (body->getLinearDamping() != 0.0f || body->getAngularDamping() != 0.0f))
+            body->applyDamping(timeStep);
+    }
+}
+
+void ArenaDynamicsWorld::calculateSimulationIslands()
+{
+}
+
+void ArenaDynamicsWorld::updateActivationState(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        if (m_nonStaticRigidBodies[i]->getActivationState() != DISABLE_DEACTIVATION) {
+            btDiscreteDynamicsWorld::updateActivationState(timeStep);
+            return;
+        }
+}
+
+void ArenaDynamicsWorld::saveKinematicState(btScalar timeStep)
+{
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody* body = m_nonStaticRigidBodies[i];
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
+    }
+}
+
+void ArenaDynamicsWorld::solveAll(btContactSolverInfo& solverInfo)
+{
+    if (m_constraints.size() > 0 || m_nonStaticRigidBodies.size() == 0) {
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+        return;
+    }
+    // Only the moving bodies are handed over: the solver maps everything that cannot move to
+    // one fixed body of its own when a contact first names it, and would otherwise set up
+    // every wall, frame and volume of the arena on every pass.
+    solverBodies.clear();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        solverBodies.push_back(m_nonStaticRigidBodies[i]);
+    btDispatcher* dispatcher = getDispatcher();
+    m_constraintSolver->prepareSolve(static_cast<int>(solverBodies.size()), dispatcher->getNumManifolds());
+    m_constraintSolver->solveGroup(solverBodies.data(), static_cast<int>(solverBodies.size()),
+                                   dispatcher->getInternalManifoldPointer(), dispatcher->getNumManifolds(), nullptr, 0,
+                                   solverInfo, m_debugDrawer, dispatcher);
+    m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
 void ArenaDynamicsWorld::clearContacts()
 {
     btDispatcher* dispatcher = getDispatcher();
@@ -98,6 +157,11 @@ void ArenaDynamicsWorld::findObstacles()
             object->getCollisionShape()->getAabb(object->getWorldTransform(), obstacle.boundsMin, obstacle.boundsMax);
         obstacles.push_back(obstacle);
     }
+    ownObstacle.assign(static_cast<size_t>(m_nonStaticRigidBodies.size()), -1);
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+        for (size_t k = 0; k < obstacles.size(); ++k)
+            if (obstacles[k].object == m_nonStaticRigidBodies[i])
+                ownObstacle[static_cast<size_t>(i)] = static_cast<int>(k);
     obstacleObjectCount = objects.size();
     obstaclesValid = true;
 }
@@ -114,11 +178,35 @@ void ArenaDynamicsWorld::prepareSweeps()
 
 void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 {
+    // The sweeps come after the contact search (see performDiscreteCollisionDetection).
+    (void)timeStep;
     releasePredictiveContacts();
+}
+
+void ArenaDynamicsWorld::performDiscreteCollisionDetection()
+{
+    btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+    sweepForContacts(getDispatchInfo().m_timeStep);
+}
+
+void ArenaDynamicsWorld::sweepForContacts(btScalar timeStep)
+{
+    // A pair whose own contacts the search found never uses a centre contact (prepareBounces
+    // leaves it out): such pairs are not swept, which spares a grounded body's sweep against
+    // the floor in every step.
+    withContacts.clear();
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        if (manifold->getNumContacts() > 0)
+            withContacts.push_back(pairOf(manifold));
+    }
+    std::sort(withContacts.begin(), withContacts.end());
+
     prepareSweeps();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
         btRigidBody& body = *m_nonStaticRigidBodies[i];
-        sweep(body, timeStep);
+        sweep(i, timeStep, &withContacts);
         for (const Hit& hit : hits) {
             if (hit.gap > kTouchingGap)
                 continue;
@@ -140,27 +228,47 @@ void ArenaDynamicsWorld::createPredictiveContacts(btScalar timeStep)
 // Sweeps the body's shape, without turning it, from its pose along its step, against each
 // object in the world's fixed order (another moving body with the motion relative to it), and
 // reports where it first touches each one it closes on.
-void ArenaDynamicsWorld::sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped)
+void ArenaDynamicsWorld::sweep(int index, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped)
 {
     hits.clear();
+    btRigidBody& body = *m_nonStaticRigidBodies[index];
     if (!body.isActive() || body.isStaticOrKinematicObject() || !body.getCollisionShape()->isConvex())
         return;
     const btVector3 motion = body.getLinearVelocity() * timeStep;
     const auto* shape = static_cast<const btConvexShape*>(body.getCollisionShape());
     const btTransform& from = body.getWorldTransform();
+    // Its bounds as this pass of sweeps has them already, if it is one of the obstacles.
     btVector3 bodyMin, bodyMax;
-    shape->getAabb(from, bodyMin, bodyMax);
+    const int own = ownObstacle[static_cast<size_t>(index)];
+    if (own >= 0) {
+        bodyMin = obstacles[static_cast<size_t>(own)].boundsMin;
+        bodyMax = obstacles[static_cast<size_t>(own)].boundsMax;
+    } else {
+        shape->getAabb(from, bodyMin, bodyMax);
+    }
+    // Against the arena, which never moves, the motion and the swept bounds are the same for
+    // every object: worked out once.
+    const bool passesArena = motion.length2() > kSweepMotion * kSweepMotion;
+    btVector3 arenaSweptMin = bodyMin, arenaSweptMax = bodyMax;
+    arenaSweptMin.setMin(bodyMin + motion);
+    arenaSweptMax.setMax(bodyMax + motion);
 
     for (const Obstacle& obstacle : obstacles) {
         btCollisionObject* other = obstacle.object;
-        if (other == &body)
+        btVector3 relative = motion, sweptMin = arenaSweptMin, sweptMax = arenaSweptMax;
+        if (obstacle.moving) {
+            if (other == &body)
+                continue;
+            relative = motion - obstacle.moving->getLinearVelocity() * timeStep;
+            if (relative.length2() <= kSweepMotion * kSweepMotion)
+                continue;
+            sweptMin = bodyMin;
+            sweptMax = bodyMax;
+            sweptMin.setMin(bodyMin + relative);
+            sweptMax.setMax(bodyMax + relative);
+        } else if (!passesArena) {
             continue;
-        const btVector3 relative = obstacle.moving ? motion - obstacle.moving->getLinearVelocity() * timeStep : motion;
-        if (relative.length2() <= kSweepMotion * kSweepMotion)
-            continue;
-        btVector3 sweptMin = bodyMin, sweptMax = bodyMax;
-        sweptMin.setMin(bodyMin + relative);
-        sweptMax.setMax(bodyMax + relative);
+        }
         if (obstacle.isPlane ? boundsClearOfPlane(sweptMin, sweptMax, obstacle.plane)
                              : !TestAabbAgainstAabb2(sweptMin, sweptMax, obstacle.boundsMin, obstacle.boundsMax))
             continue;
@@ -212,7 +320,7 @@ void ArenaDynamicsWorld::sortManifolds()
         const std::pair<int, int> pair = pairOf(manifolds[i]);
         const bool predicted = isPredicted(manifolds[i]);
         const int sweeper = predicted ? manifolds[i]->getBody0()->getUserIndex() : -1;
-        const KeyedManifold keyed{{pair.first, pair.second, predicted, sweeper}, manifolds[i]};
+        const KeyedManifold keyed{solvingKey(pair.first, pair.second, predicted, sweeper), manifolds[i]};
         sortScratch.push_back(keyed);
         size_t j = sortScratch.size() - 1;
         for (; j > 0 && keyed.key < sortScratch[j - 1].key; --j)
@@ -233,7 +341,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     const int iterations = solverInfo.m_numIterations;
     if (boxLanding())
         solverInfo.m_numIterations = std::max(iterations, kLandingSolverIterations);
-    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    solveAll(solverInfo);
     limited.clear();
     bool limitedTouching = false;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -272,7 +380,7 @@ void ArenaDynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo)
     }
     const int splitImpulse = solverInfo.m_splitImpulse;
     solverInfo.m_splitImpulse = 0; // overlaps were pushed apart in the first pass
-    btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+    solveAll(solverInfo);
     solverInfo.m_splitImpulse = splitImpulse;
     solverInfo.m_numIterations = iterations;
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
@@ -363,8 +471,7 @@ void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
     const int count = m_nonStaticRigidBodies.size();
     fractions.assign(static_cast<size_t>(count), 1.0f);
     for (int i = 0; i < count; ++i) {
-        btRigidBody* body = m_nonStaticRigidBodies[i];
-        sweep(*body, timeStep, &touching);
+        sweep(i, timeStep, &touching);
         for (const Hit& hit : hits) {
             fractions[static_cast<size_t>(i)] = std::min(fractions[static_cast<size_t>(i)], hit.fraction);
             for (int j = 0; j < count; ++j)

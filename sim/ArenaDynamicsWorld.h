@@ -4,8 +4,8 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <functional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -28,9 +28,15 @@
 // and solved in one group, in the order of the bodies' ids (collision objects' user index), so
 // the order in which Bullet's broadphase happened to meet the pairs does not matter. That is
 // what makes a restored snapshot step exactly like the match it was taken from.
+//
+// Bullet's bookkeeping that the arena never needs is left out: no islands (the bodies never
+// sleep, and all contacts are solved as one group anyway), no predicted transforms for wider
+// broadphase bounds (the sweeps catch what a step passes), no damping pass while Bullet's
+// damping is zero (the game integrates its own), no kinematic bodies to save.
 class ArenaDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    ArenaDynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                       btCollisionConfiguration* configuration);
 
     // Forgets every contact point of every pair; call before each step.
     void clearContacts();
@@ -47,7 +53,12 @@ public:
     std::function<bool(btRigidBody&)> limitSpin;
 
 protected:
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
+    void updateActivationState(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
     void createPredictiveContacts(btScalar timeStep) override;
+    void performDiscreteCollisionDetection() override;
     void solveConstraints(btContactSolverInfo& solverInfo) override;
     void integrateTransforms(btScalar timeStep) override;
 
@@ -74,22 +85,35 @@ private:
     // A manifold with its place in the solving order: the pair of ids, then predicted ones
     // after the pair's own, those by the id of the body whose sweep made them.
     struct KeyedManifold {
-        std::tuple<int, int, bool, int> key;
+        uint64_t key;
         btPersistentManifold* manifold;
     };
+    // The order of (lower id, higher id, predicted, sweeper) in one number: ids from -1 to
+    // 2^20 - 2, far more objects than an arena holds.
+    static uint64_t solvingKey(int lower, int higher, bool predicted, int sweeper)
+    {
+        auto field = [](int id) { return static_cast<uint64_t>(static_cast<uint32_t>(id + 1) & 0xfffffu); };
+        return field(lower) << 41 | field(higher) << 21 | static_cast<uint64_t>(predicted) << 20 | field(sweeper);
+    }
 
+    // The centre contacts of pairs that touch and close, from sweeps after the contact search.
+    void sweepForContacts(btScalar timeStep);
     // Finds the obstacles if they changed and the moving ones' bounds: before each pass of
     // sweeps, while no body moves.
     void prepareSweeps();
     // The hits in the world's order, in `hits`, valid until the next sweep; pairs of ids in
     // `skipped` (sorted) are not swept.
-    void sweep(btRigidBody& body, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped = nullptr);
+    // The body is the moving one at `index`.
+    void sweep(int index, btScalar timeStep, const std::vector<std::pair<int, int>>* skipped = nullptr);
     bool obstacleCountChanged() const;
     void findObstacles();
     static std::pair<int, int> idPair(const btCollisionObject* x, const btCollisionObject* y); // lower first
     static std::pair<int, int> pairOf(const btPersistentManifold* manifold); // ids, lower first
     bool isPredicted(const btPersistentManifold* manifold) const;
     void sortManifolds();
+    // Every contact of the step in one group, as Bullet's island manager hands them over when
+    // islands are not split.
+    void solveAll(btContactSolverInfo& solverInfo);
     void prepareBounces(const btContactSolverInfo& solverInfo);
     // Whether a moving box touches something it closes on faster than kLandingSpeed: the
     // steps that need the landing count of solver sweeps.
@@ -101,11 +125,14 @@ private:
     std::vector<KeyedManifold> sortScratch;
     std::vector<Hit> hits;
     std::vector<Obstacle> obstacles; // rebuilt when objects come or go
+    std::vector<int> ownObstacle;    // each moving body's entry in obstacles, or -1
     bool obstaclesValid = false;
     int obstacleObjectCount = 0;
     std::vector<std::pair<int, int>> touching;
+    std::vector<std::pair<int, int>> withContacts;
     std::vector<btScalar> fractions;
     std::vector<bool> limited;
     std::vector<btScalar> firstPass;
     std::vector<btVector3> angularFactors;
+    std::vector<btCollisionObject*> solverBodies;
 };

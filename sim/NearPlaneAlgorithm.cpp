@@ -13,16 +13,6 @@ WorldPlane worldPlaneOf(const btCollisionObject& plane)
     return {normal, shape.getPlaneConstant() + normal.dot(transform.getOrigin())};
 }
 
-bool boundsClearOfPlane(const btVector3& boundsMin, const btVector3& boundsMax, const WorldPlane& plane)
-{
-    constexpr btScalar kClearance = 1.0f; // units
-    const btVector3& normal = plane.normal;
-    const btVector3 nearest(normal.x() > 0 ? boundsMin.x() : boundsMax.x(),
-                            normal.y() > 0 ? boundsMin.y() : boundsMax.y(),
-                            normal.z() > 0 ? boundsMin.z() : boundsMax.z());
-    return normal.dot(nearest) - plane.constant > kClearance;
-}
-
 NearPlaneAlgorithm::NearPlaneAlgorithm(const btCollisionAlgorithmConstructionInfo& info,
                                        const btCollisionObjectWrapper* body0, const btCollisionObjectWrapper* body1,
                                        bool swapped, int perturbations, int minimumPoints)

@@ -18,7 +18,15 @@ WorldPlane worldPlaneOf(const btCollisionObject& plane);
 // Whether a box of bounds stays more than a unit in front of a plane's free side, far beyond
 // any contact or touching distance. A plane's own bounds are infinite, so they never rule a
 // pair out.
-bool boundsClearOfPlane(const btVector3& boundsMin, const btVector3& boundsMax, const WorldPlane& plane);
+inline bool boundsClearOfPlane(const btVector3& boundsMin, const btVector3& boundsMax, const WorldPlane& plane)
+{
+    constexpr btScalar kClearance = 1.0f; // units
+    const btVector3& normal = plane.normal;
+    const btVector3 nearest(normal.x() > 0 ? boundsMin.x() : boundsMax.x(),
+                            normal.y() > 0 ? boundsMin.y() : boundsMax.y(),
+                            normal.z() > 0 ? boundsMin.z() : boundsMax.z());
+    return normal.dot(nearest) - plane.constant > kClearance;
+}
 
 class NearPlaneAlgorithm : public btConvexPlaneCollisionAlgorithm {
 public:

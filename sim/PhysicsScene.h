@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sim/ArenaBroadphase.h"
 #include "sim/ArenaDynamicsWorld.h"
 #include "sim/MatchEvent.h"
 #include "sim/NearPlaneAlgorithm.h"
@@ -107,7 +108,7 @@ private:
     NearPlaneAlgorithm::CreateFunc convexPlane{false, kPlanePerturbations, kPlaneMinimumPoints};
     NearPlaneAlgorithm::CreateFunc planeConvex{true, kPlanePerturbations, kPlaneMinimumPoints};
     btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
+    ArenaBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     ArenaDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 
