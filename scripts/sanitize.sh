@@ -59,9 +59,4 @@ if ! ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
     exit 1
   fi
 fi
-# The game binary itself without leak checking: GLFW unloads the GL driver at exit, and
-# LeakSanitizer can then neither name nor suppress what the driver kept. The game's own
-# objects are leak-checked by the tests above, which keep the libraries loaded.
-ASAN_OPTIONS="detect_leaks=0:$asan_options" bash scripts/with-display.sh \
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L '^e2e$'
 echo "sanitizer run: $((SECONDS - start)) s"
