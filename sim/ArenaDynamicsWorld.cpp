@@ -4,6 +4,7 @@
 #include "sim/PhysicsConstants.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -194,14 +195,7 @@ void ArenaDynamicsWorld::sweepForContacts(btScalar timeStep)
     // A pair whose own contacts the search found never uses a centre contact (prepareBounces
     // leaves it out): such pairs are not swept, which spares a grounded body's sweep against
     // the floor in every step.
-    withContacts.clear();
-    btDispatcher* dispatcher = getDispatcher();
-    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
-        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-        if (manifold->getNumContacts() > 0)
-            withContacts.push_back(pairOf(manifold));
-    }
-    std::sort(withContacts.begin(), withContacts.end());
+    pairsWithContacts(withContacts, std::numeric_limits<btScalar>::infinity());
 
     prepareSweeps();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
@@ -248,10 +242,15 @@ void ArenaDynamicsWorld::sweep(int index, btScalar timeStep, const std::vector<s
     }
     // Against the arena, which never moves, the motion and the swept bounds are the same for
     // every object: worked out once.
+    auto sweptBounds = [&](const btVector3& relative, btVector3& sweptMin, btVector3& sweptMax) {
+        sweptMin = bodyMin;
+        sweptMax = bodyMax;
+        sweptMin.setMin(bodyMin + relative);
+        sweptMax.setMax(bodyMax + relative);
+    };
     const bool passesArena = motion.length2() > kSweepMotion * kSweepMotion;
-    btVector3 arenaSweptMin = bodyMin, arenaSweptMax = bodyMax;
-    arenaSweptMin.setMin(bodyMin + motion);
-    arenaSweptMax.setMax(bodyMax + motion);
+    btVector3 arenaSweptMin, arenaSweptMax;
+    sweptBounds(motion, arenaSweptMin, arenaSweptMax);
 
     for (const Obstacle& obstacle : obstacles) {
         btCollisionObject* other = obstacle.object;
@@ -262,10 +261,7 @@ void ArenaDynamicsWorld::sweep(int index, btScalar timeStep, const std::vector<s
             relative = motion - obstacle.moving->getLinearVelocity() * timeStep;
             if (relative.length2() <= kSweepMotion * kSweepMotion)
                 continue;
-            sweptMin = bodyMin;
-            sweptMax = bodyMax;
-            sweptMin.setMin(bodyMin + relative);
-            sweptMax.setMax(bodyMax + relative);
+            sweptBounds(relative, sweptMin, sweptMax);
         } else if (!passesArena) {
             continue;
         }
@@ -283,6 +279,21 @@ void ArenaDynamicsWorld::sweep(int index, btScalar timeStep, const std::vector<s
         const btScalar gap = (relative * result.m_closestHitFraction).dot(-result.m_hitNormalWorld);
         hits.push_back({other, result.m_closestHitFraction, gap, result.m_hitNormalWorld, result.m_hitPointWorld});
     }
+}
+
+void ArenaDynamicsWorld::pairsWithContacts(std::vector<std::pair<int, int>>& pairs, btScalar maxGap)
+{
+    pairs.clear();
+    btDispatcher* dispatcher = getDispatcher();
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
+        for (int k = 0; k < manifold->getNumContacts(); ++k)
+            if (manifold->getContactPoint(k).getDistance() <= maxGap) {
+                pairs.push_back(pairOf(manifold));
+                break;
+            }
+    }
+    std::sort(pairs.begin(), pairs.end());
 }
 
 std::pair<int, int> ArenaDynamicsWorld::idPair(const btCollisionObject* x, const btCollisionObject* y)
@@ -457,15 +468,7 @@ void ArenaDynamicsWorld::prepareBounces(const btContactSolverInfo& solverInfo)
 void ArenaDynamicsWorld::integrateTransforms(btScalar timeStep)
 {
     // Pairs that touch were the solver's: a sweep would only stop them sliding.
-    touching.clear();
-    btDispatcher* dispatcher = getDispatcher();
-    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
-        const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(i);
-        for (int k = 0; k < manifold->getNumContacts(); ++k)
-            if (manifold->getContactPoint(k).getDistance() <= kTouchingGap)
-                touching.push_back(pairOf(manifold));
-    }
-    std::sort(touching.begin(), touching.end());
+    pairsWithContacts(touching, kTouchingGap);
 
     prepareSweeps();
     const int count = m_nonStaticRigidBodies.size();

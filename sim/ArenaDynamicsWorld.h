@@ -110,6 +110,8 @@ private:
     static std::pair<int, int> idPair(const btCollisionObject* x, const btCollisionObject* y); // lower first
     static std::pair<int, int> pairOf(const btPersistentManifold* manifold); // ids, lower first
     bool isPredicted(const btPersistentManifold* manifold) const;
+    // The id pairs (sorted) of the manifolds with a contact point at most maxGap apart.
+    void pairsWithContacts(std::vector<std::pair<int, int>>& pairs, btScalar maxGap);
     void sortManifolds();
     // Every contact of the step in one group, as Bullet's island manager hands them over when
     // islands are not split.
