@@ -1,7 +1,10 @@
 #include "bot/Bot.h"
 
+#include "bot/AdaptiveLevel.h"
 #include "bot/BallPath.h"
 #include "bot/CarDriver.h"
+#include "bot/LearnedPolicy.h"
+#include "bot/ObservationRow.h"
 #include "bot/Plays.h"
 #include "sim/PhysicsConstants.h"
 
@@ -10,27 +13,84 @@
 
 namespace {
 constexpr float kTickSeconds = arena::kTickSecondsFloat;
+
+struct LevelWord {
+    BotLevel level;
+    const char* word;
+};
+constexpr LevelWord kLevelWords[] = {{BotLevel::Easy, "easy"},         {BotLevel::Normal, "normal"},
+                                     {BotLevel::Hard, "hard"},         {BotLevel::Adaptive, "adaptive"},
+                                     {BotLevel::Learned, "learned"}};
+
+int lerpTicks(int a, int b, float t)
+{
+    return static_cast<int>(std::lround(static_cast<float>(a) + (static_cast<float>(b - a)) * t));
+}
+
+float lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
+
+// Between easy (0), normal (0.5) and hard (1), each setting in proportion.
+BotLevelTuning tuningAt(float strength)
+{
+    const bool upper = strength > 0.5f;
+    const BotLevelTuning& a = upper ? kNormalTuning : kEasyTuning;
+    const BotLevelTuning& b = upper ? kHardTuning : kNormalTuning;
+    const float t = std::clamp(upper ? strength * 2.0f - 1.0f : strength * 2.0f, 0.0f, 1.0f);
+    return {lerpTicks(a.reactionTicks, b.reactionTicks, t), lerp(a.aimNoise, b.aimNoise, t),
+            lerp(a.headingNoise, b.headingNoise, t),       lerpTicks(a.noiseHoldTicks, b.noiseHoldTicks, t),
+            lerpTicks(a.startTicks, b.startTicks, t),       lerpTicks(a.kickoffCalmTicks, b.kickoffCalmTicks, t)};
+}
+
+float fixedStrength(BotLevel level)
+{
+    switch (level) {
+    case BotLevel::Easy: return 0.0f;
+    case BotLevel::Hard: return 1.0f;
+    default: return 0.5f;
+    }
+}
 }
 
 bool parseBotLevel(const std::string& text, BotLevel& level)
 {
-    if (text == "easy")
-        level = BotLevel::Easy;
-    else if (text == "normal")
-        level = BotLevel::Normal;
-    else if (text == "hard")
-        level = BotLevel::Hard;
-    else
-        return false;
-    return true;
+    for (const LevelWord& entry : kLevelWords) {
+        if (text == entry.word) {
+            level = entry.level;
+            return true;
+        }
+    }
+    return false;
 }
 
-Bot::Bot(int car, BotLevel level, uint64_t seed)
+const char* botLevelName(BotLevel level)
+{
+    for (const LevelWord& entry : kLevelWords)
+        if (entry.level == level)
+            return entry.word;
+    return "normal";
+}
+
+Bot::Bot(int car, BotLevel level, uint64_t seed, const std::vector<int>& history)
     : carIndex(car == 0 ? 0 : 1)
-    , tuning(level == BotLevel::Easy ? kEasyTuning : level == BotLevel::Normal ? kNormalTuning : kHardTuning)
+    , chosenLevel(level)
+    , history(history)
+    , currentStrength(level == BotLevel::Adaptive ? adaptiveStrength(history, 0) : fixedStrength(level))
+    , policy(level == BotLevel::Learned ? LearnedPolicy::shipped() : nullptr)
+    , tuning(policy ? kLearnedTuning : tuningAt(currentStrength))
     , seed(seed)
     , randomState(seed)
 {
+}
+
+Bot::Bot(int car, std::shared_ptr<const LearnedPolicy> policy, uint64_t seed) : Bot(car, BotLevel::Normal, seed)
+{
+    chosenLevel = BotLevel::Learned;
+    this->policy = std::move(policy);
+    if (this->policy)
+        tuning = kLearnedTuning;
 }
 
 CarControls Bot::decide(const Match& match)
@@ -47,7 +107,7 @@ CarControls Bot::decide(const MatchView& now)
         seen.pop_front();
         sent.pop_front();
     }
-    const CarControls controls = act(seen.front());
+    const CarControls controls = act(seen.front(), now);
     sent.push_back(controls);
     return controls;
 }
@@ -67,6 +127,19 @@ void Bot::forget()
     atKickoff = false;
     startWait = 0;
     calmTicks = 0;
+    if (chosenLevel == BotLevel::Adaptive) {
+        currentStrength = adaptiveStrength(history, 0);
+        tuning = tuningAt(currentStrength);
+    }
+}
+
+// The player's lead as the bot saw it at a kick-off sets the strength until the next one.
+void Bot::adapt(const MatchView& view)
+{
+    if (chosenLevel != BotLevel::Adaptive)
+        return;
+    currentStrength = adaptiveStrength(history, view.score[1 - carIndex] - view.score[carIndex]);
+    tuning = tuningAt(currentStrength);
 }
 
 // splitmix64: small, well mixed and the same on every machine.
@@ -110,17 +183,20 @@ PitchView Bot::catchUp(PitchView pitch) const
     return pitch;
 }
 
-CarControls Bot::act(const MatchView& view)
+CarControls Bot::act(const MatchView& view, const MatchView& current)
 {
     CarControls controls;
-    if (view.kickoff) {
+    // The countdown is on the screen: a player sets off when it ends, not a reaction time later.
+    if (current.kickoff) {
         slowTicks = 0;
         backOffTicks = 0;
         tiltedTicks = 0;
-        // Nobody sets off on the very tick the countdown ends: each kick-off the bot takes a
-        // moment of its own, so that two bots do not meet the ball together every time.
-        if (!atKickoff)
+        // Each kick-off the bot takes a moment of its own (the weaker, the longer), so that two
+        // bots do not meet the ball together every time.
+        if (!atKickoff) {
+            adapt(current);
             startWait = static_cast<int>((randomUnit() + 1.0f) * 0.5f * static_cast<float>(tuning.startTicks));
+        }
         atKickoff = true;
         return controls;
     }
@@ -134,6 +210,12 @@ CarControls Bot::act(const MatchView& view)
     const bool calm = calmTicks > 0;
     if (calm)
         --calmTicks;
+    if (view.kickoff) {
+        // What it sees is still the standing start: the ball lies straight ahead.
+        controls.throttle = 1.0f;
+        controls.boost = !calm;
+        return controls;
+    }
     drawNoise();
     const int64_t now = view.tick + static_cast<int64_t>(sent.size());
     // Whether the car lies on its side or is held by a wall, the bot judges from what it sees;
@@ -158,6 +240,23 @@ CarControls Bot::act(const MatchView& view)
     if (backingOff(seenPitch.me, now, pitch.me, controls))
         return controls;
 
+    controls = play(view, pitch, now);
+    if (calm)
+        controls.boost = false; // the weaker levels leave their boost alone for a while after a kick-off
+    return controls;
+}
+
+// Where to go and how: the learned level asks its network, the others choose a play and drive it.
+CarControls Bot::play(const MatchView& view, const PitchView& pitch, int64_t now)
+{
+    if (policy) {
+        float row[kObservationSize];
+        observeView(view, carIndex, 0.0, row);
+        const CarControls controls = policy->controls(row);
+        if (controls.jump)
+            lastJumpTick = now;
+        return controls;
+    }
     PlayStyle style;
     style.aimNoise = aimNoise;
     style.linedUp = linedUp;
@@ -168,10 +267,7 @@ CarControls Bot::act(const MatchView& view)
     order.wantedSpeed = chosen.wantedSpeed;
     order.hitHard = chosen.shooting && chosen.wantedSpeed <= 0.0f;
     order.headingOffset = headingNoise;
-    controls = driveTowards(pitch.me, pitch.boost, order);
-    if (calm)
-        controls.boost = false; // no rush to the ball at a kick-off
-
+    CarControls controls = driveTowards(pitch.me, pitch.boost, order);
     if (wantsJump(pitch, now)) {
         controls.jump = true;
         lastJumpTick = now;
@@ -198,6 +294,12 @@ bool Bot::backingOff(const SeenBody& seenMe, int64_t tick, const SeenBody& me, C
     --backOffTicks;
     controls.throttle = backOffThrottle;
     controls.steer = steerTowards(me, yawOf(-me.pos));
+    // Backing off moves it no more than driving did: something presses it against a wall (the
+    // other car, most likely). A jump lifts it out.
+    if (backOffTicks == kBackOffTicks / 2 && slow && !jumpLocked) {
+        controls.jump = true;
+        lastJumpTick = tick;
+    }
     return true;
 }
 

@@ -8,6 +8,10 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
+#include <vector>
+
+class LearnedPolicy;
 
 // A computer player for one car. It sees what a player sees (bodies, boosts, bottles, clock and
 // score), later than it happens by its level's reaction time, and answers with the controls a
@@ -20,18 +24,30 @@
 // bots replay exactly. A bot follows one match at a time; a match it has not seen the
 // previous tick of (a new match, a restored snapshot) makes it start afresh, exactly as a new
 // bot with its seed.
+//
+// The adaptive level sets its strength at every kick-off from the player's lead (the score it
+// sees and `history`, the goal differences of the last matches: bot/AdaptiveLevel.h). The
+// learned level drives by the shipped network (bot/LearnedPolicy.h) on what it saw, keeping the
+// bot's kick-off, upright and backing-off habits; without the network it plays as normal.
 class Bot {
 public:
-    Bot(int car, BotLevel level, uint64_t seed);
+    Bot(int car, BotLevel level, uint64_t seed, const std::vector<int>& history = {});
+    // The learned level with a network of its own (null: plays as normal).
+    Bot(int car, std::shared_ptr<const LearnedPolicy> policy, uint64_t seed);
 
     // This tick's controls for the bot's car; call once per tick, before the match's tick.
     CarControls decide(const Match& match);
     CarControls decide(const MatchView& now);
 
     int car() const { return carIndex; }
+    BotLevel level() const { return chosenLevel; }
+    // 0 easy .. 1 hard; for the adaptive level where it stands now.
+    float strength() const { return currentStrength; }
 
 private:
-    CarControls act(const MatchView& seen);
+    CarControls act(const MatchView& seen, const MatchView& current);
+    CarControls play(const MatchView& view, const PitchView& pitch, int64_t now);
+    void adapt(const MatchView& view);
     PitchView catchUp(PitchView pitch) const;
     bool wantsJump(const PitchView& pitch, int64_t tick) const;
     bool backingOff(const SeenBody& seenMe, int64_t tick, const SeenBody& me, CarControls& controls);
@@ -40,6 +56,10 @@ private:
     void forget();
 
     int carIndex;
+    BotLevel chosenLevel;
+    std::vector<int> history;
+    float currentStrength;
+    std::shared_ptr<const LearnedPolicy> policy;
     BotLevelTuning tuning;
     uint64_t seed;
     uint64_t randomState;

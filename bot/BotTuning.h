@@ -81,7 +81,7 @@ constexpr float kLowBoost = 30.0f;          // below this a bottle on the way is
 constexpr float kBottleDetour = 40.0f;      // units the way through a bottle may add
 
 // Jumping for a high ball.
-constexpr float kJumpBallMinHeight = 8.5f;  // ball centre above this: the nose alone cannot reach it
+constexpr float kJumpBallMinHeight = 7.5f;  // ball centre above this: the nose alone cannot reach it
 constexpr float kJumpBallMaxHeight = 19.0f; // ... and the jump can
 constexpr float kJumpReach = 9.0f;          // units: the ball comes within this of the car's centre ...
 constexpr float kJumpLead = 0.35f;          // ... this many seconds from now, in front of the car
@@ -91,7 +91,7 @@ constexpr float kUprightLimit = 0.5f;       // up axis y below this: on its side
 constexpr int kTiltedTicks = 30;            // ticks on its side before asking to be put upright
 constexpr int kUprightPauseTicks = 90;      // ticks between two such requests
 constexpr float kHeldSpeed = 5.0f;          // units/s: a car this slow while driving is held by something
-constexpr int kHeldTicks = 40;              // ticks held before backing off
+constexpr int kHeldTicks = 30;              // ticks held before backing off
 constexpr int kBackOffTicks = 40;           // ticks of reversing and turning away
 
 // Levels: how late the bot sees, how well it aims and whether it rushes a kick-off.
@@ -103,6 +103,8 @@ struct BotLevelTuning {
     int startTicks;         // at a kick-off it sets off up to this many ticks late
     int kickoffCalmTicks;   // and then drives this many ticks without boost
 };
-constexpr BotLevelTuning kEasyTuning{24, 10.0f, 0.25f, 45, 40, 180};
-constexpr BotLevelTuning kNormalTuning{12, 5.0f, 0.1f, 50, 30, 120};
-constexpr BotLevelTuning kHardTuning{4, 2.0f, 0.03f, 60, 20, 0};
+constexpr BotLevelTuning kEasyTuning{40, 16.0f, 0.35f, 45, 20, 1000000};
+constexpr BotLevelTuning kNormalTuning{18, 7.0f, 0.14f, 50, 14, 60};
+constexpr BotLevelTuning kHardTuning{4, 2.0f, 0.03f, 60, 6, 0};
+// The learned level sees as late as hard; its network does its own aiming and kick-offs.
+constexpr BotLevelTuning kLearnedTuning{4, 0.0f, 0.0f, 60, 0, 0};

@@ -8,6 +8,7 @@ MatchView viewOf(const Match& match)
     for (int k = 0; k < 2; ++k) {
         view.cars[k] = match.car(k);
         view.boost[k] = match.state().boost[k];
+        view.jumpReady[k] = !match.state().jumpActive[k];
     }
     for (int k = 0; k < 4; ++k)
         view.bottleShown[k] = match.isBottleShown(k);

@@ -12,6 +12,7 @@ struct MatchView {
     BodyState ball;
     BodyState cars[2];     // 0 blue, 1 red
     float boost[2] = {0.0f, 0.0f};
+    bool jumpReady[2] = {true, true}; // the car may jump again (its last jump's lock is over)
     bool bottleShown[4] = {true, true, true, true};
     bool kickoff = true;   // the countdown runs: no car can drive
     double remainingSeconds = 0.0;

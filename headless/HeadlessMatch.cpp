@@ -36,13 +36,17 @@ bool parsePlayerKind(const char* text, PlayerKind& kind)
         kind = PlayerKind::Idle;
     else if (std::strcmp(text, "bot") == 0)
         kind = PlayerKind::Bot;
+    else if (std::strcmp(text, "newcomer") == 0)
+        kind = PlayerKind::Newcomer;
+    else if (std::strcmp(text, "rusher") == 0)
+        kind = PlayerKind::Rusher;
     else
         return false;
     return true;
 }
 
 HeadlessPlayer::HeadlessPlayer(const PlayerSetup& setup, int car, uint64_t matchSeed)
-    : kind(setup.kind), random(matchSeed * 2 + static_cast<uint64_t>(car))
+    : kind(setup.kind), random(matchSeed * 2 + static_cast<uint64_t>(car)), newcomer(car)
 {
     if (kind == PlayerKind::Bot)
         bot = std::make_unique<Bot>(car, setup.level, matchSeed * 2 + static_cast<uint64_t>(car));
@@ -53,6 +57,8 @@ CarControls HeadlessPlayer::next(const Match& match)
     switch (kind) {
     case PlayerKind::Random: return random.next();
     case PlayerKind::Bot: return bot->decide(match);
+    case PlayerKind::Newcomer: return newcomer.decide(match);
+    case PlayerKind::Rusher: return rusher.decide();
     case PlayerKind::Idle: break;
     }
     return {};
@@ -74,10 +80,21 @@ MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed)
     HeadlessPlayer blue(setup.blue, 0, seed), red(setup.red, 1, seed);
     StillWatch watch;
     MatchOutcome outcome;
+    long long sinceKickoff = -1; // ticks of play since the last kick-off ended
     while (byClock ? !match.isOver() : outcome.ticks < setup.ticks) {
         const CarControls blueControls = blue.next(match);
         const CarControls redControls = red.next(match);
-        match.tick(blueControls, redControls);
+        for (const MatchEvent& event : match.tick(blueControls, redControls)) {
+            if (event.type == EventType::KickoffEnd) {
+                ++outcome.kickoffs;
+                sinceKickoff = 0;
+            } else if (event.type == EventType::Goal && sinceKickoff >= 0 &&
+                       sinceKickoff < static_cast<long long>(kQuickGoalSeconds * kTicksPerSecond)) {
+                ++outcome.quickGoals[event.team == Team::Blue ? 0 : 1];
+            }
+        }
+        if (sinceKickoff >= 0)
+            ++sinceKickoff;
         watch.look(match);
         ++outcome.ticks;
     }

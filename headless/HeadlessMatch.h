@@ -1,15 +1,17 @@
 #pragma once
 
 #include "bot/Bot.h"
+#include "bot/Newcomer.h"
+#include "bot/Rusher.h"
 #include "headless/RandomPlayer.h"
 
 #include <cstdint>
 #include <memory>
 
 // Who drives a car in a headless match.
-enum class PlayerKind { Random, Idle, Bot };
+enum class PlayerKind { Random, Idle, Bot, Newcomer, Rusher };
 
-// "random", "idle" or "bot"; false, leaving kind as it was, for anything else.
+// "random", "idle", "bot", "newcomer" or "rusher"; false, leaving kind as it was, for anything else.
 bool parsePlayerKind(const char* text, PlayerKind& kind);
 
 struct PlayerSetup {
@@ -17,7 +19,7 @@ struct PlayerSetup {
     BotLevel level = BotLevel::Normal;
 };
 
-// One car's driver: a bot, a restless random player or nobody. Each car draws its own
+// One car's driver: a bot, a restless random player, a scripted newcomer or rusher, or nobody. Each car draws its own
 // stream from the match's seed.
 class HeadlessPlayer {
 public:
@@ -29,6 +31,8 @@ private:
     PlayerKind kind;
     RandomPlayer random;
     std::unique_ptr<Bot> bot;
+    Newcomer newcomer;
+    Rusher rusher;
 };
 
 // One headless match: either a whole match by the clock (minutes > 0: kick-offs, goals and the
@@ -46,7 +50,12 @@ struct MatchOutcome {
     long long ticks = 0;
     // The longest time each car stood still (slower than kStillSpeed) outside a kick-off.
     double stuckSeconds[2] = {0.0, 0.0};
+    int kickoffs = 0;              // kick-offs played out (the countdown ended)
+    int quickGoals[2] = {0, 0};    // goals each side scored within kQuickGoalSeconds of play after one
 };
+
+// A goal this soon after a kick-off's countdown ends counts as scored from the kick-off.
+constexpr double kQuickGoalSeconds = 10.0;
 
 // A car moving slower than this, away from a kick-off, counts as standing still.
 constexpr float kStillSpeed = 5.0f; // units/s

@@ -2,6 +2,7 @@
 
 #include "headless/Arguments.h"
 #include "headless/HeadlessMatch.h"
+#include "headless/Ladder.h"
 #include "headless/NetplayCommand.h"
 #include "sim/Match.h"
 #include "sim/ReplayFile.h"
@@ -20,12 +21,13 @@ namespace {
 // Every form of the command; printed on standard error after wrong arguments.
 const char* const kUsage =
     "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K]\n"
-    "               [--blue bot|idle|random] [--red bot|idle|random]\n"
-    "               [--level easy|normal|hard] [--blue-level easy|normal|hard] [--red-level easy|normal|hard]\n"
+    "               [--blue bot|idle|random|newcomer|rusher] [--red bot|idle|random|newcomer|rusher]\n"
+    "               [--level L] [--blue-level L] [--red-level L]   (L: easy|normal|hard|adaptive|learned)\n"
     "       ovu-sim --verify-replay FILE\n"
     "       ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] [--jitter MS]\n"
     "               [--loss PCT] [--input-delay N] [--desync-folder DIR] [--blue ...] [--red ...] [--level ...]\n"
     "       ovu-sim --sync-test --ticks T --seed S --check-distance D [--blue ...] [--red ...] [--level ...]\n"
+    "       ovu-sim --ladder [--matches N] [--minutes M] [--threads K]\n"
     "       ovu-sim --help | --version\n";
 
 // --help: the usage, then what each option does.
@@ -39,9 +41,9 @@ const char* const kOptionHelp =
     "  --minutes M          or: whole matches of M minutes of match clock (above 0, at most 1000)\n"
     "  --seed S             match i draws its randomness from seed S + i\n"
     "  --threads K          share the matches among K threads (default 1)\n"
-    "  --blue D             who drives the blue car: bot, idle or random (the default)\n"
-    "  --red D              who drives the red car: bot, idle or random (the default)\n"
-    "  --level L            strength of both bots: easy or normal (the default)\n"
+    "  --blue D             who drives the blue car: bot, idle, random (the default), newcomer or rusher\n"
+    "  --red D              who drives the red car: the same\n"
+    "  --level L            level of both bots: easy, normal (the default), hard, adaptive or learned\n"
     "  --blue-level L       strength of the blue bot only\n"
     "  --red-level L        strength of the red bot only\n"
     "  --verify-replay FILE re-simulate a recorded replay: 0 when it verifies, 1 when not\n"
@@ -53,6 +55,9 @@ const char* const kOptionHelp =
     "  --desync-folder DIR    where both sides' replays go when their matches differ\n"
     "  --sync-test          play a match, going back and re-running at every tick:\n"
     "  --check-distance D     ticks to go back each time (1 to 8)\n"
+    "  --ladder             every pair of the computer's levels and the scripted drivers, both ways round:\n"
+    "                         N matches (default 4) of M minutes (default 1) each way, K threads;\n"
+    "                         prints wins, draws, losses, goals a minute and kick-off goals\n"
     "  --help               print this help\n"
     "  --version            print the program's version\n"
     "\n"
@@ -184,6 +189,8 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         return runNetplayCommand(argc, argv, out, err);
     if (argc >= 2 && std::string(argv[1]) == "--sync-test")
         return runSyncTestCommand(argc, argv, out, err);
+    if (first == "--ladder")
+        return runLadderCommand(argc, argv, out, err);
 
     Options options;
     if (!parseOptions(argc, argv, options)) {

@@ -4,6 +4,7 @@
 
 #include "bot/Bot.h"
 #include "bot/BotLevel.h"
+#include "bot/LearnedPolicy.h"
 #include "python/Observation.h"
 #include "python/VecEnv.h"
 #include "sim/Match.h"
@@ -187,22 +188,43 @@ std::unique_ptr<Match> makeMatch(double minutes)
     return std::make_unique<Match>(settings);
 }
 
+// The learned level's network: the shipped one, or the file given.
+std::shared_ptr<const LearnedPolicy> policyOf(BotLevel level, const std::string& path)
+{
+    if (path.empty()) {
+        if (level == BotLevel::Learned && !LearnedPolicy::shipped())
+            throw py::value_error("the learned level needs assets/learned-bot.txt, which is missing or broken");
+        return level == BotLevel::Learned ? LearnedPolicy::shipped() : nullptr;
+    }
+    if (level != BotLevel::Learned)
+        throw py::value_error("a policy file is for the learned level only");
+    std::string error;
+    std::shared_ptr<const LearnedPolicy> policy = LearnedPolicy::load(path, error);
+    if (!policy)
+        throw py::value_error(error);
+    return policy;
+}
+
 // The computer player for either car: one C++ bot per car, made when the car first asks.
 class PyBot {
 public:
-    PyBot(const std::string& level, uint64_t seed) : level(levelOf(level)), seed(seed) {}
+    PyBot(const std::string& level, uint64_t seed, const std::string& policyPath)
+        : level(levelOf(level)), seed(seed), policy(policyOf(this->level, policyPath))
+    {
+    }
 
     py::object act(const Match& match, int car)
     {
         std::unique_ptr<Bot>& bot = bots[static_cast<size_t>(carOf(car))];
         if (!bot)
-            bot = std::make_unique<Bot>(car, level, seed);
+            bot = policy ? std::make_unique<Bot>(car, policy, seed) : std::make_unique<Bot>(car, level, seed);
         return controlsTuple(bot->decide(match));
     }
 
 private:
     BotLevel level;
     uint64_t seed;
+    std::shared_ptr<const LearnedPolicy> policy;
     std::array<std::unique_ptr<Bot>, 2> bots;
 };
 
@@ -529,7 +551,10 @@ PYBIND11_MODULE(ovu, m)
             "The observation VecEnv gives car 0 or 1 of this match (minutes: the match's length).");
 
     py::class_<PyBot>(m, "Bot", "The game's computer player.")
-        .def(py::init<const std::string&, uint64_t>(), py::arg("level") = "normal", py::arg("seed") = 0)
+        .def(py::init<const std::string&, uint64_t, const std::string&>(), py::arg("level") = "normal",
+             py::arg("seed") = 0, py::arg("policy") = "",
+             "level: easy, normal, hard, adaptive or learned; policy: for learned, a weights file instead of the "
+             "shipped assets/learned-bot.txt.")
         .def("act", &PyBot::act, py::arg("match"), py::arg("car"),
              "This tick's Controls for car 0 or 1; call once per tick, before the match's tick.");
 
