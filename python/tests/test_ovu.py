@@ -111,7 +111,7 @@ def test_bytes_that_are_not_a_snapshot_raise_and_change_nothing():
         with pytest.raises(ValueError):
             match.restore(bad)
         assert match.state_hash() == before
-    with pytest.raises(TypeError):
+    with pytest.raises(ValueError, match="bytes"):
         match.restore("text")
 
 
@@ -226,7 +226,7 @@ def test_vecenv_steps_like_the_match_with_the_same_actions():
         match = ovu.Match(minutes=1.0)
         play_through_kickoff(match)
         for k in range(50):
-            held = actions[k, i].copy()
+            held = np.array(ovu.quantised(actions[k, i]), np.float32)  # the environment keeps a replay's steps
             for t in range(4):
                 match.tick(held, IDLE)
                 held[4] = 0  # upright acts once a step

@@ -1,14 +1,14 @@
-#include "headless/RandomPlayer.h"
+#include "play/RandomDriver.h"
 
 namespace {
 constexpr int kShortestHold = 4; // ticks
 constexpr int kHoldSpread = 27;  // ticks: holds last 4..30 ticks
 }
 
-RandomPlayer::RandomPlayer(uint64_t seed) : stateBits(seed) {}
+RandomDriver::RandomDriver(uint64_t seed) : stateBits(seed) {}
 
 // splitmix64: tiny, well mixed and the same everywhere.
-uint64_t RandomPlayer::random()
+uint64_t RandomDriver::random()
 {
     uint64_t z = (stateBits += 0x9e3779b97f4a7c15ull);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
@@ -16,12 +16,12 @@ uint64_t RandomPlayer::random()
     return z ^ (z >> 31);
 }
 
-int RandomPlayer::below(int n)
+int RandomDriver::below(int n)
 {
     return static_cast<int>(random() % static_cast<uint64_t>(n));
 }
 
-CarControls RandomPlayer::next()
+CarControls RandomDriver::next(const Match&)
 {
     if (ticksLeft-- > 0)
         return held;
