@@ -19,7 +19,7 @@ bool parseDriverName(const std::string& text, DriverKind& kind)
 
 const char* driverNameList()
 {
-    return "bot, idle or random";
+    return "bot, idle, random";
 }
 
 std::unique_ptr<Driver> makeDriver(const DriverSetup& setup, int car, uint64_t seed)

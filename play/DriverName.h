@@ -19,7 +19,7 @@ struct DriverSetup {
 // "idle", "random" or "bot"; false, leaving kind as it was, for anything else.
 bool parseDriverName(const std::string& text, DriverKind& kind);
 
-// The names parseDriverName takes, for messages: "bot, idle or random".
+// The names parseDriverName takes, for messages: "bot, idle, random".
 const char* driverNameList();
 
 // A new driver for car `car` (0 blue, 1 red) that draws its randomness from `seed`.

@@ -25,9 +25,10 @@ PyVecEnv::PyVecEnv(const py::handle& numEnvs, const py::handle& opponent, const 
     VecEnvSettings settings;
     settings.numEnvs = static_cast<int>(wholeNumberOf(numEnvs, "num_envs", 1, kMostEnvs));
     const std::string opponentName = textOf(opponent, "opponent");
-    if (!parseOpponent(opponentName, settings.opponent))
-        throw py::value_error("unknown opponent \"" + opponentName + "\" (bot, idle, random or self)");
-    settings.level = levelOf(level);
+    settings.selfPlay = opponentName == "self";
+    if (!settings.selfPlay && !parseDriverName(opponentName, settings.opponent.kind))
+        throw py::value_error("unknown opponent \"" + opponentName + "\" (" + driverNameList() + " or self)");
+    settings.opponent.level = levelOf(level);
     settings.tickSkip = static_cast<int>(wholeNumberOf(tickSkip, "tick_skip", 1, 3600));
     settings.minutes = minutesOf(minutes);
     settings.seed = seedOf(seed, "seed");

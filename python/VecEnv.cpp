@@ -10,8 +10,6 @@
 
 namespace {
 constexpr int kActionSize = 5;
-constexpr float kRandomBoostChance = 0.3f; // of a step, for the random opponent
-constexpr float kRandomJumpChance = 0.05f;
 constexpr size_t kMostMatchBytes = 1 << 20; // a larger span holds other things too: no prefetching
 constexpr size_t kCacheLine = 64;
 constexpr int kWarmTicks = 2;
@@ -24,11 +22,6 @@ uint64_t splitMix(uint64_t& state)
     return z ^ (z >> 31);
 }
 
-float unitFrom(uint64_t& state) // [0, 1)
-{
-    return static_cast<float>(splitMix(state) >> 40) / static_cast<float>(1ull << 24);
-}
-
 // One stream per match and episode, all drawn from the match's seed and its index.
 uint64_t episodeSeed(uint64_t seed, uint64_t index, uint64_t episode)
 {
@@ -37,21 +30,6 @@ uint64_t episodeSeed(uint64_t seed, uint64_t index, uint64_t episode)
     mixed = splitMix(mixed) ^ episode;
     return splitMix(mixed);
 }
-}
-
-bool parseOpponent(const std::string& text, Opponent& opponent)
-{
-    if (text == "bot")
-        opponent = Opponent::Bot;
-    else if (text == "idle")
-        opponent = Opponent::Idle;
-    else if (text == "random")
-        opponent = Opponent::Random;
-    else if (text == "self")
-        opponent = Opponent::Self;
-    else
-        return false;
-    return true;
 }
 
 CarControls controlsFromAction(const float* action)
@@ -100,7 +78,7 @@ VecEnv::VecEnv(const VecEnvSettings& settings)
     }
     for (int i = 0; i < config.numEnvs; ++i) {
         slots.push_back({i, 0});
-        if (config.opponent == Opponent::Self)
+        if (config.selfPlay)
             slots.push_back({i, 1});
     }
     envTicks.assign(matches.size(), 0);
@@ -110,8 +88,7 @@ void VecEnv::startEpisode(Env& env)
 {
     env.match->restore(env.start ? *env.start : playBegins);
     const uint64_t seed = episodeSeed(env.seed, env.seedIndex, env.episode++);
-    env.random = seed;
-    env.bot = config.opponent == Opponent::Bot ? std::make_unique<Bot>(1, config.level, seed) : nullptr;
+    env.opponent = config.selfPlay ? nullptr : makeDriver(config.opponent, 1, seed);
     env.done = false;
     env.returns[0] = env.returns[1] = 0.0f;
     env.steps = 0;
@@ -162,30 +139,11 @@ void VecEnv::reset(const std::vector<uint64_t>* seeds, float* observations)
     });
 }
 
-CarControls VecEnv::opponentControls(Env& env, int tickInStep)
-{
-    switch (config.opponent) {
-    case Opponent::Bot: return env.bot->decide(*env.match);
-    case Opponent::Random:
-        if (tickInStep == 0) {
-            CarControls& c = env.randomControls;
-            c.throttle = unitFrom(env.random) * 2.0f - 1.0f;
-            c.steer = unitFrom(env.random) * 2.0f - 1.0f;
-            c.boost = unitFrom(env.random) < kRandomBoostChance;
-            c.jump = unitFrom(env.random) < kRandomJumpChance;
-        }
-        return env.randomControls;
-    case Opponent::Idle:
-    case Opponent::Self: break;
-    }
-    return {};
-}
-
 // Runs one match's ticks of a step, while its state is in this core's cache; stops where the
 // ball has crossed a goal line (goal: +1 into red's goal, -1 into blue's) or the clock ran out.
 int VecEnv::playTicks(Env& env, const Env* next, CarControls controls[2], int& goal, int touches[2])
 {
-    const bool self = config.opponent == Opponent::Self;
+    const bool self = config.selfPlay;
     int ticks = 0;
     for (int t = 0; t < config.tickSkip && goal == 0 && !env.match->isOver(); ++t) {
         // The next match's memory, a share in each tick: it arrives while this one runs,
@@ -198,7 +156,7 @@ int VecEnv::playTicks(Env& env, const Env* next, CarControls controls[2], int& g
                 __builtin_prefetch(next->memory + at, 0, 3);
         }
         if (!self)
-            controls[1] = quantisedControls(opponentControls(env, t));
+            controls[1] = quantisedControls(env.opponent->next(*env.match));
         for (const MatchEvent& event : env.match->tick(controls[0], controls[1])) {
             if (event.type == EventType::Goal) // from a start state with the ball already in
                 goal = event.team == Team::Blue ? 1 : -1;
@@ -223,7 +181,7 @@ int VecEnv::playTicks(Env& env, const Env* next, CarControls controls[2], int& g
 int VecEnv::stepEnv(size_t index, const float* actions, const StepOutput& out)
 {
     Env& env = matches[index];
-    const bool self = config.opponent == Opponent::Self;
+    const bool self = config.selfPlay;
     const size_t firstRow = self ? 2 * index : index;
     const int rows = self ? 2 : 1;
     for (int r = 0; r < rows; ++r) {
@@ -291,7 +249,7 @@ void VecEnv::endEpisode(Env& env, size_t index, size_t firstRow, int rows, const
 
 void VecEnv::observeEnv(size_t index, float* observations) const
 {
-    const bool self = config.opponent == Opponent::Self;
+    const bool self = config.selfPlay;
     const Match& m = *matches[index].match;
     if (self) {
         observe(m, 0, config.minutes, observations + 2 * index * kObservationSize);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bot/Bot.h"
+#include "play/DriverName.h"
 #include "python/EpisodeRecording.h"
 #include "python/WorkerPool.h"
 #include "sim/Match.h"
@@ -10,16 +10,10 @@
 #include <string>
 #include <vector>
 
-// Who plays the car that is not learning.
-enum class Opponent { Bot, Idle, Random, Self };
-
-// "bot", "idle", "random" or "self"; false for anything else.
-bool parseOpponent(const std::string& text, Opponent& opponent);
-
 struct VecEnvSettings {
     int numEnvs = 1;
-    Opponent opponent = Opponent::Bot;
-    BotLevel level = BotLevel::Normal;
+    DriverSetup opponent{DriverKind::Bot}; // who drives the car that is not learning (red)
+    bool selfPlay = false;                 // or: both cars learn, nobody drives
     int tickSkip = 4;       // ticks each action is held for
     double minutes = 3.0;   // of play per episode at most
     uint64_t seed = 0;
@@ -53,7 +47,7 @@ struct StepOutput {
 // (terminated; the last observation shows it there) or the end of its clock (truncated). An
 // agent's action is held for tickSkip ticks. After an episode ends, its match starts again
 // at the next step, whose action for it is not used (next-step autoreset), or within the
-// same step (same-step). With Opponent::Self both cars learn: row 2i is match i's blue car,
+// same step (same-step). With selfPlay both cars learn: row 2i is match i's blue car,
 // row 2i + 1 its red car; otherwise row i is match i's blue car. Throttle and steering are
 // kept on a replay's steps of 1/127, for every driver, so every episode can be recorded.
 class VecEnv {
@@ -90,14 +84,12 @@ private:
     };
     struct Env {
         std::unique_ptr<Match> match;
-        std::unique_ptr<Bot> bot;
+        std::unique_ptr<Driver> opponent; // the red car's, unless both cars learn
         std::shared_ptr<const MatchSnapshot> start; // nullptr: the opening's end
         uint64_t seed = 0;      // the stream's own seed and where it is within it
         uint64_t seedIndex = 0;
-        uint64_t random = 0;
         uint64_t episode = 0;
         bool done = false;
-        CarControls randomControls;
         float returns[2] = {0.0f, 0.0f};
         int32_t steps = 0;
         EpisodeRecording recording, lastRecording;
@@ -115,7 +107,6 @@ private:
     int playTicks(Env& env, const Env* next, CarControls controls[2], int& goal, int touches[2]);
     void endEpisode(Env& env, size_t index, size_t firstRow, int rows, const StepOutput& out);
     void observeEnv(size_t index, float* observations) const;
-    CarControls opponentControls(Env& env, int tickInStep); // for the red car
 
     VecEnvSettings config;
     MatchSnapshot playBegins; // a match the moment its opening kick-off ends

@@ -235,9 +235,10 @@ def test_vecenv_steps_like_the_match_with_the_same_actions():
         assert infos["ticks"][i] == match.ticks
 
 
-def test_the_same_seed_and_actions_give_the_same_observations():
+@pytest.mark.parametrize("opponent", ["bot", "random"])
+def test_the_same_seed_and_actions_give_the_same_observations(opponent):
     def run(seed):
-        env = ovu.VecEnv(4, opponent="bot", tick_skip=4, seed=seed, threads=2)
+        env = ovu.VecEnv(4, opponent=opponent, tick_skip=4, seed=seed, threads=2)
         seen = [env.reset()[0]]
         rng = np.random.default_rng(2)
         for _ in range(120):
@@ -249,7 +250,7 @@ def test_the_same_seed_and_actions_give_the_same_observations():
     np.testing.assert_array_equal(first, again)
     assert hashes == hashes_again
     other, _ = run(4)
-    assert not np.array_equal(first, other)  # the bots' randomness follows the seed
+    assert not np.array_equal(first, other)  # the opponents' randomness follows the seed
 
 
 def test_mirrored_observations_of_a_mirrored_situation_are_equal():
