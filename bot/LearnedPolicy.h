@@ -7,7 +7,7 @@
 #include <vector>
 
 // A small trained network that drives a car: fully connected layers with tanh between them,
-// read from a text file that python/train_learned_bot.py writes. Its input is the first
+// read from a text file that python/learned/train_learned_bot.py writes. Its input is the first
 // `inputs()` values of a row of what the car sees (bot/ObservationRow.h); its four outputs, each
 // in (-1, 1), are throttle, steering, boost (pressed above 0) and jump (the same).
 //

@@ -1,9 +1,8 @@
 #include "headless/HeadlessMatch.h"
 
-#include "sim/Match.h"
+#include "play/LocalSession.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -28,40 +27,9 @@ private:
 
 }
 
-bool parsePlayerKind(const char* text, PlayerKind& kind)
+std::unique_ptr<Driver> headlessDriver(const DriverSetup& setup, int car, uint64_t matchSeed)
 {
-    if (std::strcmp(text, "random") == 0)
-        kind = PlayerKind::Random;
-    else if (std::strcmp(text, "idle") == 0)
-        kind = PlayerKind::Idle;
-    else if (std::strcmp(text, "bot") == 0)
-        kind = PlayerKind::Bot;
-    else if (std::strcmp(text, "newcomer") == 0)
-        kind = PlayerKind::Newcomer;
-    else if (std::strcmp(text, "rusher") == 0)
-        kind = PlayerKind::Rusher;
-    else
-        return false;
-    return true;
-}
-
-HeadlessPlayer::HeadlessPlayer(const PlayerSetup& setup, int car, uint64_t matchSeed)
-    : kind(setup.kind), random(matchSeed * 2 + static_cast<uint64_t>(car)), newcomer(car)
-{
-    if (kind == PlayerKind::Bot)
-        bot = std::make_unique<Bot>(car, setup.level, matchSeed * 2 + static_cast<uint64_t>(car));
-}
-
-CarControls HeadlessPlayer::next(const Match& match)
-{
-    switch (kind) {
-    case PlayerKind::Random: return random.next();
-    case PlayerKind::Bot: return bot->decide(match);
-    case PlayerKind::Newcomer: return newcomer.decide(match);
-    case PlayerKind::Rusher: return rusher.decide();
-    case PlayerKind::Idle: break;
-    }
-    return {};
+    return makeDriver(setup, car, matchSeed * 2 + static_cast<uint64_t>(car));
 }
 
 MatchSettings headlessSettings(long long ticks, double minutes)
@@ -75,16 +43,18 @@ MatchSettings headlessSettings(long long ticks, double minutes)
 
 MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed)
 {
-    const bool byClock = setup.minutes > 0.0;
-    Match match(headlessSettings(setup.ticks, setup.minutes));
-    HeadlessPlayer blue(setup.blue, 0, seed), red(setup.red, 1, seed);
+    LocalSessionOptions options;
+    options.settings = headlessSettings(setup.ticks, setup.minutes);
+    if (setup.minutes <= 0.0)
+        options.tickLimit = setup.ticks;
+    options.record = false; // the drivers' controls as they are, unquantised
+    LocalSession session(options, headlessDriver(setup.blue, 0, seed), headlessDriver(setup.red, 1, seed));
     StillWatch watch;
     MatchOutcome outcome;
     long long sinceKickoff = -1; // ticks of play since the last kick-off ended
-    while (byClock ? !match.isOver() : outcome.ticks < setup.ticks) {
-        const CarControls blueControls = blue.next(match);
-        const CarControls redControls = red.next(match);
-        for (const MatchEvent& event : match.tick(blueControls, redControls)) {
+    while (session.advance()) {
+        watch.look(session.match());
+        for (const MatchEvent& event : session.takeEvents()) {
             if (event.type == EventType::KickoffEnd) {
                 ++outcome.kickoffs;
                 sinceKickoff = 0;
@@ -95,12 +65,12 @@ MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed)
         }
         if (sinceKickoff >= 0)
             ++sinceKickoff;
-        watch.look(match);
-        ++outcome.ticks;
     }
-    outcome.hash = match.stateHash();
-    outcome.blueGoals = match.state().blueScore;
-    outcome.redGoals = match.state().redScore;
+    const SessionResult result = session.result();
+    outcome.hash = result.hash;
+    outcome.blueGoals = result.blueGoals;
+    outcome.redGoals = result.redGoals;
+    outcome.ticks = result.ticks;
     for (int k = 0; k < 2; ++k)
         outcome.stuckSeconds[k] = watch.longestSeconds(k);
     return outcome;

@@ -65,14 +65,14 @@ std::vector<LadderPlayer> ladderPlayers()
     for (BotLevel level : {BotLevel::Easy, BotLevel::Normal, BotLevel::Hard, BotLevel::Adaptive, BotLevel::Learned}) {
         if (level == BotLevel::Learned && !LearnedPolicy::shipped())
             continue;
-        PlayerSetup setup;
-        setup.kind = PlayerKind::Bot;
+        DriverSetup setup;
+        setup.kind = DriverKind::Bot;
         setup.level = level;
         players.push_back({botLevelName(level), setup});
     }
     for (const char* name : {"idle", "random", "newcomer", "rusher"}) {
-        PlayerSetup setup;
-        parsePlayerKind(name, setup.kind);
+        DriverSetup setup;
+        parseDriverName(name, setup.kind);
         players.push_back({name, setup});
     }
     return players;
@@ -162,7 +162,7 @@ void printLadder(const LadderResult& result, const LadderSetup& setup, std::ostr
     std::snprintf(line, sizeof line, "\ngoals within %.0f s of a kick-off\n", kQuickGoalSeconds);
     out << line << "level      against newcomer: matches it scored so   rusher's against it: per kick-off\n";
     for (size_t a = 0; a < n && newcomer >= 0 && rusher >= 0; ++a) {
-        if (players[a].setup.kind != PlayerKind::Bot)
+        if (players[a].setup.kind != DriverKind::Bot)
             continue;
         const LadderRecord& vsNewcomer = result.pairs[static_cast<size_t>(newcomer)][a];
         const LadderRecord& vsRusher = result.pairs[static_cast<size_t>(rusher)][a];
@@ -177,7 +177,7 @@ void printLadder(const LadderResult& result, const LadderSetup& setup, std::ostr
     for (size_t a = 0; a < n; ++a) {
         const char* lower = nextLower(players[a].name);
         const int b = lower ? indexOf(players, lower) : -1;
-        if (players[a].setup.kind != PlayerKind::Bot || b < 0)
+        if (players[a].setup.kind != DriverKind::Bot || b < 0)
             continue;
         const LadderRecord& r = result.pairs[a][static_cast<size_t>(b)];
         std::snprintf(line, sizeof line, "level %s beats %s in %.0f %%\n", players[a].name.c_str(), lower,

@@ -10,7 +10,7 @@
 // wins, draws and loses against each, how many goals a minute it scores, and how kick-offs go.
 struct LadderPlayer {
     std::string name; // a level's word, or the driver's: idle, random, newcomer, rusher
-    PlayerSetup setup;
+    DriverSetup setup;
 };
 
 // The players in the ladder's order: easy, normal, hard, adaptive, learned (when its network is

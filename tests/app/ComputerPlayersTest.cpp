@@ -1,8 +1,8 @@
 #include "tests/app/MatchFixture.h"
 
-#include "app/ComputerPlayers.h"
+#include "app/screens/ComputerPlayers.h"
 #include "bot/Bot.h"
-#include "effects/SettingsReader.h"
+#include "app/settings/SettingsReader.h"
 #include "tests/support/TempDir.h"
 
 #include <GL/glew.h>
@@ -52,14 +52,14 @@ TEST(ComputerPlayers, SettingsNameTheCarsTheLevelAndTheView)
     };
     const Case cases[] = {
         // [game] lines                                         blue   red    level              single
-        {"", false, false, BotLevel::Normal, false},                                  // the defaults
+        {"", false, false, BotLevel::Adaptive, false},                                  // the defaults
         {"computer = red\nlevel = easy\nsingleView = true\n", false, true, BotLevel::Easy, true},
-        {"computer = blue\n", true, false, BotLevel::Normal, false},
+        {"computer = blue\n", true, false, BotLevel::Adaptive, false},
         {"computer = both\nlevel = normal\n", true, true, BotLevel::Normal, false},
         {"computer = blue\nlevel = hard\n", true, false, BotLevel::Hard, false},
-        {"computer = none\n", false, false, BotLevel::Normal, false},
+        {"computer = none\n", false, false, BotLevel::Adaptive, false},
         // unknown values: the defaults
-        {"computer = Red\nlevel = expert\nsingleView = maybe\n", false, false, BotLevel::Normal, false},
+        {"computer = Red\nlevel = expert\nsingleView = maybe\n", false, false, BotLevel::Adaptive, false},
     };
     for (const Case& c : cases) {
         const GameSettings s = settingsFrom(c.section);

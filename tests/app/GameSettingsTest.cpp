@@ -1,6 +1,6 @@
-#include "app/GameSettings.h"
-#include "app/SettingsTable.h"
-#include "effects/SettingsReader.h"
+#include "app/settings/GameSettings.h"
+#include "app/settings/SettingsTable.h"
+#include "app/settings/SettingsReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -176,7 +176,7 @@ TEST(GameSettings, TheTableAnswersForAValueBeforeItIsWritten)
     const Case cases[] = {
         {"window", "width", "1920", nullptr},
         {"window", "width", "159", "is not from 160 to 16384"},
-        {"game", "level", "expert", "is not easy, normal or hard"},
+        {"game", "level", "expert", "is not easy, normal, hard, adaptive or learned"},
         {"game", "replayFile", "", nullptr},      // empty: record nothing
         {"controls", "blueJump", "K", nullptr},
         {"controls", "blueJump", "JUMP", "\"JUMP\" is not a key name"},

@@ -224,39 +224,46 @@ TEST(Bot, TheSameSeedPlaysTheSameMatch)
     EXPECT_NE(hashText(playAgainstIdle(0, BotLevel::Easy, 6).hash), hashText(first.hash));
 }
 
-// Only the hard bot races to the ball with its boost when the first kick-off's countdown ends;
-// the levels below it hold their boost back for a while.
-TEST(Bot, OnlyTheHardLevelRushesTheKickoffWithBoost)
+// Every level sets off for the ball when the first kick-off's countdown ends (it is on the
+// screen: no reaction time), each after a moment of its own; hard boosts at once, normal after
+// a second, easy never.
+TEST(Bot, EveryLevelContestsTheKickoffEasyWithoutBoost)
 {
     struct Case {
         BotLevel level;
-        int calmTicks; // after the countdown, ticks without boost at least
+        int setsOffBy;     // ticks after the countdown, at most
+        int firstBoostMin; // ticks after the countdown before it boosts, at least (-1: never boosts)
+        int firstBoostMax;
     };
     const Case cases[] = {
-        // level            calm
-        {BotLevel::Hard,    0},
-        {BotLevel::Normal,  120},
-        {BotLevel::Easy,    180},
+        // level            off by  boost from .. to
+        {BotLevel::Hard,    7,      0,   60},
+        {BotLevel::Normal,  15,     60,  300},
+        {BotLevel::Easy,    21,     -1,  -1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.level));
+        SCOPED_TRACE(botLevelName(c.level));
         Match match{MatchSettings{}};
         Bot bot(0, c.level, 1);
-        int firstBoost = -1;
+        int setOff = -1, firstBoost = -1;
         for (int played = 0; played < 300;) {
             const CarControls controls = bot.decide(match);
             if (!match.state().kickoffActive) {
+                if (controls.throttle > 0.0f && setOff < 0)
+                    setOff = played;
                 if (controls.boost && firstBoost < 0)
                     firstBoost = played;
                 ++played;
             }
             match.tick(controls, {});
         }
-        if (c.level == BotLevel::Hard) {
-            EXPECT_GE(firstBoost, 0);
-            EXPECT_LT(firstBoost, 60) << "the hard bot boosts off at once";
+        EXPECT_GE(setOff, 0);
+        EXPECT_LE(setOff, c.setsOffBy);
+        if (c.firstBoostMin < 0) {
+            EXPECT_EQ(firstBoost, -1);
         } else {
-            EXPECT_TRUE(firstBoost < 0 || firstBoost >= c.calmTicks) << firstBoost;
+            EXPECT_GE(firstBoost, c.firstBoostMin);
+            EXPECT_LT(firstBoost, c.firstBoostMax);
         }
     }
 }
