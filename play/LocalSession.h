@@ -38,6 +38,10 @@ public:
     // The recording stopped short of the match: it ran longer than a replay holds (24 hours).
     bool recordingFull() const { return records && recorded.ticks() < game.ticks(); }
 
+protected:
+    // For a session that moves its match elsewhere (a replay seeking): the match itself.
+    Match& matchToChange() { return game; }
+
 private:
     Match game;
     int64_t tickLimit;

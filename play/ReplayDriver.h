@@ -18,6 +18,8 @@ public:
     CarControls next(const Match& match) override;
 
     bool done() const { return cursor.done(); }
+    // Goes on from `tick` of the recording (a viewer jumped there).
+    void seek(int64_t tick) { cursor.seek(tick); }
 
 private:
     std::shared_ptr<const Replay> replay;

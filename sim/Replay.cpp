@@ -103,6 +103,20 @@ ReplayTick ReplayCursor::next()
     return {unpackControls(runs[run].blue), unpackControls(runs[run].red)};
 }
 
+void ReplayCursor::seek(int64_t tick)
+{
+    nextTick = std::max<int64_t>(0, std::min(tick, replay->ticks()));
+    run = 0;
+    usedOfRun = 0;
+    int64_t left = nextTick;
+    const std::vector<ReplayRun>& runs = replay->runs();
+    while (run < runs.size() && left >= runs[run].ticks) {
+        left -= runs[run].ticks;
+        ++run;
+    }
+    usedOfRun = static_cast<uint32_t>(left);
+}
+
 ReplayCheck verifyReplay(const Replay& replay)
 {
     ReplayCheck check;

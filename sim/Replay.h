@@ -97,6 +97,8 @@ public:
     bool done() const { return nextTick >= replay->ticks(); }
     // The controls of tick(), then moves on; neutral controls once done.
     ReplayTick next();
+    // Moves to `tick` (clamped to 0..ticks()), so that next() gives that tick's controls.
+    void seek(int64_t tick);
 
 private:
     const Replay* replay;
