@@ -4,7 +4,7 @@
 
 bool ReplayIndex::offer(const Match& match)
 {
-    if (match.ticks() != lastTick() + spacing)
+    if (match.ticks() != (snapshots.empty() ? first : lastTick() + spacing))
         return false;
     snapshots.push_back(match.snapshot());
     held += snapshots.back().bytes.size();
@@ -17,8 +17,9 @@ const MatchSnapshot* ReplayIndex::atOrBefore(int64_t tick, int64_t& snapshotTick
 {
     if (snapshots.empty())
         return nullptr;
-    const int64_t i = std::min<int64_t>(std::max<int64_t>(tick, 0) / spacing, static_cast<int64_t>(snapshots.size()) - 1);
-    snapshotTick = i * spacing;
+    const int64_t i =
+        std::min<int64_t>(std::max<int64_t>(tick - first, 0) / spacing, static_cast<int64_t>(snapshots.size()) - 1);
+    snapshotTick = first + i * spacing;
     return &snapshots[static_cast<size_t>(i)];
 }
 

@@ -19,11 +19,15 @@ public:
     static constexpr int64_t kInterval = kTicksPerSecond; // ticks between snapshots
     static constexpr size_t kMemoryBudgetBytes = size_t{64} << 20;
 
-    explicit ReplayIndex(size_t memoryBudgetBytes = kMemoryBudgetBytes) : budget(memoryBudgetBytes) {}
+    // The first snapshot will be of tick `firstTick` (a taken-over match starts later than 0).
+    explicit ReplayIndex(int64_t firstTick = 0, size_t memoryBudgetBytes = kMemoryBudgetBytes)
+        : first(firstTick), budget(memoryBudgetBytes)
+    {
+    }
 
     int64_t interval() const { return spacing; }
     // The tick of the last snapshot; -1 while there is none.
-    int64_t lastTick() const { return static_cast<int64_t>(snapshots.size()) * spacing - spacing; }
+    int64_t lastTick() const { return first + static_cast<int64_t>(snapshots.size()) * spacing - spacing; }
     // Keeps the match's state when it stands at the next tick the index lacks; true if it did.
     bool offer(const Match& match);
     // The latest snapshot at or before `tick` and its tick; nullptr while the index is empty.
@@ -35,8 +39,9 @@ public:
 private:
     void thinOut();
 
+    int64_t first;
     size_t budget;
     int64_t spacing = kInterval;
     size_t held = 0;
-    std::vector<MatchSnapshot> snapshots; // [i]: the state after tick i * spacing
+    std::vector<MatchSnapshot> snapshots; // [i]: the state after tick first + i * spacing
 };

@@ -10,7 +10,8 @@ LocalSessionOptions playbackOptions(const Replay& replay)
 {
     LocalSessionOptions options;
     options.settings = replay.settings();
-    options.tickLimit = replay.ticks();
+    options.start = replay.start();
+    options.tickLimit = replay.startTick() + replay.ticks();
     options.record = false; // the recorded controls are quantised already
     return options;
 }
@@ -25,9 +26,13 @@ ReplaySession::ReplaySession(std::shared_ptr<const Replay> replay)
     : LocalSession(playbackOptions(*replay), std::make_unique<ReplayDriver>(replay, 0),
                    std::make_unique<ReplayDriver>(replay, 1))
     , played(std::move(replay))
+    , index(played->startTick())
     , readerCursor(*played)
+    , readTo(played->startTick())
 {
-    if (played->ticks() == 0 && played->finalHash() != match().stateHash())
+    if (match().ticks() != played->startTick())
+        firstDifference = 0; // its start is not a match's state
+    else if (played->ticks() == 0 && played->finalHash() != match().stateHash())
         firstDifference = 0;
     else if (match().isOver() && played->ticks() > 0)
         firstDifference = 1; // no tick of it can run here
@@ -49,7 +54,7 @@ bool ReplaySession::advance()
 // judges as verifyReplay does: a hash the replay lacks never matches.
 void ReplaySession::checkHash()
 {
-    const int64_t t = match().ticks();
+    const int64_t t = match().ticks() - played->startTick();
     if (differs())
         return;
     const uint64_t hash = match().stateHash();
@@ -61,9 +66,9 @@ void ReplaySession::checkHash()
     if (t == played->ticks())
         same = same && played->finalHash() == hash;
     if (!same)
-        firstDifference = t;
+        firstDifference = match().ticks();
     else if (match().isOver() && t < played->ticks())
-        firstDifference = t + 1; // the game that recorded it played on: the next tick cannot run here
+        firstDifference = match().ticks() + 1; // the game that recorded it played on: the next tick cannot run here
 }
 
 SessionResult ReplaySession::result() const
@@ -97,13 +102,15 @@ bool ReplaySession::readAhead(int64_t ticks)
 {
     if (fullyRead())
         return false;
-    if (!reader)
+    if (!reader) {
         reader = std::make_unique<Match>(played->settings());
+        played->setUp(*reader);
+    }
     // The match shown may have read past the reader: it goes on from there.
     int64_t snapshotTick = 0;
     const MatchSnapshot* snapshot = index.atOrBefore(readTo, snapshotTick);
     if (reader->ticks() < snapshotTick && snapshot && reader->restore(*snapshot))
-        readerCursor.seek(snapshotTick);
+        readerCursor.seek(snapshotTick - played->startTick());
     auto step = [this] {
         const ReplayTick controls = readerCursor.next();
         const int64_t before = reader->ticks();
@@ -122,9 +129,17 @@ bool ReplaySession::readAhead(int64_t ticks)
     return !fullyRead();
 }
 
+LocalSessionOptions ReplaySession::takeOver() const
+{
+    LocalSessionOptions options;
+    options.settings = played->settings();
+    options.start = match().snapshot();
+    return options;
+}
+
 void ReplaySession::seek(int64_t tick)
 {
-    tick = std::max<int64_t>(0, std::min(tick, played->ticks()));
+    tick = std::max(played->startTick(), std::min(tick, endTick()));
     while (readTo < tick && readAhead(kSeekReadTicks)) {
     }
     Match& shown = matchToChange();

@@ -1,48 +1,14 @@
-#include "play/DriverName.h"
-#include "play/LocalSession.h"
 #include "play/ReplayIndex.h"
 #include "play/ReplaySession.h"
+#include "tests/play/RecordedMatch.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace {
-
-// A recorded match of the computer against an idle car, with the state hash after every tick
-// (hashes[t]: after tick t, hashes[0] the start) and the ticks its goals were scored in.
-struct Recorded {
-    Replay replay;
-    std::vector<uint64_t> hashes;
-    std::vector<ReplayGoal> goals;
-};
-
-const Recorded& recorded()
-{
-    static const Recorded played = [] {
-        LocalSessionOptions options;
-        options.settings.gameTimeMinutes = 1.0;
-        LocalSession session(options, makeDriver({DriverKind::Bot, BotLevel::Hard}, 0, 3),
-                             makeDriver({DriverKind::Idle}, 1, 4));
-        Recorded out;
-        out.hashes.push_back(session.match().stateHash());
-        while (session.advance()) {
-            out.hashes.push_back(session.match().stateHash());
-            for (const MatchEvent& event : session.takeEvents())
-                if (event.type == EventType::Goal)
-                    out.goals.push_back({session.match().ticks(), event.team == Team::Blue ? 0 : 1});
-        }
-        out.replay = session.recording();
-        return out;
-    }();
-    return played;
-}
-
-} // namespace
-
 TEST(ReplaySeek, LandsOnTheExactStateOfTheTick)
 {
-    const Recorded& played = recorded();
+    const RecordedMatch& played = recordedMatchWithGoals();
     const int64_t end = played.replay.ticks();
     ReplaySession session(played.replay);
     // target            why
@@ -73,7 +39,7 @@ TEST(ReplaySeek, LandsOnTheExactStateOfTheTick)
 
 TEST(ReplaySeek, SteppingBackAndForthReturnsTheSameState)
 {
-    const Recorded& played = recorded();
+    const RecordedMatch& played = recordedMatchWithGoals();
     ReplaySession session(played.replay);
     session.seek(301); // one past a snapshot, so stepping back crosses it
     for (int i = 0; i < 3; ++i) {
@@ -90,7 +56,7 @@ TEST(ReplaySeek, SteppingBackAndForthReturnsTheSameState)
 
 TEST(ReplaySeek, SpeedChangesHowFastTicksComeNeverWhatTheyAre)
 {
-    const Recorded& played = recorded();
+    const RecordedMatch& played = recordedMatchWithGoals();
     ReplaySession session(played.replay);
     session.restartClock(0.0);
     // speed  wall seconds   ticks owed
@@ -117,7 +83,7 @@ TEST(ReplaySeek, SpeedChangesHowFastTicksComeNeverWhatTheyAre)
 
 TEST(ReplaySeek, ReadingAheadFindsEveryGoal)
 {
-    const Recorded& played = recorded();
+    const RecordedMatch& played = recordedMatchWithGoals();
     ASSERT_GE(played.goals.size(), 1u) << "the fixture needs a goal";
     ReplaySession session(played.replay);
     for (int i = 0; i < 30; ++i) // the match shown reads some ticks itself
@@ -137,7 +103,7 @@ TEST(ReplayIndex, BeyondItsBudgetKeepsEveryOtherSnapshot)
 {
     Match match;
     const size_t snapshotBytes = match.snapshot().bytes.size();
-    ReplayIndex index(snapshotBytes * 4 + snapshotBytes / 2); // room for four
+    ReplayIndex index(0, snapshotBytes * 4 + snapshotBytes / 2); // room for four
     std::vector<uint64_t> hashes{match.stateHash()};
     index.offer(match);
     for (int t = 1; t <= 9 * ReplayIndex::kInterval; ++t) {
