@@ -3,6 +3,7 @@
 #include "headless/Arguments.h"
 #include "headless/HeadlessMatch.h"
 #include "headless/NetplayCommand.h"
+#include "headless/TakeOverCommand.h"
 #include "sim/Match.h"
 #include "sim/ReplayFile.h"
 
@@ -23,6 +24,8 @@ const char* const kUsage =
     "               [--blue bot|idle|random] [--red bot|idle|random]\n"
     "               [--level easy|normal|hard] [--blue-level easy|normal|hard] [--red-level easy|normal|hard]\n"
     "       ovu-sim --verify-replay FILE\n"
+    "       ovu-sim --from-replay FILE --tick T [--blue ...] [--red ...] [--level ...] [--seed S] [--ticks N]\n"
+    "               [--out FILE]\n"
     "       ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] [--delay-back MS] [--jitter MS]\n"
     "               [--loss PCT] [--input-delay N] [--matches N] [--desync-folder DIR] [--corrupt-from T]\n"
     "               [--blue ...] [--red ...] [--level ...]\n"
@@ -46,6 +49,11 @@ const char* const kOptionHelp =
     "  --blue-level L       strength of the blue bot only\n"
     "  --red-level L        strength of the red bot only\n"
     "  --verify-replay FILE re-simulate a recorded replay: 0 when it verifies, 1 when not\n"
+    "  --from-replay FILE   take over a replay's match and play on with --blue and --red (bots by default)\n"
+    "                       to its end, or for --ticks N; checks the new match's recording alone:\n"
+    "  --tick T               the match's tick to take over at, clock and score as they stand; its hash\n"
+    "                         is printed beside the replay's own, when it stores one for that tick\n"
+    "  --out FILE             write the taken-over match's replay there\n"
     "  --netplay            one match between two games over the loopback, through a simulated link:\n"
     "  --delay MS             each packet held MS milliseconds (0 to 5000)\n"
     "  --delay-back MS        from the red side to the blue one MS milliseconds instead\n"
@@ -186,6 +194,8 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         }
         return verifyReplayFile(argv[2], out, err);
     }
+    if (first == "--from-replay")
+        return runTakeOverCommand(argc, argv, out, err);
     if (argc >= 2 && std::string(argv[1]) == "--netplay")
         return runNetplayCommand(argc, argv, out, err);
     if (argc >= 2 && std::string(argv[1]) == "--sync-test")
