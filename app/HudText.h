@@ -18,7 +18,8 @@ void drawScoreboardTexts(TextRenderer& text, Shader& program, int blueScore, int
 // reads over the bright pitch and sky.
 void drawCountdown(TextRenderer& text, Shader& program, int countdown, const ScreenBox& view);
 
-// The result message (at the given x fraction and scale where it fits) with the final score
-// "blue : red" below it, both on a light band across the window.
+// The result message (at `scale` where it fits), the player's verdict against the computer in the
+// winner's colour (none when empty) and the final score "blue : red", one under the other and each
+// centred, on a light band across the window.
 void drawResultTexts(TextRenderer& text, Shader& program, const ScreenShade& shade, const std::string& message,
-                     float xFraction, float scale, int blueScore, int redScore, int width, int height);
+                     float scale, const std::string& verdict, int blueScore, int redScore, int width, int height);
