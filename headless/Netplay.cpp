@@ -15,11 +15,11 @@ constexpr double kRedClockRate = 1.003;    // the red machine's clock runs a lit
 constexpr double kHandshakeSeconds = 5.0;  // real time for the two games to connect
 constexpr double kExtraSeconds = 30.0;     // simulated time allowed beyond the match's length
 
-// One side: its link, its session, its driver and its simulated clock.
+// One side: its link, its session, its car's driver and its simulated clock.
 struct Peer {
     std::unique_ptr<NetLink> link;
     std::unique_ptr<RollbackSession> session;
-    std::unique_ptr<HeadlessPlayer> player;
+    std::unique_ptr<Driver> driver;
     double clock = 0.0;
     double clockRate = 1.0;
     long long frames = 0;
@@ -38,7 +38,7 @@ struct Peer {
         link->clearInbox();
         const int due = session->beginFrame(clock);
         for (int i = 0; i < due && session->canAdvance(); ++i)
-            session->advance(player->next(session->match()));
+            session->advance(driver->next(session->match()));
         if (corruptFromTick >= 0 && session->match().ticks() >= corruptFromTick) {
             Match& match = session->matchForTests();
             BodyState ball = match.ball();
@@ -150,8 +150,8 @@ NetplayOutcome playNetplay(const NetplaySetup& setup)
     joined.gameTimeMinutes = red.link->theirHello().matchMinutes;
     blue.session = std::make_unique<RollbackSession>(0, settings, options, 0.0);
     red.session = std::make_unique<RollbackSession>(1, joined, options, 0.0);
-    blue.player = std::make_unique<HeadlessPlayer>(setup.blue, 0, setup.seed);
-    red.player = std::make_unique<HeadlessPlayer>(setup.red, 1, setup.seed);
+    blue.driver = headlessDriver(setup.blue, 0, setup.seed);
+    red.driver = headlessDriver(setup.red, 1, setup.seed);
     red.clockRate = kRedClockRate;
     // The joiner starts when the host's first messages reach it: half a frame later here.
     red.clock = -0.5 * kFrameSeconds;
@@ -185,7 +185,8 @@ SyncTestOutcome runSyncTest(const HeadlessSetup& setup, uint64_t seed, int dista
 {
     SyncTestOutcome outcome;
     Match match(headlessSettings(setup.ticks, setup.minutes));
-    HeadlessPlayer blue(setup.blue, 0, seed), red(setup.red, 1, seed);
+    const std::unique_ptr<Driver> blue = headlessDriver(setup.blue, 0, seed);
+    const std::unique_ptr<Driver> red = headlessDriver(setup.red, 1, seed);
     // Ring buffers over the last `distance` + 1 ticks: controls, states before each and hashes after.
     const size_t ring = static_cast<size_t>(distance) + 1;
     std::vector<ReplayTick> controls(ring);
@@ -193,7 +194,7 @@ SyncTestOutcome runSyncTest(const HeadlessSetup& setup, uint64_t seed, int dista
     std::vector<uint64_t> hashes(ring);
     for (long long t = 0; t < setup.ticks; ++t) {
         const size_t slot = static_cast<size_t>(t) % ring;
-        controls[slot] = {blue.next(match), red.next(match)};
+        controls[slot] = {blue->next(match), red->next(match)};
         before[slot] = match.snapshot();
         match.tick(controls[slot].blue, controls[slot].red);
         hashes[slot] = match.stateHash();

@@ -12,7 +12,7 @@
 // frames a simulated second (the red side's clock a little fast, so that the clocks must be
 // kept together), as fast as the machine allows.
 struct NetplaySetup {
-    PlayerSetup blue, red;
+    DriverSetup blue, red;
     long long ticks = 0;   // a match of this many ticks, or
     double minutes = 0.0;  // a whole match of this length by its clock
     uint64_t seed = 1;

@@ -18,7 +18,7 @@ const char* const kSyncTestUsage = "usage: ovu-sim --sync-test --ticks T --seed 
 constexpr double kLongestDelayMs = 5000.0;
 
 // The options both commands share; false for a name that is none of them or a bad value.
-bool parseShared(const std::string& name, const std::string& value, PlayerSetup& blue, PlayerSetup& red,
+bool parseShared(const std::string& name, const std::string& value, DriverSetup& blue, DriverSetup& red,
                  long long& ticks, bool& haveTicks, uint64_t& seed, bool& haveSeed, bool& known)
 {
     long long number = 0;
@@ -33,9 +33,9 @@ bool parseShared(const std::string& name, const std::string& value, PlayerSetup&
         return haveSeed;
     }
     if (name == "--blue")
-        return parsePlayerKind(value.c_str(), blue.kind);
+        return parseDriverName(value, blue.kind);
     if (name == "--red")
-        return parsePlayerKind(value.c_str(), red.kind);
+        return parseDriverName(value, red.kind);
     if (name == "--level")
         return parseBotLevel(value, blue.level) && parseBotLevel(value, red.level);
     known = false;

@@ -99,9 +99,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options)
         } else if (name == "--threads" && (ok = parseNumber(value, 1, 256, number))) {
             options.threads = number;
         } else if (name == "--blue") {
-            ok = parsePlayerKind(value.c_str(), options.setup.blue.kind);
+            ok = parseDriverName(value, options.setup.blue.kind);
         } else if (name == "--red") {
-            ok = parsePlayerKind(value.c_str(), options.setup.red.kind);
+            ok = parseDriverName(value, options.setup.red.kind);
         } else if (name == "--level") {
             ok = parseBotLevel(value, options.setup.blue.level) && parseBotLevel(value, options.setup.red.level);
         } else if (name == "--blue-level") {

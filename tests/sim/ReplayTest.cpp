@@ -1,5 +1,5 @@
-#include "headless/RandomPlayer.h"
 #include "headless/SimCommand.h"
+#include "play/RandomDriver.h"
 #include "sim/Replay.h"
 #include "sim/ReplayFile.h"
 #include "tests/support/TempDir.h"
@@ -37,11 +37,11 @@ Recorded recordMatch(double minutes, int64_t maxTicks = std::numeric_limits<int6
     settings.gameTimeMinutes = minutes;
     Match match(settings);
     Recorded recorded{Replay(settings)};
-    RandomPlayer bluePlayer(11), redPlayer(12);
+    RandomDriver bluePlayer(11), redPlayer(12);
     while (!match.isOver() && match.ticks() < maxTicks) {
         const int64_t t = match.ticks();
-        CarControls blue = bluePlayer.next();
-        CarControls red = redPlayer.next();
+        CarControls blue = bluePlayer.next(match);
+        CarControls red = redPlayer.next(match);
         red.steer = 0.8f * std::sin(0.05f * static_cast<float>(t)); // a stick, never still
         if (t % 500 == 400)
             blue.ball = BallCommand::KickTowardsRed;
