@@ -8,6 +8,8 @@
 
 namespace {
 constexpr float kResultY = 0.5f;
+constexpr float kLabelGap = 0.006f;   // of the height: from the score panel down to a computer's label
+constexpr float kLabelDepth = 0.04f;  // of the height: from the panel down to the label's lower edge
 
 // Scores and clock fill these shares of their fields' height (less where a field is too narrow):
 // at 1280 x 720 the scores come out at about their described scale 1, the clock at 0.8 of them.
@@ -90,6 +92,16 @@ ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock
     const ScoreboardBoxes boxes = scoreboardBoxes(width, height);
     return {centreInBox(blueScore, boxes.blue, kScoreHeightShare), centreInBox(clock, boxes.clock, kClockHeightShare),
             centreInBox(redScore, boxes.red, kScoreHeightShare)};
+}
+
+ScreenBox computerLabelBox(int team, int width, int height)
+{
+    using namespace scoreboard;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float left = team == 0 ? kPanelCentre - kPanelHalfBottom : kClockRight;
+    const float right = team == 0 ? kClockLeft : kPanelCentre + kPanelHalfBottom;
+    return {left * w, (1.0f - kPanelBottom - kLabelDepth) * h, right * w, (1.0f - kPanelBottom - kLabelGap) * h};
 }
 
 ScreenBox playerViewBox(int view, int width, int height, bool wholeWindow)

@@ -43,6 +43,10 @@ struct ScoreboardLayout {
 ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock, const TextBox& redScore, int width,
                                   int height);
 
+// Under the score panel on a team's side (0 blue, 1 red): the box of the label that names a
+// computer car's level.
+ScreenBox computerLabelBox(int team, int width, int height);
+
 // A player view in text space: the upper half of the window for view 0, the lower half for
 // view 1, or the whole window when one view fills it.
 ScreenBox playerViewBox(int view, int width, int height, bool wholeWindow);

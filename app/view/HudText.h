@@ -14,6 +14,10 @@ class TextRenderer;
 void drawScoreboardTexts(TextRenderer& text, Shader& program, int blueScore, int redScore, const std::string& clock,
                          int width, int height);
 
+// A computer car's label ("Computer: Hard") centred in its box, white with a dark rim to read
+// over the pitch and the sky.
+void drawComputerLabel(TextRenderer& text, Shader& program, const std::string& label, const ScreenBox& box);
+
 // The kick-off countdown in the middle of a player view, rimmed in a dark colour so that it
 // reads over the bright pitch and sky.
 void drawCountdown(TextRenderer& text, Shader& program, int countdown, const ScreenBox& view);
