@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 constexpr int kActionSize = 5;
+constexpr size_t kMostMatchBytes = 1 << 20; // a larger span holds other things too: no prefetching
+constexpr size_t kCacheLine = 64;
+constexpr int kWarmTicks = 2;
 
 uint64_t splitMix(uint64_t& state)
 {
@@ -52,7 +57,22 @@ VecEnv::VecEnv(const VecEnvSettings& settings)
 
     matches.resize(static_cast<size_t>(config.numEnvs));
     for (size_t i = 0; i < matches.size(); ++i) {
+        // Made one after another on one thread, a match's allocations lie between these two;
+        // a restore and a few ticks make the buffers that only grow in play.
+        void* before = std::malloc(1);
         matches[i].match = std::make_unique<Match>(matchSettings);
+        matches[i].match->restore(playBegins);
+        for (int t = 0; t < kWarmTicks; ++t)
+            matches[i].match->tick({}, {});
+        void* after = std::malloc(1);
+        const char* first = static_cast<const char*>(std::min(before, after, std::less<void*>()));
+        const char* last = static_cast<const char*>(std::max(before, after, std::less<void*>()));
+        if (static_cast<size_t>(last - first) <= kMostMatchBytes) {
+            matches[i].memory = first;
+            matches[i].memoryBytes = static_cast<size_t>(last - first);
+        }
+        std::free(before);
+        std::free(after);
         matches[i].seed = config.seed;
         matches[i].seedIndex = i;
     }
@@ -121,11 +141,17 @@ void VecEnv::reset(const std::vector<uint64_t>* seeds, float* observations)
 
 // Runs one match's ticks of a step, while its state is in this core's cache; stops where the
 // ball has crossed a goal line (goal: +1 into red's goal, -1 into blue's) or the clock ran out.
-int VecEnv::playTicks(Env& env, CarControls controls[2], int& goal, int touches[2])
+int VecEnv::playTicks(Env& env, const Env* next, CarControls controls[2], int& goal, int touches[2])
 {
     const bool self = config.selfPlay;
     int ticks = 0;
     for (int t = 0; t < config.tickSkip && goal == 0 && !env.match->isOver(); ++t) {
+        // The next match's memory, asked for at once: it arrives while this one runs,
+        // instead of one cache miss after another when its turn comes.
+        if (t == 0 && next && next->memory) {
+            for (size_t at = 0; at < next->memoryBytes; at += kCacheLine)
+                __builtin_prefetch(next->memory + at, 0, 3);
+        }
         if (!self)
             controls[1] = quantisedControls(env.opponent->next(*env.match));
         for (const MatchEvent& event : env.match->tick(controls[0], controls[1])) {
@@ -171,7 +197,8 @@ int VecEnv::stepEnv(size_t index, const float* actions, const StepOutput& out)
         controls[r] = quantisedControls(controlsFromAction(actions + (firstRow + static_cast<size_t>(r)) * kActionSize));
     int touches[2] = {0, 0};
     int goal = 0;
-    const int ticks = playTicks(env, controls, goal, touches);
+    const Env* next = index + 1 < matches.size() ? &matches[index + 1] : nullptr;
+    const int ticks = playTicks(env, next, controls, goal, touches);
     const bool terminated = goal != 0;
     const bool truncated = !terminated && env.match->isOver();
     env.scored = terminated;

@@ -97,11 +97,14 @@ private:
         bool lastScored = false;
         bool scored = false;
         bool ended = false; // the current episode has ended (and is not yet replaced)
+        // Where the match's memory mostly lies (its allocations, made one after another).
+        const char* memory = nullptr;
+        size_t memoryBytes = 0;
     };
 
     void startEpisode(Env& env);
     int stepEnv(size_t index, const float* actions, const StepOutput& out);
-    int playTicks(Env& env, CarControls controls[2], int& goal, int touches[2]);
+    int playTicks(Env& env, const Env* next, CarControls controls[2], int& goal, int touches[2]);
     void endEpisode(Env& env, size_t index, size_t firstRow, int rows, const StepOutput& out);
     void observeEnv(size_t index, float* observations) const;
 

@@ -7,7 +7,6 @@
 #include "app/screens/ResultScreen.h"
 #include "app/view/Scene.h"
 #include "app/screens/TitleScreen.h"
-#include "net/NetLink.h"
 #include "sim/ReplayFile.h"
 
 #include <GL/glew.h>
@@ -16,9 +15,6 @@
 
 namespace {
 constexpr double kNoPauseSeconds = 2.0;  // how long "No pause in online play" stays
-// After a rematch begins, the previous match's last messages may still be on their way; they
-// are out of the new match's window and dropped without counting against the other player.
-constexpr double kStaleSeconds = 2.0;
 
 constexpr const char* kWaitingForOther = "Waiting for the other player";
 constexpr const char* kNoPause = "No pause in online play";
@@ -53,17 +49,23 @@ std::unique_ptr<OnlineScreen> OnlineScreen::open(Game& game, const OnlineRequest
                                                  : NetLink::join(request.address, request.port, hello, error);
     if (!link)
         return nullptr;
-    return std::unique_ptr<OnlineScreen>(new OnlineScreen(game, request, std::move(link)));
+    OnlineSession::Options options;
+    options.settings.gameTimeMinutes = game.settings().gameTimeMinutes;
+    options.session.inputDelay = request.inputDelay;
+    options.keepDesyncFiles = true;
+    options.desyncFolder = request.stateFolder;
+    auto session = std::make_unique<OnlineSession>(std::move(link), request.host, options);
+    return std::unique_ptr<OnlineScreen>(new OnlineScreen(game, request, std::move(session)));
 }
 
-OnlineScreen::OnlineScreen(Game& gameRef, const OnlineRequest& onlineRequest, std::unique_ptr<NetLink> netLink)
-    : game(gameRef), request(onlineRequest), link(std::move(netLink)), car(onlineRequest.host ? 0 : 1)
+OnlineScreen::OnlineScreen(Game& gameRef, const OnlineRequest& onlineRequest, std::unique_ptr<OnlineSession> session)
+    : game(gameRef), request(onlineRequest), online(std::move(session)), car(onlineRequest.host ? 0 : 1)
 {
     // Each player sees their own car alone, in the whole window.
     game.loop().soleView = car;
     useSoleViewProjection(game.scene(), game.settings(), car);
     // Port 0 (a test's) becomes the port the system gave.
-    connectingLine = request.host ? "Waiting for a player on port " + std::to_string(link->port())
+    connectingLine = request.host ? "Waiting for a player on port " + std::to_string(online->link().port())
                                   : "Connecting to " + request.address;
     say(connectingLine);
 }
@@ -80,19 +82,21 @@ void OnlineScreen::say(const std::string& line)
 
 uint16_t OnlineScreen::port() const
 {
-    return link->port();
+    return online->link().port();
 }
 
 const Match& OnlineScreen::match() const
 {
-    return rollback ? rollback->match() : game.match();
+    return online->session() ? online->session()->match() : game.match();
 }
 
 int OnlineScreen::owedTicks(double now)
 {
-    if (phase != Phase::Playing || !rollback)
+    // What arrived is taken before the frame's ticks run, whatever the phase.
+    if (left)
         return 0;
-    return rollback->beginFrame(now);
+    const int due = online->beginFrame(now);
+    return phase == Phase::Playing ? due : 0;
 }
 
 void OnlineScreen::leave()
@@ -100,11 +104,11 @@ void OnlineScreen::leave()
     if (left)
         return;
     left = true;
-    if (rollback && phase == Phase::Playing && !recorded) {
+    if (online->session() && phase == Phase::Playing && !recorded) {
         recorded = true;
-        writeReplay(rollback->replaySoFar());
+        writeReplay(online->recording());
     }
-    link->leave();
+    online->leave();
 }
 
 void OnlineScreen::writeReplay(const Replay& replay)
@@ -120,38 +124,26 @@ void OnlineScreen::writeReplay(const Replay& replay)
         keepInLibrary(replay, match(), request.libraryFolder);
 }
 
-void OnlineScreen::end(const std::string& line, bool isFailure)
+void OnlineScreen::end()
 {
-    if (phase == Phase::Ended)
-        return;
-    if (rollback && phase == Phase::Playing && !recorded) {
-        recorded = true;
-        writeReplay(rollback->replaySoFar());
-    }
+    // A desync's replay is written beside its snapshot; any other end keeps what was confirmed.
+    const bool desync = online->session() && online->session()->state() == SessionState::Desync;
+    if (online->session() && phase == Phase::Playing && !recorded && !desync)
+        writeReplay(online->recording());
+    recorded = true;
+    if (!online->fileError().empty())
+        std::cout << online->fileError() << std::endl;
     phase = Phase::Ended;
-    endLine = line;
-    failure = isFailure;
-    say(line);
+    say(online->endLine());
 }
 
-void OnlineScreen::startMatch(double now)
+void OnlineScreen::startMatch()
 {
-    // Both play the host's match length.
-    MatchSettings settings;
-    settings.gameTimeMinutes = request.host ? game.settings().gameTimeMinutes : link->theirHello().matchMinutes;
-    SessionOptions options;
-    options.inputDelay = request.inputDelay;
-    rollback.reset(); // one world at a time
-    rollback = std::make_unique<RollbackSession>(car, settings, options, now);
-    readyViewForMatch(game.scene(), rollback->match());
-    phase = Phase::Playing;
-    ++matchNumber;
-    askedAgain = theyAskedAgain = false;
+    readyViewForMatch(game.scene(), online->session()->match());
     recorded = false;
     blueGoals = redGoals = 0;
     uprightPending = false;
-    ballPending = BallCommand::None;
-    staleUntil = matchNumber > 1 ? now + kStaleSeconds : -1.0;
+    menuOpen = false;
 }
 
 void OnlineScreen::command(const CommandInput& input, double now)
@@ -174,12 +166,8 @@ void OnlineScreen::command(const CommandInput& input, double now)
             noPauseUntil = now + kNoPauseSeconds;
         break;
     case Command::Confirm:
-        if (phase == Phase::Result && !askedAgain) {
-            askedAgain = true;
-            link->sendAgain(matchNumber + 1);
-            if (!theyAskedAgain)
-                say(kWaitingForOther);
-        }
+        if (phase == Phase::Result && online->askAgain() && !online->theyAskedAgain())
+            say(kWaitingForOther);
         break;
     case Command::CameraSwitch:
         // The local player's keys are the blue car's, whichever car they drive.
@@ -194,59 +182,47 @@ void OnlineScreen::command(const CommandInput& input, double now)
             uprightPending = true;
         break;
     default:
-        // B, J and N go with this player's controls, so both games see them.
-        if (ballCommandOf(input.command) != BallCommand::None)
-            ballPending = ballCommandOf(input.command);
+        // B, J and N are practice: online a player's controls move their own car alone.
         break;
     }
-}
-
-void OnlineScreen::receive(double now)
-{
-    for (const InputMessage& message : link->inbox()) {
-        const MessageProblem problem = rollback->receive(message, now);
-        if (problem == MessageProblem::None)
-            continue;
-        if (!(problem == MessageProblem::OutOfWindow && now < staleUntil))
-            link->reject(problem);
-    }
-    link->clearInbox();
 }
 
 void OnlineScreen::play(const InputFrame& input)
 {
     Scene& scene = game.scene();
-    RollbackSession& session = *rollback;
     for (int tick = 0; tick < input.ticks; ++tick) {
-        if (!session.canAdvance())
+        if (!online->canAdvance())
             break; // the other side is too far behind: the frame waits for it
         CarControls local;
         if (tick < static_cast<int>(input.controls[0].size()))
             local = input.controls[0][tick];
-        // The one-shot commands go with the first tick that runs.
+        // The one-shot command goes with the first tick that runs.
         local.upright = uprightPending;
-        local.ball = ballPending;
+        local.ball = BallCommand::None;
         uprightPending = false;
-        ballPending = BallCommand::None;
-        const int64_t ran = session.match().ticks();
-        session.advance(local);
+        const int64_t ran = online->session()->match().ticks();
+        online->advance(local);
 
+        const RollbackSession& session = *online->session();
         TickControls controls{session.controlsRan(ran, 0), session.controlsRan(ran, 1)};
-        react(session.takeEvents(), controls, true);
+        react(online->takeEvents(), controls, true);
         updateGameObjects(scene, session.match());
     }
-    // A goal confirmed by a late message, with no tick of its own this frame.
-    react(session.takeEvents(), TickControls{}, false);
-    session.checkConnection(input.now);
+    // Events confirmed by a late message, with no tick of their own this frame.
+    react(online->takeEvents(), TickControls{}, false);
 }
 
-void OnlineScreen::react(const std::vector<MatchEvent>& events, const TickControls& controls, bool tickRan)
+void OnlineScreen::react(const std::vector<SessionEvent>& heard, const TickControls& controls, bool tickRan)
 {
-    if (events.empty() && !tickRan)
+    if (heard.empty() && !tickRan)
         return;
+    std::vector<MatchEvent> events;
+    events.reserve(heard.size());
+    for (const SessionEvent& event : heard)
+        events.push_back(event.event);
     showEvents(game.scene(), events);
     for (const TickListener& listener : game.loop().tickListeners)
-        listener(rollback->match(), controls, events);
+        listener(online->session()->match(), controls, events);
     for (const MatchEvent& event : events) {
         if (event.type != EventType::Goal)
             continue;
@@ -261,9 +237,9 @@ void OnlineScreen::finishMatch()
     phase = Phase::Result;
     if (!recorded) {
         recorded = true;
-        writeReplay(rollback->replay());
+        writeReplay(online->recording());
     }
-    const GameState& state = rollback->match().state();
+    const GameState& state = online->session()->match().state();
     say("Match over: blue " + std::to_string(state.blueScore) + " : " + std::to_string(state.redScore) + " red");
 }
 
@@ -313,7 +289,6 @@ void OnlineScreen::menu(const InputFrame& input)
 void OnlineScreen::follow(const InputFrame& frame)
 {
     const double now = frame.now;
-    link->poll(now);
     // The menu over the match has the keys; the player's car gets no controls meanwhile.
     InputFrame withMenu;
     const bool menuShown = menuOpen && phase == Phase::Playing;
@@ -333,72 +308,34 @@ void OnlineScreen::follow(const InputFrame& frame)
     const InputFrame& input = menuShown ? withMenu : frame;
     if (left)
         return;
-    if (phase == Phase::Ended) {
-        // After a desync the other game may still need this side's last hash to see it too.
-        link->clearInbox();
-        if (rollback && link->state() == LinkState::Ready) {
-            link->send(rollback->message(), now);
-            link->flush(now);
+
+    // A host whose player went before the match says so, and waits on.
+    if (phase == Phase::Connecting && online->link().line() != lastLinkLine) {
+        lastLinkLine = online->link().line();
+        if (online->phase() == OnlineSession::Phase::Connecting && !lastLinkLine.empty())
+            say(lastLinkLine);
+    }
+    if (online->takeMatchBegun()) {
+        if (phase == Phase::Connecting) {
+            say(online->link().line());
+            std::cout << "You drive the " << teamName(car) << " car" << std::endl;
+        } else {
+            say("Another match begins");
         }
-        return;
+        phase = Phase::Playing;
+        startMatch();
     }
-
-    const LinkState linkState = link->state();
-    if (linkState == LinkState::Connecting)
-        return;
-    if (linkState != LinkState::Ready) {
-        // The other player went away or the games cannot play each other.
-        end(link->line(), linkState != LinkState::Left);
-        return;
-    }
-    if (phase == Phase::Connecting) {
-        say(link->line());
-        std::cout << "You drive the " << teamName(car) << " car" << std::endl;
-        startMatch(now);
-    }
-
-    receive(now);
-    if (phase == Phase::Playing)
+    if (phase == Phase::Playing && online->phase() == OnlineSession::Phase::Playing)
         play(input);
-    uint32_t number = 0;
-    while (link->takeAgain(number)) {
-        if (number == matchNumber + 1)
-            theyAskedAgain = true;
-    }
+    online->endFrame(now);
+    react(online->takeEvents(), TickControls{}, false);
+    if (online->takeMatchFinished() && phase == Phase::Playing)
+        finishMatch();
+    if (online->phase() == OnlineSession::Phase::Ended && phase != Phase::Ended)
+        end();
 
-    switch (rollback->state()) {
-    case SessionState::Playing:
-        break;
-    case SessionState::Finished:
-        if (phase == Phase::Playing)
-            finishMatch();
-        break;
-    case SessionState::Desync: {
-        std::string error;
-        if (!writeDesyncFiles(request.stateFolder, teamName(car), *rollback, error))
-            std::cout << error << std::endl;
-        recorded = true; // the desync's replay is written beside its snapshot
-        end(rollback->problem(), true);
-        break;
-    }
-    case SessionState::ConnectionLost:
-        end(rollback->problem(), true);
-        break;
-    }
-    if (phase == Phase::Ended)
-        return;
-
-    // The last acknowledgements and hashes still matter after this side's result: the other
-    // side may not have confirmed its last ticks yet.
-    link->send(rollback->message(), now);
-    link->flush(now);
-
-    if (phase == Phase::Result && askedAgain && theyAskedAgain) {
-        startMatch(now);
-        say("Another match begins");
-    }
     // The console hears of each wait once, as it begins.
-    const bool waitingNow = phase == Phase::Playing && rollback->waiting(now);
+    const bool waitingNow = phase == Phase::Playing && online->waiting(now);
     if (waitingNow && !waitingSaid)
         say(kWaitingForOther);
     waitingSaid = waitingNow;
@@ -410,17 +347,17 @@ std::vector<std::string> OnlineScreen::noticeLines(double now) const
     case Phase::Connecting:
         return {connectingLine, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
     case Phase::Playing:
-        if (rollback && rollback->waiting(now))
+        if (online->waiting(now))
             return {kWaitingForOther};
         if (now < noPauseUntil)
             return {kNoPause};
         return {};
     case Phase::Result:
-        if (askedAgain)
+        if (online->askedAgain())
             return {kWaitingForOther, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
         return {};
     case Phase::Ended:
-        return {endLine, request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
+        return {online->endLine(), request.fromTitle ? kEndedKeysForTitle : kEndedKeys};
     }
     return {};
 }
@@ -431,7 +368,7 @@ void OnlineScreen::draw() const
     const double now = game.loop().now;
     if (phase == Phase::Result) {
         drawResultPicture(scene, match(), game.loop(), game.switches());
-        drawNotice(scene, askedAgain ? noticeLines(now) : std::vector<std::string>{kOnlineResultKeys}, 0.2f);
+        drawNotice(scene, online->askedAgain() ? noticeLines(now) : std::vector<std::string>{kOnlineResultKeys}, 0.2f);
         glEnable(GL_DEPTH_TEST);
         return;
     }

@@ -11,11 +11,16 @@ steps per second.
 """
 
 import argparse
+import os
 import time
 
-import numpy as np
+# The environment's threads do the stepping; NumPy's own threads would only contend with them
+# for the same cores in such small products.
+os.environ.setdefault("OPENBLAS_NUM_THREADS", "1")
 
-import ovu
+import numpy as np  # noqa: E402  (after the thread setting, which it reads when loaded)
+
+import ovu  # noqa: E402
 
 # Nudges towards the ball and of the ball towards the goal, so that a policy that comes close
 # to scoring learns from it; a goal (+1) outweighs a whole episode of them.
