@@ -20,4 +20,7 @@ struct GameState {
     bool kickoffActive = true; // every match begins with a kick-off
     int64_t kickoffStartTick = 0;
     int64_t remainingTicks = 0; // of play; the clock stands still during a kick-off
+    // During a goal replay (kickoffActive is set, its countdown not begun): the tick it ends
+    // and the kick-off's countdown begins; -1 otherwise.
+    int64_t goalReplayEndTick = -1;
 };

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class Game;
+class ScreenContext;
 class Match;
 class Scene;
 struct LoopState;
@@ -24,9 +24,9 @@ class ResultScreen : public Screen {
 public:
     static constexpr double kResultRedrawSeconds = 0.5;
 
-    explicit ResultScreen(Game& game) : game(game) {}
+    explicit ResultScreen(ScreenContext& game) : game(game) {}
 
-    void update(const InputFrame& input) override;
+    Transition update(const InputFrame& input) override;
     void draw() const override;
     bool runsMatch() const override { return false; }
     double idleSeconds() const override;
@@ -35,6 +35,6 @@ public:
     void resultBegins() { menuOpened = false; }
 
 private:
-    Game& game;
+    ScreenContext& game;
     bool menuOpened = false;
 };

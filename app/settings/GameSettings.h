@@ -42,9 +42,6 @@ struct GameSettings {
     bool startOnTitle = false;
 };
 
-// The largest window side the game asks for, in pixels: the smallest maximum viewport an
-// OpenGL 4.3 driver must support. Beyond it nothing could be drawn to the whole window.
-constexpr int kMaxWindowSide = 16384;
 // The smallest window a player can resize the game to: every screen still reads there.
 constexpr int kMinWindowWidth = 320;
 constexpr int kMinWindowHeight = 300;

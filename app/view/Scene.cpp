@@ -4,7 +4,6 @@
 
 #include "app/view/HudLayout.h"
 #include "arena/Arena.h"
-#include "framework/Clock.h"
 #include "framework/NoiseTexture.h"
 #include "framework/Shapes.h"
 
@@ -218,10 +217,7 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
                                                  kParticleCapacity);
     done("particle system");
 
-    // 16. The main loop's clock starts here.
-    startTime = clockNow();
-
-    // 17. Heads-up space: y grows downwards and x is mirrored by the view; text in window pixels.
+    // 16. Heads-up space: y grows downwards and x is mirrored by the view; text in window pixels.
     useHudMatrices();
     done("heads-up matrices");
 }
