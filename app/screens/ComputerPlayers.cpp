@@ -41,6 +41,13 @@ ControlSource withComputerPlayers(ControlSource players, const GameSettings& set
     };
 }
 
+std::string computerLabel(BotLevel level)
+{
+    std::string name = botLevelName(level);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return "Computer: " + name;
+}
+
 int soleViewOf(const GameSettings& settings)
 {
     if (!settings.singleView || settings.computerBlue == settings.computerRed)
@@ -52,6 +59,8 @@ void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& l
 {
     loop.controls = withComputerPlayers(loop.controls, settings);
     loop.soleView = soleViewOf(settings);
+    loop.computerLabels = {settings.computerBlue ? computerLabel(settings.level) : "",
+                           settings.computerRed ? computerLabel(settings.level) : ""};
     useSoleViewProjection(scene, settings, loop.soleView);
 }
 
