@@ -1,9 +1,11 @@
 #include "app/screens/OnlineScreen.h"
 
 #include "app/screens/ComputerPlayers.h"
+#include "app/input/Gamepads.h"
 #include "app/view/FlowHud.h"
 #include "app/shell/Game.h"
 #include "app/view/Hud.h"
+#include "app/view/MatchSigns.h"
 #include "app/screens/ResultScreen.h"
 #include "app/view/Scene.h"
 #include "app/screens/TitleScreen.h"
@@ -64,6 +66,8 @@ OnlineScreen::OnlineScreen(Game& gameRef, const OnlineRequest& onlineRequest, st
     // Each player sees their own car alone, in the whole window.
     game.loop().soleView = car;
     useSoleViewProjection(game.scene(), game.settings(), car);
+    if (Gamepads* pads = game.pads())
+        pads->playOnline(car);
     // Port 0 (a test's) becomes the port the system gave.
     connectingLine = request.host ? "Waiting for a player on port " + std::to_string(online->link().port())
                                   : "Connecting to " + request.address;
@@ -73,6 +77,8 @@ OnlineScreen::OnlineScreen(Game& gameRef, const OnlineRequest& onlineRequest, st
 OnlineScreen::~OnlineScreen()
 {
     leave();
+    if (Gamepads* pads = game.pads())
+        pads->playOnline(-1);
 }
 
 void OnlineScreen::say(const std::string& line)
@@ -249,7 +255,8 @@ void OnlineScreen::update(const InputFrame& input)
     // The picture follows the match shown: the present, or the arena at kick-off while waiting.
     Scene& scene = game.scene();
     updateCameras(scene, match(), game.switches());
-    if (phase == Phase::Playing && match().state().kickoffActive)
+    // The foam of a goal lives through the kick-off both sides confirmed.
+    if (phase == Phase::Playing && online->session() && online->session()->confirmedState().kickoffActive)
         scene.particles->update(game.loop().deltaTime);
 }
 
@@ -372,9 +379,23 @@ void OnlineScreen::draw() const
         glEnable(GL_DEPTH_TEST);
         return;
     }
-    drawMatch(scene, match(), game.loop(), game.switches());
-    if (phase == Phase::Playing)
-        drawCountdownHud(scene, match(), game.loop());
+    const RollbackSession* session = online->session();
+    if (!session) {
+        drawMatch(scene, match(), game.loop(), game.switches());
+    } else {
+        // The cars and the ball as predicted; the score, the clock, the banner and the
+        // countdown as both sides have confirmed them, so a goal undone never shows.
+        const GameState& rules = session->confirmedState();
+        const int64_t tick = session->confirmedTicks();
+        drawMatch(scene, match(), rules, game.loop(), game.switches());
+        if (phase == Phase::Playing) {
+            // A goal's banner first, then the countdown's numbers.
+            if (goalBannerShown(rules, tick))
+                drawGoalBanner(scene, scene.lastScorer);
+            else
+                drawCountdownHud(scene, kickoffCountdown(rules, tick), game.loop());
+        }
+    }
     drawNotice(scene, noticeLines(now));
     if (menuOpen && phase == Phase::Playing) {
         if (const TitleScreen* menus = game.title())
