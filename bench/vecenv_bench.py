@@ -14,6 +14,7 @@ Also printed: what one Match.tick call from Python costs over the tick itself.
 """
 
 import argparse
+import resource
 import statistics
 import subprocess
 import time
@@ -23,30 +24,37 @@ import numpy as np
 import ovu
 
 
+def child_cpu():
+    usage = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return usage.ru_utime + usage.ru_stime
+
+
 def raw_ticks_per_second(ovu_sim, envs, ticks, threads):
+    """(ticks per wall second, ticks per CPU second) of ovu-sim's matches."""
     def run(n):
-        start = time.perf_counter()
+        start, cpu = time.perf_counter(), child_cpu()
         subprocess.run([ovu_sim, "--matches", str(envs), "--ticks", str(n), "--seed", "1", "--blue", "idle",
                         "--red", "idle", "--threads", str(threads)], check=True, capture_output=True)
-        return time.perf_counter() - start
+        return time.perf_counter() - start, child_cpu() - cpu
 
     # The short run covers the kick-off (about 5 s of play) and everything before the first tick.
-    short, long = 600, 600 + ticks
-    return envs * ticks / (run(long) - run(short))
+    short, long = run(600), run(600 + ticks)
+    return envs * ticks / (long[0] - short[0]), envs * ticks / (long[1] - short[1])
 
 
 def env_ticks_per_second(envs, ticks, threads, tick_skip):
+    """(ticks per wall second, ticks per CPU second) of the environment's steps."""
     env = ovu.VecEnv(envs, opponent="idle", tick_skip=tick_skip, threads=threads, minutes=60.0)
     actions = np.zeros((envs, 5), np.float32)
     env.reset(seed=1)
     before = env.ticks
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     for _ in range(ticks // tick_skip):
         env.step(actions)
-    seconds = time.perf_counter() - start
-    rate = (env.ticks - before) / seconds
+    seconds, cpu_seconds = time.perf_counter() - start, time.process_time() - cpu
+    ran = env.ticks - before
     env.close()
-    return rate
+    return ran / seconds, ran / cpu_seconds
 
 
 def tick_call_overhead_us(ticks=3000):
@@ -60,7 +68,7 @@ def tick_call_overhead_us(ticks=3000):
     for _ in range(ticks):
         match.tick(idle, idle)
     per_call = (time.perf_counter() - start) / ticks
-    raw = 1.0 / env_ticks_per_second(1, ticks, 1, ticks)
+    raw = 1.0 / env_ticks_per_second(1, ticks, 1, ticks)[0]
     return (per_call - raw) * 1e6
 
 
@@ -75,15 +83,21 @@ def main():
     args = parser.parse_args()
 
     for threads in args.threads:
-        ratios = []
+        ratios, cpu_ratios = [], []
         print(f"{args.envs} matches, both cars idle, tick_skip {args.tick_skip}, {threads} thread(s)")
-        print(f"{'env ticks/s':>14} {'raw ticks/s':>14} {'ratio':>7}")
+        print(f"{'env ticks/s':>14} {'raw ticks/s':>14} {'ratio':>7} {'per CPU second: env':>20} {'raw':>9} "
+              f"{'ratio':>7}")
         for _ in range(args.turns):
-            raw = raw_ticks_per_second(args.ovu_sim, args.envs, args.ticks, threads)
-            stepped = env_ticks_per_second(args.envs, args.ticks, threads, args.tick_skip)
+            raw, raw_cpu = raw_ticks_per_second(args.ovu_sim, args.envs, args.ticks, threads)
+            stepped, stepped_cpu = env_ticks_per_second(args.envs, args.ticks, threads, args.tick_skip)
             ratios.append(stepped / raw)
-            print(f"{stepped:14.0f} {raw:14.0f} {stepped / raw:7.2f}", flush=True)
-        print(f"env / raw (matched): {statistics.median(ratios):.2f}")
+            cpu_ratios.append(stepped_cpu / raw_cpu)
+            print(f"{stepped:14.0f} {raw:14.0f} {stepped / raw:7.2f} {stepped_cpu:20.0f} {raw_cpu:9.0f} "
+                  f"{stepped_cpu / raw_cpu:7.2f}", flush=True)
+        # Wall clock first (what a trainer waits); the CPU seconds leave out the time the
+        # processes waited for a core on a shared machine.
+        print(f"env / raw (matched): {statistics.median(ratios):.2f} "
+              f"(per CPU second: {statistics.median(cpu_ratios):.2f})")
     print(f"Match.tick from Python over the tick: {tick_call_overhead_us():.1f} us")
 
 

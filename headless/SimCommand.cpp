@@ -3,6 +3,7 @@
 #include "headless/Arguments.h"
 #include "headless/HeadlessMatch.h"
 #include "headless/NetplayCommand.h"
+#include "headless/TakeOverCommand.h"
 #include "sim/Match.h"
 #include "sim/ReplayFile.h"
 
@@ -22,7 +23,10 @@ const char* const kUsage =
     "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K]\n"
     "               [--blue bot|idle|random] [--red bot|idle|random]\n"
     "               [--level easy|normal|hard] [--blue-level easy|normal|hard] [--red-level easy|normal|hard]\n"
+    "               [--goal-replays]\n"
     "       ovu-sim --verify-replay FILE\n"
+    "       ovu-sim --from-replay FILE --tick T [--blue ...] [--red ...] [--level ...] [--seed S] [--ticks N]\n"
+    "               [--out FILE]\n"
     "       ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] [--delay-back MS] [--jitter MS]\n"
     "               [--loss PCT] [--input-delay N] [--matches N] [--desync-folder DIR] [--corrupt-from T]\n"
     "               [--blue ...] [--red ...] [--level ...]\n"
@@ -45,7 +49,13 @@ const char* const kOptionHelp =
     "  --level L            strength of both bots: easy or normal (the default)\n"
     "  --blue-level L       strength of the blue bot only\n"
     "  --red-level L        strength of the red bot only\n"
+    "  --goal-replays       show each goal again before its kick-off, as the game does (off by default)\n"
     "  --verify-replay FILE re-simulate a recorded replay: 0 when it verifies, 1 when not\n"
+    "  --from-replay FILE   take over a replay's match and play on with --blue and --red (bots by default)\n"
+    "                       to its end, or for --ticks N; checks the new match's recording alone:\n"
+    "  --tick T               the match's tick to take over at, clock and score as they stand; its hash\n"
+    "                         is printed beside the replay's own, when it stores one for that tick\n"
+    "  --out FILE             write the taken-over match's replay there\n"
     "  --netplay            one match between two games over the loopback, through a simulated link:\n"
     "  --delay MS             each packet held MS milliseconds (0 to 5000)\n"
     "  --delay-back MS        from the red side to the blue one MS milliseconds instead\n"
@@ -79,13 +89,17 @@ bool parseMinutes(const std::string& text, double& minutes)
     return parseDecimal(text, 0.0, kLongestMinutes, minutes) && minutes > 0.0;
 }
 
-// Each option takes one value; every option may come in any order, the last of a repeated
+// Each option but --goal-replays takes one value; every option may come in any order, the last of a repeated
 // one counts. A match needs its count, its length (ticks or minutes, not both) and a seed.
 bool parseOptions(int argc, const char* const* argv, Options& options)
 {
     bool haveMatches = false, haveTicks = false, haveMinutes = false, haveSeed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--goal-replays") { // the one option without a value
+            options.setup.goalReplays = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const std::string value = argv[++i];
@@ -186,6 +200,8 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         }
         return verifyReplayFile(argv[2], out, err);
     }
+    if (first == "--from-replay")
+        return runTakeOverCommand(argc, argv, out, err);
     if (argc >= 2 && std::string(argv[1]) == "--netplay")
         return runNetplayCommand(argc, argv, out, err);
     if (argc >= 2 && std::string(argv[1]) == "--sync-test")

@@ -8,6 +8,8 @@ LocalSession::LocalSession(const LocalSessionOptions& options, std::unique_ptr<D
     , drivers{std::move(blue), std::move(red)}
     , recorded(options.settings)
 {
+    if (!options.start.bytes.empty() && game.restore(options.start))
+        recorded.startFrom(game);
 }
 
 bool LocalSession::advance()

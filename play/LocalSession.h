@@ -8,7 +8,10 @@
 
 struct LocalSessionOptions {
     MatchSettings settings;
-    int64_t tickLimit = -1; // at least 0: the session ends after this many ticks, whatever the clock says
+    // Not empty: the match starts from this state (a match taken over from a replay, a drill),
+    // and so does its recording.
+    MatchSnapshot start;
+    int64_t tickLimit = -1; // at least 0: the session ends at this tick of the match, whatever the clock says
     // Keep a recording. Its controls are quantised as a replay keeps them, and the match runs
     // with exactly those, so that the replay re-simulates it; without a recording the match
     // gets the drivers' controls as they are.
@@ -36,7 +39,11 @@ public:
     SessionResult result() const override;
     Replay recording() const override;
     // The recording stopped short of the match: it ran longer than a replay holds (24 hours).
-    bool recordingFull() const { return records && recorded.ticks() < game.ticks(); }
+    bool recordingFull() const { return records && recorded.startTick() + recorded.ticks() < game.ticks(); }
+
+protected:
+    // For a session that moves its match elsewhere (a replay seeking): the match itself.
+    Match& matchToChange() { return game; }
 
 private:
     Match game;

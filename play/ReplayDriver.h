@@ -5,7 +5,7 @@
 
 #include <memory>
 
-// One car's recorded controls from a replay, tick by tick from tick 0: for the match's tick it
+// One car's recorded controls from a replay, tick by tick from its start: for the match's tick it
 // gives what the recording holds for it; neutral controls once the recording is done, or for a
 // match that is not at the recording's next tick (nothing is skipped or given twice).
 class ReplayDriver : public Driver {
@@ -18,6 +18,8 @@ public:
     CarControls next(const Match& match) override;
 
     bool done() const { return cursor.done(); }
+    // Goes on from the match's tick `tick` (a viewer jumped there).
+    void seek(int64_t tick) { cursor.seek(tick - replay->startTick()); }
 
 private:
     std::shared_ptr<const Replay> replay;

@@ -16,7 +16,7 @@ int TickClock::owe(double now, bool running)
 {
     lastFrameSeconds = running ? now - last : 0.0;
     last = now;
-    leftover += lastFrameSeconds / arena::kTickSeconds;
+    leftover += lastFrameSeconds * rate / arena::kTickSeconds;
     const double whole = std::floor(leftover);
     // Drop time beyond 15 ticks a frame, so a stall cannot snowball into ever longer frames.
     leftover -= whole;

@@ -12,6 +12,11 @@ public:
     // nothing and its time is owed to nobody, so the match does not catch up in a burst.
     int owe(double now, bool running = true);
 
+    // The match's time runs `speed` times as fast as the clock (a replay in slow motion: 0.25);
+    // 1 unless set. Only how many ticks a frame owes changes, never a tick.
+    void setSpeed(double speed) { rate = speed; }
+    double speed() const { return rate; }
+
     // Forgets the part of a tick owed so far (the picture stood still: no time passed for play).
     void dropLeftover() { leftover = 0.0; }
 
@@ -25,4 +30,5 @@ private:
     double last = 0.0;
     double leftover = 0.0;
     double lastFrameSeconds = 0.0;
+    double rate = 1.0;
 };

@@ -146,13 +146,10 @@ int VecEnv::playTicks(Env& env, const Env* next, CarControls controls[2], int& g
     const bool self = config.selfPlay;
     int ticks = 0;
     for (int t = 0; t < config.tickSkip && goal == 0 && !env.match->isOver(); ++t) {
-        // The next match's memory, a share in each tick: it arrives while this one runs,
+        // The next match's memory, asked for at once: it arrives while this one runs,
         // instead of one cache miss after another when its turn comes.
-        if (next && next->memory) {
-            const size_t share = next->memoryBytes / static_cast<size_t>(config.tickSkip) + 1;
-            const size_t begin = share * static_cast<size_t>(t);
-            const size_t end = std::min(next->memoryBytes, begin + share);
-            for (size_t at = begin; at < end; at += kCacheLine)
+        if (t == 0 && next && next->memory) {
+            for (size_t at = 0; at < next->memoryBytes; at += kCacheLine)
                 __builtin_prefetch(next->memory + at, 0, 3);
         }
         if (!self)

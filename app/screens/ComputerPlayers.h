@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/GameSettings.h"
-#include "app/shell/MainLoop.h"
+#include "app/loop/MainLoop.h"
 
 class Scene;
 

@@ -1,10 +1,12 @@
 #include "app/screens/ResultScreen.h"
 
+#include "app/screens/ScreenContext.h"
+#include "app/loop/MatchFlow.h"
 #include "app/view/FlowHud.h"
-#include "app/shell/Game.h"
 #include "app/view/HudLayout.h"
 #include "app/view/HudText.h"
 #include "app/view/MatchRules.h"
+#include "app/view/MatchView.h"
 #include "app/view/Scene.h"
 #include "app/screens/TitleScreen.h"
 
@@ -14,7 +16,7 @@ namespace {
 const glm::vec4 kDimmed(0.0f, 0.0f, 0.0f, 0.6f); // over the last picture
 }
 
-void ResultScreen::update(const InputFrame& input)
+Transition ResultScreen::update(const InputFrame& input)
 {
     MatchFlow& flow = game.flow();
     if (input.anyPress)
@@ -22,12 +24,10 @@ void ResultScreen::update(const InputFrame& input)
     if (game.replay()) {
         // A replay is watched once: Escape is all its result offers.
         for (const CommandInput& c : input.commands) {
-            if ((c.command == Command::Back || c.command == Command::Cancel) && flow.escape()) {
-                game.leaveReplay();
-                return;
-            }
+            if ((c.command == Command::Back || c.command == Command::Cancel) && flow.escape())
+                return Transition::pop();
         }
-        return;
+        return Transition::stay();
     }
     TitleScreen& menus = game.menus();
     if (!menuOpened || menus.menus().page() != Menus::Page::Result) {
@@ -39,15 +39,13 @@ void ResultScreen::update(const InputFrame& input)
     switch (menus.updateMenus(input).action) {
     case MenuChoice::Action::PlayAgain:
         flow.playAgain();
-        break;
+        return Transition::rematch();
     case MenuChoice::Action::Leave:
-        game.showTitle();
-        break;
+        return Transition::title();
     case MenuChoice::Action::Quit:
-        game.quit();
-        break;
+        return Transition::quit();
     default:
-        break;
+        return Transition::stay();
     }
 }
 

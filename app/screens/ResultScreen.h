@@ -2,7 +2,7 @@
 
 #include "app/screens/Screen.h"
 
-class Game;
+class ScreenContext;
 class Match;
 class Scene;
 struct LoopState;
@@ -20,9 +20,9 @@ class ResultScreen : public Screen {
 public:
     static constexpr double kResultRedrawSeconds = 0.5;
 
-    explicit ResultScreen(Game& game) : game(game) {}
+    explicit ResultScreen(ScreenContext& game) : game(game) {}
 
-    void update(const InputFrame& input) override;
+    Transition update(const InputFrame& input) override;
     void draw() const override;
     bool runsMatch() const override { return false; }
     double idleSeconds() const override;
@@ -31,6 +31,6 @@ public:
     void resultBegins() { menuOpened = false; }
 
 private:
-    Game& game;
+    ScreenContext& game;
     bool menuOpened = false;
 };

@@ -42,10 +42,6 @@ struct GameSettings {
     bool startOnTitle = false;
 };
 
-// The largest window side the game asks for, in pixels: the smallest maximum viewport an
-// OpenGL 4.3 driver must support. Beyond it nothing could be drawn to the whole window.
-constexpr int kMaxWindowSide = 16384;
-
 // Reads the keys in their fixed order; never fails.
 GameSettings readGameSettings(const SettingsReader& settings);
 

@@ -1,6 +1,5 @@
 #include "app/settings/SettingsTable.h"
 
-#include "app/settings/GameSettings.h"
 #include "app/settings/KeyBindings.h"
 #include "app/settings/SettingsReader.h"
 

@@ -3,10 +3,10 @@
 #include "app/view/HudLayout.h"
 #include "app/view/HudNumbers.h"
 #include "app/view/HudText.h"
-#include "app/shell/MainLoop.h"
-#include "app/view/MatchView.h"
+#include "app/loop/MainLoop.h"
 #include "app/view/Scene.h"
 #include "app/view/ScoreboardLayout.h"
+#include "app/view/ViewSwitches.h"
 #include "sim/Match.h"
 
 #include <climits>

@@ -1,7 +1,7 @@
 #include "app/view/MatchView.h"
 
 #include "app/view/Hud.h"
-#include "app/shell/MainLoop.h"
+#include "app/loop/MainLoop.h"
 #include "app/view/Scene.h"
 #include "framework/PerFrameUniforms.h"
 

@@ -4,7 +4,6 @@
 
 #include "app/view/HudLayout.h"
 #include "arena/Arena.h"
-#include "framework/Clock.h"
 #include "framework/NoiseTexture.h"
 #include "framework/Shapes.h"
 
@@ -222,10 +221,7 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
                                                  kParticleCapacity);
     done("particle system");
 
-    // 16. The main loop's clock starts here.
-    startTime = clockNow();
-
-    // 17. Heads-up space: y grows downwards and x is mirrored by the view; text in window pixels.
+    // 16. Heads-up space: y grows downwards and x is mirrored by the view; text in window pixels.
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     hudProjection = glm::ortho(0.0f, w, h, 0.0f, settings.nearDistance, settings.farDistance);

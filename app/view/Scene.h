@@ -90,8 +90,6 @@ public:
     std::unique_ptr<ParticleSystem> particles;
     Team lastScorer = Team::Blue; // whose goal the banner of a goal's kick-off shows
 
-    double startTime = 0.0; // clock reading the main loop starts from
-
     glm::mat4 hudProjection{1.0f};
     glm::mat4 hudView{1.0f};
     glm::mat4 textProjection{1.0f};
