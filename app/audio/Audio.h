@@ -55,11 +55,11 @@ private:
     std::unique_ptr<SoundBank> bank;
     std::unique_ptr<VoicePool> voices;
     std::unique_ptr<EngineSound> engines[2];
+    std::function<double()> clock; // the game's, in seconds
     float volume;
     bool isMuted;
     bool ticking = false;
     int duckTicksLeft = 0; // of the quieter stretch after a goal
-    std::function<double()> clock;
     double lastTick = 0.0;
     double burstStart = -1.0e9; // ticks arriving together; none yet
     int burstTicks = 0;

@@ -3,7 +3,9 @@
 #include "arena/Arena.h"
 #include "sim/Match.h"
 
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
 
 // Both cars' controls for one tick.
@@ -37,6 +39,9 @@ struct LoopState {
     std::vector<TickListener> tickListeners; // called after each tick, in order
     bool paused = false;            // the match did not run in this frame
     int soleView = -1;              // the car whose view fills the window alone; -1: both, split
+    // Under the score of a car the computer drives, its level: "Computer: Hard". Empty for a
+    // player's car.
+    std::array<std::string, 2> computerLabels;
 };
 
 using arena::kMaxTicksPerFrame;

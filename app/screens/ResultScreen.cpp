@@ -57,7 +57,8 @@ double ResultScreen::idleSeconds() const
     return menus && !game.replay() && menus->busy() ? 0.0 : kResultRedrawSeconds;
 }
 
-void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches)
+void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches,
+                       const std::string& verdict)
 {
     // The match's last picture (its state no longer changes), dimmed, with the result on it.
     const GameState& state = match.state();
@@ -68,14 +69,21 @@ void drawResultPicture(const Scene& scene, const Match& match, const LoopState& 
     const float h = static_cast<float>(scene.height);
     scene.shade->draw({0.0f, 0.0f, w, h}, kDimmed, scene.width, scene.height);
     const MatchResult result = matchResult(state.blueScore, state.redScore);
-    drawResultTexts(*scene.textRenderer, *scene.textProgram, *scene.shade, result.text, result.xFraction, result.scale,
+    drawResultTexts(*scene.textRenderer, *scene.textProgram, *scene.shade, result.text, result.scale, verdict,
                     state.blueScore, state.redScore, scene.width, scene.height);
 }
 
 void ResultScreen::draw() const
 {
     const Scene& scene = game.scene();
-    drawResultPicture(scene, game.match(), game.loop(), game.switches());
+    // Alone against the computer the result also says it in the player's words.
+    const GameSettings& settings = game.settings();
+    std::string verdict;
+    if (!game.replay() && settings.computerBlue != settings.computerRed) {
+        const GameState& state = game.match().state();
+        verdict = playerVerdict(state.blueScore, state.redScore, settings.computerRed ? Team::Blue : Team::Red);
+    }
+    drawResultPicture(scene, game.match(), game.loop(), game.switches(), verdict);
     const TitleScreen* menus = game.title();
     if (game.replay() || !menus || menus->menus().page() != Menus::Page::Result)
         drawResultKeys(scene, game.replay() != nullptr);

@@ -2,15 +2,19 @@
 
 #include "app/screens/Screen.h"
 
+#include <string>
+
 class ScreenContext;
 class Match;
 class Scene;
 struct LoopState;
 struct ViewSwitches;
 
-// The result on the match's last picture, dimmed; the keys under it are the caller's. Leaves
-// the viewport on the whole window and depth testing off.
-void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches);
+// The result on the match's last picture, dimmed, with the player's `verdict` under it (none
+// when empty); the keys under it are the caller's. Leaves the viewport on the whole window and
+// depth testing off.
+void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches,
+                       const std::string& verdict = "");
 
 // After the clock ran out: the result on the match's last picture, dimmed, with its menu: Play
 // again (focused, so Enter, a pad's A or Start plays again), Title, Quit; Escape quits. A

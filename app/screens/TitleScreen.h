@@ -44,6 +44,8 @@ public:
     // release; only a Q after that counts.
     bool quitKeyPressed(const InputFrame& input, bool openedByEscape = false) const;
     void drawMenus() const { pages.draw(); }
+    // The window's framebuffer has a new size: the menus lay out for it from the next frame.
+    void resize(int width, int height) { ui.resize(width, height); }
 
 private:
     // The menu's first frames put together without input (it was opened by a key whose

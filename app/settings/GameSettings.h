@@ -31,7 +31,7 @@ struct GameSettings {
     bool computerBlue = false;
     bool computerRed = false;
     BotLevel level = BotLevel::Normal;
-    bool singleView = false;
+    bool singleView = true;      // against the computer: the player's view fills the window
     // Online play (section network): the port a host waits on and a joiner connects to when
     // the command line names none, and the ticks before local controls take effect.
     int networkPort = 7470;
@@ -41,6 +41,10 @@ struct GameSettings {
     // for a value the game does not know).
     bool startOnTitle = false;
 };
+
+// The smallest window a player can resize the game to: every screen still reads there.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 300;
 
 // Reads the keys in their fixed order; never fails.
 GameSettings readGameSettings(const SettingsReader& settings);

@@ -15,6 +15,7 @@
 #include "app/screens/TitleScreen.h"
 #include "effects/Model.h"
 #include "app/settings/SettingsReader.h"
+#include "app/settings/SettingsWriter.h"
 #include "framework/FatalError.h"
 #include "framework/Framework.h"
 #include "framework/GlWindow.h"
@@ -95,6 +96,9 @@ bool Game::start(std::string& error)
     request.title = gameSettings.title;
     request.visible = options.visible;
     request.fullscreen = gameSettings.fullscreen;
+    request.resizable = true;
+    request.minWidth = kMinWindowWidth;
+    request.minHeight = kMinWindowHeight;
     request.refreshRate = gameSettings.refreshRate;
     request.debugContext = true;
     gameWindow = openGlWindow(request, error);
@@ -183,6 +187,7 @@ void Game::wireSources()
     // replay drives both cars itself and records nothing.
     const bool online = options.online.active;
     loopState.soleView = -1;
+    loopState.computerLabels = {};
     gameScene->useSplitProjections(gameSettings);
     if (!replayPlayer && !online)
         useComputerPlayers(gameSettings, *gameScene, loopState);
@@ -432,8 +437,40 @@ InputFrame Game::readInput()
     return input;
 }
 
+void Game::keepWindowSize()
+{
+    // The size the player gave the window last opens the next game, in the player's own file.
+    if (chosenWidth <= 0 || options.menuFiles.playerSettings.empty() ||
+        (chosenWidth == gameSettings.width && chosenHeight == gameSettings.height))
+        return;
+    std::string error;
+    if (!saveSettings(options.menuFiles.playerSettings, options.menuFiles.shippedSettings,
+                      {{"window", "width", std::to_string(chosenWidth)},
+                       {"window", "height", std::to_string(chosenHeight)}},
+                      error))
+        std::cout << error << std::endl;
+}
+
+void Game::followWindowSize()
+{
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(gameWindow, &width, &height);
+    // A minimised window has no pixels: the picture keeps its size until it comes back.
+    if (width <= 0 || height <= 0 || (width == gameScene->width && height == gameScene->height))
+        return;
+    gameScene->resize(width, height);
+    gameScene->useSplitProjections(gameSettings);
+    useSoleViewProjection(*gameScene, gameSettings, loopState.soleView);
+    if (titleScreen)
+        titleScreen->resize(width, height);
+    if (!gameSettings.fullscreen)
+        glfwGetWindowSize(gameWindow, &chosenWidth, &chosenHeight);
+}
+
 void Game::update(const InputFrame& input)
 {
+    // Every frame is drawn at the framebuffer's current size, whatever the player made it.
+    followWindowSize();
     // The game's own commands act on every screen (not on keys typed as text).
     const bool typing = !onlineScreen && showsTitle() && titleScreen->typing();
     for (const CommandInput& c : input.commands) {
@@ -522,6 +559,7 @@ int Game::run()
         frame();
     // A match left unfinished is recorded as far as it went.
     writeRecording();
+    keepWindowSize();
     if (onlineScreen) {
         onlineScreen->leave();
         return onlineScreen->failed() ? 1 : 0;

@@ -140,6 +140,10 @@ public:
 private:
     Game(const GameSettings& settings, GameOptions options);
     bool start(std::string& error);
+    // The scene, cameras and menus follow the framebuffer's size when it changed.
+    void followWindowSize();
+    // Writes the window size the player chose into their settings file, when they chose one.
+    void keepWindowSize();
     // The match's recording, once: written to its file and kept in the library.
     void writeRecording();
     // Where the match's controls come from and who hears its ticks, for the match to come:
@@ -179,6 +183,7 @@ private:
     std::unique_ptr<OnlineScreen> onlineScreen;
     std::unique_ptr<TitleScreen> titleScreen;
     bool recorded = false; // the current match's recording is written
+    int chosenWidth = 0, chosenHeight = 0; // the window's size after the player resized it
     int64_t clockAtStart = 0; // the current match's remaining ticks when it began
 };
 

@@ -82,6 +82,11 @@ void drawWindowHud(const Scene& scene, const LoopState& loop, const GameState& r
                         matchClockText(static_cast<double>(rules.remainingTicks) / kTicksPerSecond), scene.width,
                         scene.height);
 
+    for (int team = 0; team < 2; ++team) {
+        if (!loop.computerLabels[team].empty())
+            drawComputerLabel(text, program, loop.computerLabels[team], computerLabelBox(team, scene.width, scene.height));
+    }
+
     if (switches.fpsVisible)
         text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), kFrameRatePlace.x * w,
                         kFrameRatePlace.y * h, kFrameRatePlace.scale,
