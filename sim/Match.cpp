@@ -258,17 +258,12 @@ double Match::remainingSeconds() const
 
 int Match::countdown() const
 {
-    if (!gameState.kickoffActive || inGoalReplay())
-        return -1;
-    const int64_t elapsed = std::max<int64_t>(0, tickCount - gameState.kickoffStartTick);
-    return static_cast<int>(std::max<int64_t>(0, 5 - elapsed / kTicksPerSecond));
+    return kickoffCountdown(gameState, tickCount);
 }
 
 double Match::kickoffSeconds() const
 {
-    if (!gameState.kickoffActive || inGoalReplay())
-        return 0.0;
-    return static_cast<double>(std::max<int64_t>(0, tickCount - gameState.kickoffStartTick)) / kTicksPerSecond;
+    return ::kickoffSeconds(gameState, tickCount);
 }
 
 bool Match::isBottleShown(int k) const

@@ -2,10 +2,12 @@
 
 #include "app/replays/ReplayLibrary.h"
 #include "app/screens/ComputerPlayers.h"
+#include "app/input/Gamepads.h"
 #include "app/screens/ScreenContext.h"
 #include "app/view/FlowHud.h"
 #include "app/view/Hud.h"
 #include "app/view/MatchObjects.h"
+#include "app/view/MatchSigns.h"
 #include "app/view/MatchView.h"
 #include "app/screens/ResultScreen.h"
 #include "app/view/Scene.h"
@@ -67,6 +69,8 @@ OnlineScreen::OnlineScreen(ScreenContext& gameRef, const OnlineRequest& onlineRe
     // Each player sees their own car alone, in the whole window.
     game.loop().soleView = car;
     useSoleViewProjection(game.scene(), game.settings(), car);
+    if (Gamepads* pads = game.pads())
+        pads->playOnline(car);
     // Port 0 (a test's) becomes the port the system gave.
     connectingLine = request.host ? "Waiting for a player on port " + std::to_string(online->link().port())
                                   : "Connecting to " + request.address;
@@ -76,6 +80,8 @@ OnlineScreen::OnlineScreen(ScreenContext& gameRef, const OnlineRequest& onlineRe
 OnlineScreen::~OnlineScreen()
 {
     leave();
+    if (Gamepads* pads = game.pads())
+        pads->playOnline(-1);
 }
 
 void OnlineScreen::say(const std::string& line)
@@ -253,7 +259,8 @@ Transition OnlineScreen::update(const InputFrame& input)
     // The picture follows the match shown: the present, or the arena at kick-off while waiting.
     Scene& scene = game.scene();
     updateCameras(scene, match(), game.switches());
-    if (phase == Phase::Playing && match().state().kickoffActive)
+    // The foam of a goal lives through the kick-off both sides confirmed.
+    if (phase == Phase::Playing && online->session() && online->session()->confirmedState().kickoffActive)
         scene.particles->update(game.loop().deltaTime);
     return std::move(next);
 }
@@ -374,9 +381,23 @@ void OnlineScreen::draw() const
         glEnable(GL_DEPTH_TEST);
         return;
     }
-    drawMatch(scene, match(), game.loop(), game.switches());
-    if (phase == Phase::Playing)
-        drawCountdownHud(scene, match(), game.loop());
+    const RollbackSession* session = online->session();
+    if (!session) {
+        drawMatch(scene, match(), game.loop(), game.switches());
+    } else {
+        // The cars and the ball as predicted; the score, the clock, the banner and the
+        // countdown as both sides have confirmed them, so a goal undone never shows.
+        const GameState& rules = session->confirmedState();
+        const int64_t tick = session->confirmedTicks();
+        drawMatch(scene, match(), rules, game.loop(), game.switches());
+        if (phase == Phase::Playing) {
+            // A goal's banner first, then the countdown's numbers.
+            if (goalBannerShown(rules, tick))
+                drawGoalBanner(scene, scene.lastScorer);
+            else
+                drawCountdownHud(scene, kickoffCountdown(rules, tick), game.loop());
+        }
+    }
     drawNotice(scene, noticeLines(now));
     if (menuOpen && phase == Phase::Playing) {
         if (const TitleScreen* menus = game.title())

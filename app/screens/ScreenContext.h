@@ -4,6 +4,7 @@
 // view, the flow around it, the loop's timing, the menus, the clock. The shell implements it;
 // screens never see the shell itself, and what should happen next they return from update
 // (app/screens/Transition.h).
+class Gamepads;
 struct GameSettings;
 struct KeyBindings;
 struct LoopState;
@@ -23,6 +24,8 @@ public:
     // length and the computer's level from the next match.
     virtual void useSettings(const GameSettings& settings) = 0;
 
+    // The game's pads; null when it has none.
+    virtual Gamepads* pads() = 0;
     virtual Scene& scene() = 0;
     virtual const Scene& scene() const = 0;
     virtual Match& match() = 0;

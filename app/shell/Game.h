@@ -121,7 +121,7 @@ public:
     KeyControls& keyboard() { return keys; }
     const KeyControls& keyboard() const { return keys; }
     const KeyBindings& bindings() const override { return keys.bindings(); }
-    Gamepads* pads() { return gamepads.get(); }
+    Gamepads* pads() override { return gamepads.get(); }
     Audio* audio() { return sound.get(); }
     ReplayPlayer* replay() override { return replayPlayer.get(); }
     const ReplayPlayer* replay() const override { return replayPlayer.get(); }

@@ -74,10 +74,16 @@ void updateCameras(Scene& scene, const Match& match, const ViewSwitches& switche
 
 void drawMatch(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches)
 {
+    drawMatch(scene, match, match.state(), loop, switches);
+}
+
+void drawMatch(const Scene& scene, const Match& match, const GameState& rules, const LoopState& loop,
+               const ViewSwitches& switches)
+{
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int view = 0; view < 2; ++view) {
         if (loop.soleView < 0 || loop.soleView == view)
             drawView(scene, match, loop, view);
     }
-    drawWindowHud(scene, loop, match, switches);
+    drawWindowHud(scene, loop, rules, switches);
 }

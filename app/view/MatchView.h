@@ -4,6 +4,7 @@
 
 struct LoopState;
 class Match;
+struct GameState;
 class Scene;
 
 // Both cameras after the frame's ticks: each follows its car (and the ball, as its mode says),
@@ -13,3 +14,6 @@ void updateCameras(Scene& scene, const Match& match, const ViewSwitches& switche
 // The whole match picture into the back buffer: both views (or the sole one) with their
 // gauges, then the overlay, scores, clock and frame rate. Changes no state of the game.
 void drawMatch(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches);
+// The same with the scores and the clock from `rules` (online: the confirmed state).
+void drawMatch(const Scene& scene, const Match& match, const GameState& rules, const LoopState& loop,
+               const ViewSwitches& switches);
