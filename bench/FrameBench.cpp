@@ -14,9 +14,9 @@
 // measured in turn with the first in every repetition: the ratios variant / game compare
 // the two under the same load.
 
-#include "app/Game.h"
-#include "app/GameSettings.h"
-#include "app/Scene.h"
+#include "app/shell/Game.h"
+#include "app/settings/GameSettings.h"
+#include "app/view/Scene.h"
 #include "bench/BenchStats.h"
 #include "bench/DrivingScript.h"
 #include "framework/PerFrameUniforms.h"

@@ -7,7 +7,7 @@
 // Usage: net_bench [seconds of play per link, default 60]
 #include "bench/BenchStats.h"
 #include "headless/Netplay.h"
-#include "headless/RandomPlayer.h"
+#include "play/RandomDriver.h"
 #include "sim/Match.h"
 
 #include <cstdlib>
@@ -18,12 +18,12 @@ namespace {
 void rollbackCost()
 {
     Match match;
-    RandomPlayer blue(1), red(2);
+    RandomDriver blue(1), red(2);
     for (int t = 0; t < 600; ++t)
-        match.tick(blue.next(), red.next());
+        match.tick(blue.next(match), red.next(match));
     std::vector<ReplayTick> controls(8);
     for (ReplayTick& tick : controls)
-        tick = {blue.next(), red.next()};
+        tick = {blue.next(match), red.next(match)};
 
     constexpr int kSamples = 300;
     std::vector<double> one, eight;
@@ -72,7 +72,7 @@ void linkFigures(double seconds)
         setup.ticks = static_cast<long long>(seconds * kTicksPerSecond);
         setup.seed = 11;
         setup.link = link.conditions;
-        setup.blue.kind = setup.red.kind = PlayerKind::Bot;
+        setup.blue.kind = setup.red.kind = DriverKind::Bot;
         const NetplayOutcome outcome = playNetplay(setup);
         const NetplayPeer& blue = outcome.peers[0];
         const NetplayPeer& red = outcome.peers[1];

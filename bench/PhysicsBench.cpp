@@ -14,7 +14,7 @@
 #include "bench/BenchStats.h"
 #include "bench/DrivingScript.h"
 #include "bench/PlainWorld.h"
-#include "headless/RandomPlayer.h"
+#include "play/RandomDriver.h"
 #include "sim/DriveControl.h"
 #include "sim/Match.h"
 #include "sim/PhysicsScene.h"
@@ -184,9 +184,9 @@ double matchesTicksPerSecond(int threads)
     auto work = [](int first, int stride) {
         for (int i = first; i < kThreadMatches; i += stride) {
             Match match;
-            RandomPlayer blue(2 * i), red(2 * i + 1);
+            RandomDriver blue(2 * i), red(2 * i + 1);
             for (int t = 0; t < kThreadMatchTicks; ++t)
-                match.tick(blue.next(), red.next());
+                match.tick(blue.next(match), red.next(match));
         }
     };
     std::vector<std::thread> pool;

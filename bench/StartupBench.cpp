@@ -6,10 +6,10 @@
 //
 //   startup_bench [runs]     (default 5 of each; run from the repository root under a display)
 
-#include "app/Game.h"
-#include "app/GameSettings.h"
+#include "app/shell/Game.h"
+#include "app/settings/GameSettings.h"
 #include "bench/BenchStats.h"
-#include "effects/SettingsReader.h"
+#include "app/settings/SettingsReader.h"
 #include "framework/Texture.h"
 
 #include <GL/glew.h>

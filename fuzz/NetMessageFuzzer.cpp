@@ -1,6 +1,6 @@
 // Fuzzes the network messages as they come off the wire. Any bytes give either a message or a
 // reason to drop them, never a crash or a read outside the bytes. A message taken encodes back
-// to exactly its bytes (a Hello of this protocol, every Input and Again), and an Input
+// to exactly its bytes (a Hello of this protocol, every Input, Again and Check), and an Input
 // message reaches a rollback session that ran a few ticks, which takes it or refuses it
 // without changing what it sends.
 #include "fuzz/FuzzSupport.h"
@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         encoded = encodeInput(message.input, again);
         break;
     case MessageType::Again: encoded = encodeAgain(message.again, again); break;
+    case MessageType::Check: encoded = encodeCheck(message.check, again); break;
     }
     check(encoded == size && std::memcmp(again, data, size) == 0);
 

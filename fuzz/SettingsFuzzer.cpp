@@ -1,9 +1,9 @@
 // Fuzzes the settings file: the line preparation on its own, with the invariants the
 // reader's line numbers rely on, then the whole reader on a file, the game's look-ups and
 // what the first frame makes of the match length (the clock text).
-#include "app/GameSettings.h"
-#include "app/Hud.h"
-#include "effects/SettingsReader.h"
+#include "app/settings/GameSettings.h"
+#include "app/view/Hud.h"
+#include "app/settings/SettingsReader.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdlib>

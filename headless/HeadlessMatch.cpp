@@ -1,9 +1,8 @@
 #include "headless/HeadlessMatch.h"
 
-#include "sim/Match.h"
+#include "play/LocalSession.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -28,34 +27,9 @@ private:
 
 }
 
-bool parsePlayerKind(const char* text, PlayerKind& kind)
+std::unique_ptr<Driver> headlessDriver(const DriverSetup& setup, int car, uint64_t matchSeed)
 {
-    if (std::strcmp(text, "random") == 0)
-        kind = PlayerKind::Random;
-    else if (std::strcmp(text, "idle") == 0)
-        kind = PlayerKind::Idle;
-    else if (std::strcmp(text, "bot") == 0)
-        kind = PlayerKind::Bot;
-    else
-        return false;
-    return true;
-}
-
-HeadlessPlayer::HeadlessPlayer(const PlayerSetup& setup, int car, uint64_t matchSeed)
-    : kind(setup.kind), random(matchSeed * 2 + static_cast<uint64_t>(car))
-{
-    if (kind == PlayerKind::Bot)
-        bot = std::make_unique<Bot>(car, setup.level, matchSeed * 2 + static_cast<uint64_t>(car));
-}
-
-CarControls HeadlessPlayer::next(const Match& match)
-{
-    switch (kind) {
-    case PlayerKind::Random: return random.next();
-    case PlayerKind::Bot: return bot->decide(match);
-    case PlayerKind::Idle: break;
-    }
-    return {};
+    return makeDriver(setup, car, matchSeed * 2 + static_cast<uint64_t>(car));
 }
 
 MatchSettings headlessSettings(long long ticks, double minutes)
@@ -69,21 +43,21 @@ MatchSettings headlessSettings(long long ticks, double minutes)
 
 MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed)
 {
-    const bool byClock = setup.minutes > 0.0;
-    Match match(headlessSettings(setup.ticks, setup.minutes));
-    HeadlessPlayer blue(setup.blue, 0, seed), red(setup.red, 1, seed);
+    LocalSessionOptions options;
+    options.settings = headlessSettings(setup.ticks, setup.minutes);
+    if (setup.minutes <= 0.0)
+        options.tickLimit = setup.ticks;
+    options.record = false; // the drivers' controls as they are, unquantised
+    LocalSession session(options, headlessDriver(setup.blue, 0, seed), headlessDriver(setup.red, 1, seed));
     StillWatch watch;
+    while (session.advance())
+        watch.look(session.match());
+    const SessionResult result = session.result();
     MatchOutcome outcome;
-    while (byClock ? !match.isOver() : outcome.ticks < setup.ticks) {
-        const CarControls blueControls = blue.next(match);
-        const CarControls redControls = red.next(match);
-        match.tick(blueControls, redControls);
-        watch.look(match);
-        ++outcome.ticks;
-    }
-    outcome.hash = match.stateHash();
-    outcome.blueGoals = match.state().blueScore;
-    outcome.redGoals = match.state().redScore;
+    outcome.hash = result.hash;
+    outcome.blueGoals = result.blueGoals;
+    outcome.redGoals = result.redGoals;
+    outcome.ticks = result.ticks;
     for (int k = 0; k < 2; ++k)
         outcome.stuckSeconds[k] = watch.longestSeconds(k);
     return outcome;

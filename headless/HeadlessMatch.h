@@ -1,40 +1,15 @@
 #pragma once
 
-#include "bot/Bot.h"
-#include "headless/RandomPlayer.h"
+#include "play/DriverName.h"
+#include "sim/Match.h"
 
 #include <cstdint>
 #include <memory>
 
-// Who drives a car in a headless match.
-enum class PlayerKind { Random, Idle, Bot };
-
-// "random", "idle" or "bot"; false, leaving kind as it was, for anything else.
-bool parsePlayerKind(const char* text, PlayerKind& kind);
-
-struct PlayerSetup {
-    PlayerKind kind = PlayerKind::Random;
-    BotLevel level = BotLevel::Normal;
-};
-
-// One car's driver: a bot, a restless random player or nobody. Each car draws its own
-// stream from the match's seed.
-class HeadlessPlayer {
-public:
-    HeadlessPlayer(const PlayerSetup& setup, int car, uint64_t matchSeed);
-    // This tick's controls; call once per tick, before the match's tick.
-    CarControls next(const Match& match);
-
-private:
-    PlayerKind kind;
-    RandomPlayer random;
-    std::unique_ptr<Bot> bot;
-};
-
 // One headless match: either a whole match by the clock (minutes > 0: kick-offs, goals and the
 // clock until it runs out) or a fixed number of ticks of a match whose clock never runs out.
 struct HeadlessSetup {
-    PlayerSetup blue, red;
+    DriverSetup blue, red;
     double minutes = 0.0;
     long long ticks = 0;
 };
@@ -54,5 +29,8 @@ constexpr float kStillSpeed = 5.0f; // units/s
 // A whole match of `minutes` by its clock, or (minutes 0) one whose clock outlasts `ticks`.
 MatchSettings headlessSettings(long long ticks, double minutes);
 
-// Plays one match; each car's player draws its randomness from the match's seed.
+// Plays one match; each car's driver draws its randomness from the match's seed.
 MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed);
+
+// Car `car`'s driver in a match of seed `matchSeed`: each car draws its own stream from it.
+std::unique_ptr<Driver> headlessDriver(const DriverSetup& setup, int car, uint64_t matchSeed);

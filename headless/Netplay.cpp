@@ -1,7 +1,7 @@
 #include "headless/Netplay.h"
 
 #include "net/NetLink.h"
-#include "net/RollbackSession.h"
+#include "net/OnlineSession.h"
 #include "sim/ReplayFile.h"
 
 #include <chrono>
@@ -14,57 +14,79 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kRedClockRate = 1.003;    // the red machine's clock runs a little fast
 constexpr double kHandshakeSeconds = 5.0;  // real time for the two games to connect
 constexpr double kExtraSeconds = 30.0;     // simulated time allowed beyond the match's length
+const char* const kNames[2] = {"blue", "red"};
 
-// One side: its link, its session, its driver and its simulated clock.
+// One side: its online session, its car's driver and its simulated clock.
 struct Peer {
-    std::unique_ptr<NetLink> link;
-    std::unique_ptr<RollbackSession> session;
-    std::unique_ptr<HeadlessPlayer> player;
+    std::unique_ptr<OnlineSession> online;
+    std::unique_ptr<Driver> driver;
+    DriverSetup setup;
+    int car = 0;
+    uint64_t seed = 1;
     double clock = 0.0;
     double clockRate = 1.0;
+    double stallAt = -1.0; // by the other side's clock
+    double stallSeconds = 0.0;
+    bool frozen = false;
     long long frames = 0;
+    long long corruptFromTick = -1;
 
     // One frame: what arrived, the owed ticks, what to send.
-    void frame(long long corruptFromTick)
+    void frame()
     {
         clock += kFrameSeconds * clockRate;
         ++frames;
-        link->poll(clock);
-        for (const InputMessage& message : link->inbox()) {
-            const MessageProblem problem = session->receive(message, clock);
-            if (problem != MessageProblem::None)
-                link->reject(problem);
+        const int due = online->beginFrame(clock);
+        if (online->takeMatchBegun())
+            driver = headlessDriver(setup, car, seed + online->matchNumber() - 1);
+        for (int i = 0; i < due && online->canAdvance(); ++i) {
+            online->advance(driver->next(online->session()->match()));
+            if (corruptFromTick >= 0 && online->session()->match().ticks() >= corruptFromTick) {
+                Match& match = online->sessionForTests()->matchForTests();
+                BodyState ball = match.ball();
+                ball.pose.p.x += 0.5f;
+                match.setBall(ball);
+            }
         }
-        link->clearInbox();
-        const int due = session->beginFrame(clock);
-        for (int i = 0; i < due && session->canAdvance(); ++i)
-            session->advance(player->next(session->match()));
-        if (corruptFromTick >= 0 && session->match().ticks() >= corruptFromTick) {
-            Match& match = session->matchForTests();
-            BodyState ball = match.ball();
-            ball.pose.p.x += 0.5f;
-            match.setBall(ball);
-        }
-        session->checkConnection(clock);
-        link->send(session->message(), clock);
-        link->flush(clock);
+        online->takeEvents();
+        online->endFrame(clock);
     }
 
-    bool linkBroken() const { return link->state() != LinkState::Ready; }
-    // Finished, failed, or cut off from the other side.
-    bool done() const { return session->state() != SessionState::Playing || linkBroken(); }
+    // A frame, unless this machine is frozen at `otherClock`; its clock leaps when it wakes.
+    void frameUnlessStalled(double otherClock)
+    {
+        if (stallAt >= 0.0 && otherClock >= stallAt && otherClock < stallAt + stallSeconds) {
+            frozen = true;
+            return;
+        }
+        if (frozen) {
+            clock += stallSeconds;
+            frozen = false;
+            stallAt = -1.0;
+        }
+        frame();
+    }
+
+    // The match is decided here: agreed, or nothing more to play.
+    bool done() const
+    {
+        const OnlineSession::Phase phase = online->phase();
+        return phase == OnlineSession::Phase::Result || phase == OnlineSession::Phase::Ended;
+    }
 };
 
 bool handshake(Peer& blue, Peer& red, std::string& error)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(kHandshakeSeconds);
     while (std::chrono::steady_clock::now() < until) {
-        blue.link->poll(0.0);
-        red.link->poll(0.0);
-        if (blue.link->state() == LinkState::Ready && red.link->state() == LinkState::Ready)
+        blue.online->beginFrame(blue.clock);
+        red.online->beginFrame(red.clock);
+        const bool blueOn = blue.online->phase() == OnlineSession::Phase::Playing;
+        const bool redOn = red.online->phase() == OnlineSession::Phase::Playing;
+        if (blueOn && redOn)
             return true;
-        if (blue.link->state() != LinkState::Connecting || red.link->state() != LinkState::Connecting) {
-            error = "handshake failed: blue '" + blue.link->line() + "', red '" + red.link->line() + "'";
+        if (blue.online->phase() == OnlineSession::Phase::Ended || red.online->phase() == OnlineSession::Phase::Ended) {
+            error = "handshake failed: blue '" + blue.online->endLine() + "', red '" + red.online->endLine() + "'";
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -76,27 +98,30 @@ bool handshake(Peer& blue, Peer& red, std::string& error)
 NetplayPeer report(const Peer& peer)
 {
     NetplayPeer out;
-    out.hash = peer.session->match().stateHash();
-    out.rollbacks = peer.session->rollbacks();
-    out.longest = peer.session->longestRollback();
-    out.stalls = peer.session->stalls();
+    const RollbackSession& session = *peer.online->session();
+    out.hash = session.match().stateHash();
+    out.rollbacks = session.rollbacks();
+    out.longest = session.longestRollback();
+    out.stalls = session.stalls();
     out.frames = peer.frames;
-    out.bytesSent = peer.link->bytesSent();
-    out.bytesReceived = peer.link->bytesReceived();
-    out.problem = peer.session->problem();
-    if (out.problem.empty() && peer.linkBroken())
-        out.problem = peer.link->line();
-    out.replay = peer.session->state() == SessionState::Finished ? peer.session->replay() : peer.session->replaySoFar();
+    out.bytesSent = peer.online->link().bytesSent();
+    out.bytesReceived = peer.online->link().bytesReceived();
+    if (peer.online->phase() == OnlineSession::Phase::Ended)
+        out.problem = peer.online->endLine();
+    else if (!peer.done())
+        out.problem = "the match did not end in time";
+    if (session.state() == SessionState::Desync)
+        out.desyncTick = session.desyncTick();
+    out.replay = peer.online->recording();
     return out;
 }
 
 // Compares both sides with each other and with an offline run of the confirmed controls.
 void judge(NetplayOutcome& outcome)
 {
-    const char* names[2] = {"blue", "red"};
     for (int k = 0; k < 2; ++k)
         if (!outcome.peers[k].problem.empty()) {
-            outcome.difference = std::string(names[k]) + ": " + outcome.peers[k].problem;
+            outcome.difference = std::string(kNames[k]) + ": " + outcome.peers[k].problem;
             return;
         }
     if (encodeReplay(outcome.peers[0].replay) != encodeReplay(outcome.peers[1].replay)) {
@@ -110,7 +135,7 @@ void judge(NetplayOutcome& outcome)
     }
     for (int k = 0; k < 2; ++k)
         if (outcome.peers[k].hash != check.hash) {
-            outcome.difference = std::string(names[k]) + " ended with hash " + hashText(outcome.peers[k].hash) +
+            outcome.difference = std::string(kNames[k]) + " ended with hash " + hashText(outcome.peers[k].hash) +
                                  ", the offline replay with " + hashText(check.hash);
             return;
         }
@@ -119,73 +144,111 @@ void judge(NetplayOutcome& outcome)
 
 }
 
-NetplayOutcome playNetplay(const NetplaySetup& setup)
+std::vector<NetplayOutcome> playNetplayMatches(const NetplaySetup& setup)
 {
-    NetplayOutcome outcome;
+    std::vector<NetplayOutcome> outcomes;
     HelloMessage hello;
     hello.simulationBuild = simulationBuild();
-    const MatchSettings settings = headlessSettings(setup.ticks, setup.minutes);
-    hello.matchMinutes = settings.gameTimeMinutes;
+    OnlineSession::Options options;
+    options.settings = headlessSettings(setup.ticks, setup.minutes);
+    hello.matchMinutes = options.settings.gameTimeMinutes;
+    options.session.tickLimit = setup.minutes > 0.0 ? 0 : setup.ticks;
+    options.keepDesyncFiles = !setup.desyncFolder.empty();
+    options.desyncFolder = setup.desyncFolder;
 
     std::string error;
-    Peer blue, red;
-    blue.link = NetLink::host(0, true, hello, error);
-    if (blue.link)
-        red.link = NetLink::join("127.0.0.1", blue.link->port(), hello, error);
-    if (!red.link || !handshake(blue, red, error)) {
-        outcome.difference = error;
-        return outcome;
+    std::unique_ptr<NetLink> hostLink = NetLink::host(0, true, hello, error);
+    std::unique_ptr<NetLink> joinLink =
+        hostLink ? NetLink::join("127.0.0.1", hostLink->port(), hello, error) : nullptr;
+    if (!joinLink) {
+        outcomes.emplace_back();
+        outcomes.back().difference = error;
+        return outcomes;
     }
     LinkConditions conditions = setup.link;
     conditions.seed = setup.seed * 2;
-    blue.link->setConditions(conditions);
+    hostLink->setConditions(conditions);
     conditions.seed = setup.seed * 2 + 1;
-    red.link->setConditions(conditions);
+    if (setup.delayBackMs >= 0.0)
+        conditions.delayMs = setup.delayBackMs;
+    joinLink->setConditions(conditions);
 
-    SessionOptions options;
-    options.inputDelay = setup.inputDelay;
-    options.tickLimit = setup.minutes > 0.0 ? 0 : setup.ticks;
-    // The joiner plays the host's match length, as the game does.
-    MatchSettings joined;
-    joined.gameTimeMinutes = red.link->theirHello().matchMinutes;
-    blue.session = std::make_unique<RollbackSession>(0, settings, options, 0.0);
-    red.session = std::make_unique<RollbackSession>(1, joined, options, 0.0);
-    blue.player = std::make_unique<HeadlessPlayer>(setup.blue, 0, setup.seed);
-    red.player = std::make_unique<HeadlessPlayer>(setup.red, 1, setup.seed);
+    Peer peers[2];
+    Peer& blue = peers[0];
+    Peer& red = peers[1];
+    options.session.inputDelay = setup.inputDelay;
+    blue.online = std::make_unique<OnlineSession>(std::move(hostLink), true, options);
+    options.session.inputDelay = setup.redInputDelay >= 0 ? setup.redInputDelay : setup.inputDelay;
+    red.online = std::make_unique<OnlineSession>(std::move(joinLink), false, options);
+    for (int k = 0; k < 2; ++k) {
+        peers[k].car = k;
+        peers[k].seed = setup.seed;
+        peers[k].setup = k == 0 ? setup.blue : setup.red;
+    }
     red.clockRate = kRedClockRate;
+    red.stallAt = setup.redStallAt;
+    red.stallSeconds = setup.redStallSeconds;
+    red.corruptFromTick = setup.corruptFromTick;
     // The joiner starts when the host's first messages reach it: half a frame later here.
     red.clock = -0.5 * kFrameSeconds;
+    if (!handshake(blue, red, error)) {
+        outcomes.emplace_back();
+        outcomes.back().difference = error;
+        return outcomes;
+    }
+    for (Peer& peer : peers) {
+        peer.online->takeMatchBegun();
+        peer.driver = headlessDriver(peer.setup, peer.car, peer.seed);
+    }
 
     const double matchSeconds = setup.minutes > 0.0 ? setup.minutes * 60.0 * 1.5 + 120.0
                                                     : static_cast<double>(setup.ticks) / kTicksPerSecond;
-    // A side that is done keeps answering until the other is done too: the last
-    // acknowledgements, hashes and failures still have to reach it.
-    while (!(blue.done() && red.done()) && blue.clock < matchSeconds + kExtraSeconds) {
-        blue.frame(-1);
-        red.frame(setup.corruptFromTick);
+    for (int played = 0; played < setup.matches; ++played) {
+        const double start = blue.clock;
+        // A side that is done keeps answering until the other is done too: the last
+        // acknowledgements, hashes and the Check still have to reach it.
+        while (!(blue.done() && red.done()) && blue.clock - start < matchSeconds + kExtraSeconds + setup.redStallSeconds) {
+            blue.frame();
+            red.frameUnlessStalled(blue.clock);
+        }
+        NetplayOutcome outcome;
+        outcome.seconds = blue.clock - start;
+        outcome.peers[0] = report(blue);
+        outcome.peers[1] = report(red);
+        judge(outcome);
+        outcomes.push_back(outcome);
+        if (!outcome.ok || played + 1 == setup.matches)
+            break;
+        // Both players ask for another match, the red one a few frames later.
+        blue.online->askAgain();
+        for (int i = 0; i < 5; ++i) {
+            blue.frame();
+            red.frame();
+        }
+        red.online->askAgain();
+        for (int i = 0; i < 600 && !(blue.online->phase() == OnlineSession::Phase::Playing &&
+                                     red.online->phase() == OnlineSession::Phase::Playing);
+             ++i) {
+            blue.frame();
+            red.frame();
+        }
     }
+    return outcomes;
+}
 
-    outcome.seconds = blue.clock;
-    outcome.peers[0] = report(blue);
-    outcome.peers[1] = report(red);
-    if (!blue.done() || !red.done())
-        for (int k = 0; k < 2; ++k)
-            if (outcome.peers[k].problem.empty() && !(k == 0 ? blue : red).done())
-                outcome.peers[k].problem = "the match did not end in time";
-    if (!setup.desyncFolder.empty()) {
-        for (const Peer* peer : {&blue, &red})
-            if (peer->session->state() == SessionState::Desync)
-                writeDesyncFiles(setup.desyncFolder, peer == &blue ? "blue" : "red", *peer->session, error);
-    }
-    judge(outcome);
-    return outcome;
+NetplayOutcome playNetplay(const NetplaySetup& setup)
+{
+    NetplaySetup one = setup;
+    one.matches = 1;
+    return playNetplayMatches(one).front();
 }
 
 SyncTestOutcome runSyncTest(const HeadlessSetup& setup, uint64_t seed, int distance)
 {
     SyncTestOutcome outcome;
     Match match(headlessSettings(setup.ticks, setup.minutes));
-    HeadlessPlayer blue(setup.blue, 0, seed), red(setup.red, 1, seed);
+    const std::unique_ptr<Driver> blue = headlessDriver(setup.blue, 0, seed);
+    const std::unique_ptr<Driver> red = headlessDriver(setup.red, 1, seed);
     // Ring buffers over the last `distance` + 1 ticks: controls, states before each and hashes after.
     const size_t ring = static_cast<size_t>(distance) + 1;
     std::vector<ReplayTick> controls(ring);
@@ -193,7 +256,7 @@ SyncTestOutcome runSyncTest(const HeadlessSetup& setup, uint64_t seed, int dista
     std::vector<uint64_t> hashes(ring);
     for (long long t = 0; t < setup.ticks; ++t) {
         const size_t slot = static_cast<size_t>(t) % ring;
-        controls[slot] = {blue.next(match), red.next(match)};
+        controls[slot] = {blue->next(match), red->next(match)};
         before[slot] = match.snapshot();
         match.tick(controls[slot].blue, controls[slot].red);
         hashes[slot] = match.stateHash();

@@ -10,15 +10,17 @@
 namespace {
 
 const char* const kNetplayUsage = "usage: ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] "
-                                  "[--jitter MS] [--loss PCT] [--input-delay N] [--blue bot|idle|random] "
-                                  "[--red bot|idle|random] [--level easy|normal|hard] [--desync-folder DIR]";
+                                  "[--delay-back MS] [--jitter MS] [--loss PCT] [--input-delay N] [--matches N] "
+                                  "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard] "
+                                  "[--desync-folder DIR] [--corrupt-from TICK]";
 const char* const kSyncTestUsage = "usage: ovu-sim --sync-test --ticks T --seed S --check-distance D "
                                    "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard]";
 
 constexpr double kLongestDelayMs = 5000.0;
+constexpr long long kMostMatches = 1000;
 
 // The options both commands share; false for a name that is none of them or a bad value.
-bool parseShared(const std::string& name, const std::string& value, PlayerSetup& blue, PlayerSetup& red,
+bool parseShared(const std::string& name, const std::string& value, DriverSetup& blue, DriverSetup& red,
                  long long& ticks, bool& haveTicks, uint64_t& seed, bool& haveSeed, bool& known)
 {
     long long number = 0;
@@ -33,9 +35,9 @@ bool parseShared(const std::string& name, const std::string& value, PlayerSetup&
         return haveSeed;
     }
     if (name == "--blue")
-        return parsePlayerKind(value.c_str(), blue.kind);
+        return parseDriverName(value, blue.kind);
     if (name == "--red")
-        return parsePlayerKind(value.c_str(), red.kind);
+        return parseDriverName(value, red.kind);
     if (name == "--level")
         return parseBotLevel(value, blue.level) && parseBotLevel(value, red.level);
     known = false;
@@ -60,6 +62,12 @@ int runNetplayCommand(int argc, const char* const* argv, std::ostream& out, std:
             ok = parseDecimal(value, 0.0, 1000.0, setup.minutes) && setup.minutes > 0.0;
         else if (name == "--delay")
             ok = parseDecimal(value, 0.0, kLongestDelayMs, setup.link.delayMs);
+        else if (name == "--delay-back")
+            ok = parseDecimal(value, 0.0, kLongestDelayMs, setup.delayBackMs);
+        else if (name == "--matches" && (ok = parseNumber(value, 1, kMostMatches, number)))
+            setup.matches = static_cast<int>(number);
+        else if (name == "--corrupt-from" && (ok = parseNumber(value, 0, kMaxReplayTicks, number)))
+            setup.corruptFromTick = number;
         else if (name == "--jitter")
             ok = parseDecimal(value, 0.0, kLongestDelayMs, setup.link.jitterMs);
         else if (name == "--loss")
@@ -76,18 +84,28 @@ int runNetplayCommand(int argc, const char* const* argv, std::ostream& out, std:
         return 2;
     }
 
-    const NetplayOutcome outcome = playNetplay(setup);
+    // Each match's lines; scripts and tests read "netplay ok" and "netplay desync at tick N".
     const char* names[2] = {"blue", "red"};
-    for (int k = 0; k < 2; ++k) {
-        const NetplayPeer& peer = outcome.peers[k];
-        out << "peer " << names[k] << " hash " << hashText(peer.hash) << " rollbacks " << peer.rollbacks
-            << " longest " << peer.longest << " stalls " << peer.stalls << "\n";
+    for (const NetplayOutcome& outcome : playNetplayMatches(setup)) {
+        for (int k = 0; k < 2; ++k) {
+            const NetplayPeer& peer = outcome.peers[k];
+            out << "peer " << names[k] << " hash " << hashText(peer.hash) << " rollbacks " << peer.rollbacks
+                << " longest " << peer.longest << " stalls " << peer.stalls << "\n";
+        }
+        if (outcome.peers[0].desyncTick >= 0 || outcome.peers[1].desyncTick >= 0) {
+            for (int k = 0; k < 2; ++k)
+                if (outcome.peers[k].desyncTick >= 0)
+                    out << "netplay desync at tick " << outcome.peers[k].desyncTick << " (" << names[k] << ")\n";
+                else
+                    out << "netplay failed: " << names[k] << " saw no desync: " << outcome.peers[k].problem << "\n";
+            return 1;
+        }
+        if (!outcome.ok) {
+            out << "netplay failed: " << outcome.difference << "\n";
+            return 1;
+        }
+        out << "netplay ok\n";
     }
-    if (!outcome.ok) {
-        out << "netplay failed: " << outcome.difference << "\n";
-        return 1;
-    }
-    out << "netplay ok\n";
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "headless/Arguments.h"
 #include "headless/HeadlessMatch.h"
 #include "headless/NetplayCommand.h"
+#include "headless/TakeOverCommand.h"
 #include "sim/Match.h"
 #include "sim/ReplayFile.h"
 
@@ -23,8 +24,11 @@ const char* const kUsage =
     "               [--blue bot|idle|random] [--red bot|idle|random]\n"
     "               [--level easy|normal|hard] [--blue-level easy|normal|hard] [--red-level easy|normal|hard]\n"
     "       ovu-sim --verify-replay FILE\n"
-    "       ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] [--jitter MS]\n"
-    "               [--loss PCT] [--input-delay N] [--desync-folder DIR] [--blue ...] [--red ...] [--level ...]\n"
+    "       ovu-sim --from-replay FILE --tick T [--blue ...] [--red ...] [--level ...] [--seed S] [--ticks N]\n"
+    "               [--out FILE]\n"
+    "       ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] [--delay-back MS] [--jitter MS]\n"
+    "               [--loss PCT] [--input-delay N] [--matches N] [--desync-folder DIR] [--corrupt-from T]\n"
+    "               [--blue ...] [--red ...] [--level ...]\n"
     "       ovu-sim --sync-test --ticks T --seed S --check-distance D [--blue ...] [--red ...] [--level ...]\n"
     "       ovu-sim --help | --version\n";
 
@@ -45,12 +49,22 @@ const char* const kOptionHelp =
     "  --blue-level L       strength of the blue bot only\n"
     "  --red-level L        strength of the red bot only\n"
     "  --verify-replay FILE re-simulate a recorded replay: 0 when it verifies, 1 when not\n"
+    "  --from-replay FILE   take over a replay's match and play on with --blue and --red (bots by default)\n"
+    "                       to its end, or for --ticks N; checks the new match's recording alone:\n"
+    "  --tick T               the match's tick to take over at, clock and score as they stand; its hash\n"
+    "                         is printed beside the replay's own, when it stores one for that tick\n"
+    "  --out FILE             write the taken-over match's replay there\n"
     "  --netplay            one match between two games over the loopback, through a simulated link:\n"
     "  --delay MS             each packet held MS milliseconds (0 to 5000)\n"
+    "  --delay-back MS        from the red side to the blue one MS milliseconds instead\n"
     "  --jitter MS            give or take up to MS milliseconds, so packets overtake each other\n"
     "  --loss PCT             PCT percent of the packets lost (0 to 100)\n"
     "  --input-delay N        ticks before a side's own controls take effect (0 to 8, default 2)\n"
+    "  --matches N            N matches in a row, each after both sides asked for another;\n"
+    "                         \"netplay ok\" for each\n"
     "  --desync-folder DIR    where both sides' replays go when their matches differ\n"
+    "  --corrupt-from T       a check: the red side's ball is nudged from tick T on, so both sides\n"
+    "                         must print \"netplay desync at tick N\" (exit status 1)\n"
     "  --sync-test          play a match, going back and re-running at every tick:\n"
     "  --check-distance D     ticks to go back each time (1 to 8)\n"
     "  --help               print this help\n"
@@ -99,9 +113,9 @@ bool parseOptions(int argc, const char* const* argv, Options& options)
         } else if (name == "--threads" && (ok = parseNumber(value, 1, 256, number))) {
             options.threads = number;
         } else if (name == "--blue") {
-            ok = parsePlayerKind(value.c_str(), options.setup.blue.kind);
+            ok = parseDriverName(value, options.setup.blue.kind);
         } else if (name == "--red") {
-            ok = parsePlayerKind(value.c_str(), options.setup.red.kind);
+            ok = parseDriverName(value, options.setup.red.kind);
         } else if (name == "--level") {
             ok = parseBotLevel(value, options.setup.blue.level) && parseBotLevel(value, options.setup.red.level);
         } else if (name == "--blue-level") {
@@ -180,6 +194,8 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         }
         return verifyReplayFile(argv[2], out, err);
     }
+    if (first == "--from-replay")
+        return runTakeOverCommand(argc, argv, out, err);
     if (argc >= 2 && std::string(argv[1]) == "--netplay")
         return runNetplayCommand(argc, argv, out, err);
     if (argc >= 2 && std::string(argv[1]) == "--sync-test")

@@ -5,16 +5,12 @@
 #include <chrono>
 
 namespace {
-constexpr size_t kChannels = 2;         // 0: Hello and Again, reliable; 1: Input, unsequenced
+constexpr size_t kChannels = 2;          // 0: Hello, Again and Check, reliable; 1: Input, unsequenced
 constexpr size_t kMaxPacketBytes = 1024; // larger than any message; ENet refuses anything bigger
 constexpr size_t kMaxWaitingBytes = 16 * 1024;
-constexpr size_t kInboxLimit = 64;       // Input messages kept between two polls
-constexpr size_t kAgainLimit = 4;
-constexpr int64_t kMaxMalformed = 32;    // malformed messages before the peer is disconnected
 constexpr enet_uint32 kTimeoutMs = 5000; // ENet gives up on a silent peer after this
-
-// Why a game disconnects, as the other game reads it.
-enum Reason : enet_uint32 { kReasonNone = 0, kReasonLeft, kReasonRefused, kReasonBusy, kReasonMalformed };
+// The player, and the connections that have not said Hello yet.
+constexpr size_t kHostPeers = 1 + LinkMachine::kMaxPending;
 
 bool startEnet()
 {
@@ -31,21 +27,25 @@ _ENetHost* makeHost(const ENetAddress* address, size_t peers)
     }
     return host;
 }
+
+double machineSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 }
 
 NetLink::NetLink(_ENetHost* host, const HelloMessage& hello, bool isHost)
-    : enetHost(host), hosting(isHost), ours(hello)
+    : enetHost(host), machine(hello, isHost, *this)
 {
-    received.reserve(kInboxLimit);
-    againRequests.reserve(kAgainLimit);
     ENetAddress bound{};
     if (enet_socket_get_address(enetHost->socket, &bound) == 0)
         boundPort = bound.port;
+    limitTimeouts();
 }
 
 NetLink::~NetLink()
 {
-    if (peer)
+    if (ENetPeer* peer = peerOf(machine.player()))
         enet_peer_disconnect_now(peer, kReasonLeft);
     enet_host_destroy(enetHost);
 }
@@ -55,8 +55,7 @@ std::unique_ptr<NetLink> NetLink::host(uint16_t port, bool loopbackOnly, const H
     ENetAddress address{};
     address.host = loopbackOnly ? ENET_HOST_TO_NET_32(0x7f000001) : ENET_HOST_ANY;
     address.port = port;
-    // Two peers: the player, and room to turn away anyone else who tries.
-    ENetHost* host = startEnet() ? makeHost(&address, 2) : nullptr;
+    ENetHost* host = startEnet() ? makeHost(&address, kHostPeers) : nullptr;
     if (!host) {
         error = "Cannot open port " + std::to_string(port) + " for other players: it is in use or not allowed";
         return nullptr;
@@ -78,123 +77,71 @@ std::unique_ptr<NetLink> NetLink::join(const std::string& name, uint16_t port, c
         error = "Cannot open a network connection";
         return nullptr;
     }
-    ENetPeer* peer = enet_host_connect(host, &address, kChannels, 0);
-    if (!peer) {
-        enet_host_destroy(host);
+    std::unique_ptr<NetLink> link(new NetLink(host, ours, false));
+    link->dialledName = name;
+    if (!enet_host_connect(host, &address, kChannels, 0)) {
         error = "Cannot connect to " + name;
         return nullptr;
     }
-    std::unique_ptr<NetLink> link(new NetLink(host, ours, false));
-    link->peer = peer;
-    link->peerName = name;
-    enet_peer_timeout(peer, 0, kTimeoutMs, kTimeoutMs);
+    link->limitTimeouts();
     return link;
+}
+
+// ENet resets a peer's timeouts to its defaults (up to 30 s) whenever the slot is freed; every
+// free or connecting slot gets ours again, so that they hold from a connection's first packet.
+void NetLink::limitTimeouts()
+{
+    for (size_t i = 0; i < enetHost->peerCount; ++i) {
+        ENetPeer& peer = enetHost->peers[i];
+        if (peer.timeoutMaximum != kTimeoutMs)
+            enet_peer_timeout(&peer, 0, kTimeoutMs, kTimeoutMs);
+    }
+}
+
+ENetPeer* NetLink::peerOf(PeerId id) const
+{
+    return id >= 1 && id <= enetHost->peerCount ? &enetHost->peers[id - 1] : nullptr;
+}
+
+PeerId NetLink::idOf(const ENetPeer* peer) const
+{
+    return static_cast<PeerId>(peer - enetHost->peers) + 1;
+}
+
+std::string NetLink::address(PeerId id) const
+{
+    if (!dialledName.empty())
+        return dialledName;
+    char ip[64] = "?";
+    if (const ENetPeer* peer = peerOf(id))
+        enet_address_get_host_ip(&peer->address, ip, sizeof ip);
+    return ip;
 }
 
 void NetLink::poll(double)
 {
+    const double now = machineSeconds();
     ENetEvent event;
+    limitTimeouts();
     while (enet_host_service(enetHost, &event, 0) > 0) {
+        const PeerId id = idOf(event.peer);
         switch (event.type) {
-        case ENET_EVENT_TYPE_CONNECT:
-            if (hosting && peer && event.peer != peer) {
-                enet_peer_disconnect_now(event.peer, kReasonBusy); // one player at a time
-                break;
-            }
-            if (linkState != LinkState::Connecting)
-                break;
-            peer = event.peer;
-            enet_peer_timeout(peer, 0, kTimeoutMs, kTimeoutMs);
-            if (hosting) {
-                char ip[64] = "?";
-                enet_address_get_host_ip(&peer->address, ip, sizeof ip);
-                peerName = ip;
-            }
-            if (!helloSent) {
-                unsigned char bytes[kMaxMessageBytes];
-                sendReliable(bytes, encodeHello(ours, bytes));
-                helloSent = true;
-            }
-            break;
+        case ENET_EVENT_TYPE_CONNECT: machine.connected(id, now); break;
         case ENET_EVENT_TYPE_RECEIVE:
-            // Anything from a peer that is not the other player is dropped unread.
-            if (event.peer == peer && linkState != LinkState::Dropped)
-                handlePacket(event.packet->data, event.packet->dataLength);
+            machine.received(id, event.packet->data, event.packet->dataLength);
             enet_packet_destroy(event.packet);
             break;
-        case ENET_EVENT_TYPE_DISCONNECT:
-            if (event.peer != peer)
-                break;
-            peer = nullptr;
-            if (linkState != LinkState::Connecting && linkState != LinkState::Ready)
-                break; // we ended it, and said why
-            if (event.data == kReasonLeft)
-                end(LinkState::Left, "The other player left", kReasonNone);
-            else if (event.data == kReasonRefused)
-                end(LinkState::Refused, "Refused by the other player's game", kReasonNone);
-            else if (event.data == kReasonBusy)
-                end(LinkState::Refused, "The host already has a player", kReasonNone);
-            else if (event.data == kReasonMalformed)
-                end(LinkState::Lost, "The other player's game disconnected: it received malformed messages",
-                    kReasonNone);
-            else if (!helloSent)
-                end(LinkState::Lost, "Cannot connect to " + peerName, kReasonNone);
-            else
-                end(LinkState::Lost, "Connection lost", kReasonNone);
-            break;
+        case ENET_EVENT_TYPE_DISCONNECT: machine.disconnected(id, event.data); break;
         case ENET_EVENT_TYPE_NONE: break;
         }
+        limitTimeouts();
     }
+    machine.update(now);
 }
 
-void NetLink::handlePacket(const unsigned char* data, size_t size)
+void NetLink::sendReliable(PeerId id, const unsigned char* data, size_t size)
 {
-    Message message;
-    const MessageProblem problem = decodeMessage(data, size, message);
-    // A Hello of another protocol decodes only as far as its version: enough to refuse it.
-    if (problem != MessageProblem::None && !(message.type == MessageType::Hello && size > 0 &&
-                                             data[0] == static_cast<uint8_t>(MessageType::Hello) &&
-                                             message.hello.protocol != kProtocolVersion)) {
-        reject(problem);
-        return;
-    }
-    switch (message.type) {
-    case MessageType::Hello: {
-        if (linkState != LinkState::Connecting)
-            return; // a repeated Hello changes nothing
-        theirs = message.hello;
-        const std::string difference = helloDifference(ours, theirs);
-        if (!difference.empty()) {
-            end(LinkState::Refused, difference, kReasonRefused);
-            return;
-        }
-        linkState = LinkState::Ready;
-        lastLine = hosting ? "A player joined from " + peerName : "Connected to " + peerName;
-        return;
-    }
-    case MessageType::Input:
-        // Input can overtake the reliable Hello; before the match it means nothing yet.
-        if (linkState == LinkState::Ready && received.size() < kInboxLimit)
-            received.push_back(message.input);
-        return;
-    case MessageType::Again:
-        if (linkState == LinkState::Ready && againRequests.size() < kAgainLimit)
-            againRequests.push_back(message.again.matchNumber);
-        return;
-    }
-}
-
-bool NetLink::takeAgain(uint32_t& matchNumber)
-{
-    if (againRequests.empty())
-        return false;
-    matchNumber = againRequests.front();
-    againRequests.erase(againRequests.begin());
-    return true;
-}
-
-void NetLink::sendReliable(const unsigned char* data, size_t size)
-{
+    ENetPeer* peer = peerOf(id);
     if (!peer)
         return;
     ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_RELIABLE);
@@ -203,9 +150,21 @@ void NetLink::sendReliable(const unsigned char* data, size_t size)
     enet_host_flush(enetHost);
 }
 
+void NetLink::disconnect(PeerId id, LinkReason reason, bool afterSent)
+{
+    ENetPeer* peer = peerOf(id);
+    if (!peer)
+        return;
+    if (afterSent)
+        enet_peer_disconnect_later(peer, reason);
+    else
+        enet_peer_disconnect(peer, reason);
+    enet_host_flush(enetHost);
+}
+
 void NetLink::send(const InputMessage& message, double now)
 {
-    if (linkState != LinkState::Ready)
+    if (machine.state() != LinkState::Ready)
         return;
     unsigned char bytes[kMaxMessageBytes];
     outgoing.push(bytes, encodeInput(message, bytes), now);
@@ -213,16 +172,25 @@ void NetLink::send(const InputMessage& message, double now)
 
 void NetLink::sendAgain(uint32_t matchNumber)
 {
-    if (linkState != LinkState::Ready)
+    if (machine.state() != LinkState::Ready)
         return;
     unsigned char bytes[kMaxMessageBytes];
-    sendReliable(bytes, encodeAgain({matchNumber}, bytes));
+    sendReliable(machine.player(), bytes, encodeAgain({matchNumber}, bytes));
+}
+
+void NetLink::sendCheck(const CheckMessage& check)
+{
+    if (machine.state() != LinkState::Ready)
+        return;
+    unsigned char bytes[kMaxMessageBytes];
+    sendReliable(machine.player(), bytes, encodeCheck(check, bytes));
 }
 
 void NetLink::flush(double now)
 {
     outgoing.release(now, [this](const unsigned char* data, size_t size) {
-        if (!peer || linkState != LinkState::Ready)
+        ENetPeer* peer = peerOf(machine.player());
+        if (!peer || machine.state() != LinkState::Ready)
             return;
         ENetPacket* packet = enet_packet_create(data, size, ENET_PACKET_FLAG_UNSEQUENCED);
         if (packet && enet_peer_send(peer, 1, packet) != 0)
@@ -233,33 +201,10 @@ void NetLink::flush(double now)
     receivedBytes = enetHost->totalReceivedData;
 }
 
-void NetLink::reject(MessageProblem problem)
-{
-    ++malformedCount;
-    if (malformedCount >= kMaxMalformed && peer && linkState != LinkState::Dropped)
-        end(LinkState::Dropped,
-            std::string("Disconnected the other player: it kept sending malformed messages (the last ") +
-                problemText(problem) + ")",
-            kReasonMalformed);
-}
-
-void NetLink::end(LinkState state, const std::string& line, uint32_t reason)
-{
-    linkState = state;
-    lastLine = line;
-    if (peer && reason != kReasonNone) {
-        // Our Hello goes first, and ENet drops what a peer has not yet read when a disconnect
-        // arrives: refusing before the other side has our Hello would leave it without its line.
-        if (reason == kReasonRefused)
-            enet_peer_disconnect_later(peer, reason);
-        else
-            enet_peer_disconnect(peer, reason);
-        enet_host_flush(enetHost);
-    }
-}
-
 void NetLink::leave(double waitSeconds)
 {
+    ENetPeer* peer = peerOf(machine.player());
+    machine.leave();
     if (!peer)
         return;
     enet_peer_disconnect(peer, kReasonLeft);
@@ -275,10 +220,6 @@ void NetLink::leave(double waitSeconds)
                 peer = nullptr;
         }
     }
-    if (peer) {
+    if (peer)
         enet_peer_reset(peer);
-        peer = nullptr;
-    }
-    linkState = LinkState::Left;
-    lastLine = "";
 }

@@ -10,6 +10,7 @@ namespace {
 constexpr unsigned char kMagic[4] = {'O', 'V', 'U', 'N'};
 constexpr size_t kHelloFixedBytes = 15; // type, magic, protocol, build: the same in every protocol
 constexpr double kLongestMatchMinutes = 1000.0;
+constexpr uint8_t kOnlineButtons = kButtonBoost | kButtonJump | kButtonUpright;
 
 class Writer {
 public:
@@ -100,6 +101,7 @@ MessageProblem decodeInput(const unsigned char* data, size_t size, InputMessage&
     if (size < kInputHeaderBytes)
         return MessageProblem::TooShort;
     Reader in(data + 1);
+    input.match = in.u32();
     input.ack = in.u32();
     input.present = in.u32();
     input.lead = static_cast<int8_t>(in.u8());
@@ -123,8 +125,9 @@ MessageProblem decodeInput(const unsigned char* data, size_t size, InputMessage&
         controls.throttle = static_cast<int8_t>(in.u8());
         controls.steer = static_cast<int8_t>(in.u8());
         controls.buttons = in.u8();
-        // -128 is no quantised value, and bits the game never sets make a different controls' bytes.
-        if (controls.throttle == -128 || controls.steer == -128 || (controls.buttons & ~kButtonsUsed) != 0)
+        // -128 is no quantised value, bits the game never sets make a different controls' bytes,
+        // and a ball command would let one player move the ball in both games.
+        if (controls.throttle == -128 || controls.steer == -128 || (controls.buttons & ~kOnlineButtons) != 0)
             return MessageProblem::BadField;
     }
     return MessageProblem::None;
@@ -163,6 +166,7 @@ size_t encodeInput(const InputMessage& input, unsigned char* out)
 {
     Writer w(out);
     w.u8(static_cast<uint8_t>(MessageType::Input));
+    w.u32(input.match);
     w.u32(input.ack);
     w.u32(input.present);
     w.u8(static_cast<uint8_t>(input.lead));
@@ -186,16 +190,28 @@ size_t encodeAgain(const AgainMessage& again, unsigned char* out)
     return w.size;
 }
 
+size_t encodeCheck(const CheckMessage& check, unsigned char* out)
+{
+    Writer w(out);
+    w.u8(static_cast<uint8_t>(MessageType::Check));
+    w.u32(check.match);
+    w.u32(check.tick);
+    w.u64(check.hash);
+    return w.size;
+}
+
 MessageProblem decodeMessage(const unsigned char* data, size_t size, Message& message)
 {
     if (size == 0)
         return MessageProblem::Empty;
+    // A Hello is looked at before its length: a later protocol's may be longer than any of ours.
+    if (data[0] == static_cast<uint8_t>(MessageType::Hello)) {
+        message.type = MessageType::Hello;
+        return decodeHello(data, size, message.hello);
+    }
     if (size > kMaxMessageBytes)
         return MessageProblem::TooLong;
     switch (data[0]) {
-    case static_cast<uint8_t>(MessageType::Hello):
-        message.type = MessageType::Hello;
-        return decodeHello(data, size, message.hello);
     case static_cast<uint8_t>(MessageType::Input):
         message.type = MessageType::Input;
         return decodeInput(data, size, message.input);
@@ -204,6 +220,18 @@ MessageProblem decodeMessage(const unsigned char* data, size_t size, Message& me
         if (MessageProblem problem = exactSize(size, kAgainBytes); problem != MessageProblem::None)
             return problem;
         message.again.matchNumber = Reader(data + 1).u32();
+        return MessageProblem::None;
+    }
+    case static_cast<uint8_t>(MessageType::Check): {
+        message.type = MessageType::Check;
+        if (MessageProblem problem = exactSize(size, kCheckBytes); problem != MessageProblem::None)
+            return problem;
+        Reader in(data + 1);
+        message.check.match = in.u32();
+        message.check.tick = in.u32();
+        message.check.hash = in.u64();
+        if (message.check.tick == 0 || message.check.tick > kMaxReplayTicks)
+            return MessageProblem::OutOfWindow;
         return MessageProblem::None;
     }
     default: return MessageProblem::UnknownType;

@@ -11,6 +11,21 @@ namespace {
 // Ticks of controls the other side can hold beyond ours: it predicts at most kMaxPredictedTicks
 // past our controls and sends its own up to kMaxInputDelay ticks past its present.
 constexpr int64_t kRemoteReach = kMaxPredictedTicks + kMaxInputDelay + 2;
+// Ticks an honest lead may fall short of the one its own acknowledgement justifies.
+constexpr int64_t kLeadSlack = 2;
+constexpr uint8_t kOnlineButtons = kButtonBoost | kButtonJump | kButtonUpright;
+
+// What the rules decide, heard once both sides' controls of its tick are known.
+bool followsRules(EventType type)
+{
+    return type == EventType::Goal || type == EventType::KickoffStart || type == EventType::KickoffEnd ||
+           type == EventType::Countdown;
+}
+
+bool sameHappening(const MatchEvent& a, const MatchEvent& b)
+{
+    return a.type == b.type && a.car == b.car && a.index == b.index && a.surface == b.surface;
+}
 }
 
 RollbackSession::RollbackSession(int localCar, const MatchSettings& settings, const SessionOptions& sessionOptions,
@@ -21,6 +36,8 @@ RollbackSession::RollbackSession(int localCar, const MatchSettings& settings, co
     // The first ticks of the delay run with no local controls on both sides.
     localCount = options.inputDelay;
     states[0] = present.snapshot();
+    rules[0] = present.state();
+    confirmedRules = rules[0];
     agreed = states[0];
 }
 
@@ -44,22 +61,34 @@ void RollbackSession::runTick(int64_t tick)
     const CarControls mine = unpackControls(localInputs[tick % kInputRing]);
     const CarControls theirs = unpackControls(remote);
     const std::vector<MatchEvent>& events = car == 0 ? present.tick(mine, theirs) : present.tick(theirs, mine);
-    std::vector<MatchEvent>& tickGoals = goals[tick % kStateRing];
-    tickGoals.clear();
-    for (const MatchEvent& event : events) {
-        if (event.type == EventType::Goal)
-            tickGoals.push_back(event);
-        else if (tick >= furthestRun)
-            pendingEvents.push_back(event);
+    const size_t slot = static_cast<size_t>(tick % kStateRing);
+    lastRun[slot] = events;
+    if (tick >= furthestRun) {
+        firstRun[slot].clear();
+        for (const MatchEvent& event : events)
+            if (!followsRules(event.type)) {
+                firstRun[slot].push_back(event);
+                pendingEvents.push_back({event, tick, false});
+            }
     }
     furthestRun = std::max(furthestRun, tick + 1);
     states[(tick + 1) % kStateRing] = present.snapshot();
+    rules[(tick + 1) % kStateRing] = present.state();
 }
 
 MessageProblem RollbackSession::receive(const InputMessage& input, double now)
 {
     if (sessionState != SessionState::Playing && sessionState != SessionState::Finished)
         return MessageProblem::None;
+    // The previous match's late messages, and the next one's early ones (its Again can come
+    // after them), are no fault of the other player.
+    if (input.match != options.matchNumber)
+        return input.match + 1 >= options.matchNumber && input.match <= options.matchNumber + 1
+                   ? MessageProblem::None
+                   : MessageProblem::OutOfWindow;
+    for (int i = 0; i < input.count && i < kMaxInputsPerMessage; ++i)
+        if ((input.controls[i].buttons & ~kOnlineButtons) != 0)
+            return MessageProblem::BadField; // a ball command, or bits no game sets
     // Nothing the other side sends can lie beyond what our controls let it reach, nor leave a
     // gap after what we hold.
     const int64_t reach = localCount + kRemoteReach;
@@ -81,9 +110,14 @@ MessageProblem RollbackSession::receive(const InputMessage& input, double now)
         }
 
     remoteAck = std::max<int64_t>(remoteAck, input.ack);
-    if (input.present >= remotePresent) {
-        remotePresent = input.present;
-        remoteLead = input.lead;
+    // Its present is at least where its controls show it to be, and its lead on us what its
+    // acknowledgement of our controls justifies: a message at our present P carries our ticks
+    // up to P + delay. A made-up lead would only slow this side down.
+    const int64_t theirPresent = std::max<int64_t>(input.present, remoteCount - kMaxInputDelay);
+    if (theirPresent >= remotePresent) {
+        remotePresent = theirPresent;
+        const int64_t justified = theirPresent - std::max<int64_t>(0, remoteAck - options.inputDelay);
+        remoteLead = static_cast<int>(std::clamp<int64_t>(input.lead, justified - kLeadSlack, justified));
     }
     if (input.hashTick > 0) {
         auto& slot = theirHashes[(input.hashTick / kReplayHashInterval) % theirHashes.size()];
@@ -122,17 +156,36 @@ void RollbackSession::confirm()
         const bool checkpoint = (t + 1) % kReplayHashInterval == 0;
         const uint64_t hash = checkpoint ? hashBytes(after.bytes) : 0;
         record.recordTick(car == 0 ? mine : theirs, car == 0 ? theirs : mine, hash);
-        for (const MatchEvent& goal : goals[t % kStateRing])
-            pendingEvents.push_back(goal);
+        confirmEvents(t);
+        confirmedRules = rules[(t + 1) % kStateRing];
         if (checkpoint) {
             latest = {t + 1, hash, after};
             ownHashes[((t + 1) / kReplayHashInterval) % ownHashes.size()] = latest;
         }
     }
     const bool ended = present.isOver() || (options.tickLimit > 0 && ran >= options.tickLimit);
-    if (sessionState == SessionState::Playing && ended && record.ticks() == ran) {
-        record.finish(present.stateHash());
-        sessionState = SessionState::Finished;
+    if (last.tick < 0 && ended && record.ticks() == ran) {
+        last = {ran, present.stateHash(), states[ran % kStateRing]};
+        record.finish(last.hash);
+        ownCheck = {options.matchNumber, static_cast<uint32_t>(ran), last.hash};
+    }
+}
+
+void RollbackSession::confirmEvents(int64_t tick)
+{
+    const size_t slot = static_cast<size_t>(tick % kStateRing);
+    std::vector<MatchEvent> heard = firstRun[slot];
+    for (const MatchEvent& event : lastRun[slot]) {
+        if (followsRules(event.type)) {
+            pendingEvents.push_back({event, tick, true});
+            continue;
+        }
+        const auto same = std::find_if(heard.begin(), heard.end(),
+                                       [&](const MatchEvent& other) { return sameHappening(event, other); });
+        if (same != heard.end())
+            heard.erase(same); // heard when the tick first ran
+        else
+            pendingEvents.push_back({event, tick, true});
     }
 }
 
@@ -147,12 +200,71 @@ void RollbackSession::compareHashes()
         if (own.tick != tick)
             continue; // not confirmed here yet
         if (own.hash != hash) {
-            fail(SessionState::Desync, "Desync at tick " + std::to_string(tick));
+            desync(tick, own.hash);
             return;
         }
         agreedTick = tick;
         agreed = own.snapshot;
     }
+    compareCheck();
+}
+
+// The other side's Check, against this side's hash of the same tick.
+void RollbackSession::compareCheck()
+{
+    if (theirCheck.tick == 0 || sessionState != SessionState::Playing)
+        return;
+    const int64_t tick = theirCheck.tick;
+    const Checkpoint& own = ownHashes[(tick / kReplayHashInterval) % ownHashes.size()];
+    const Checkpoint* mine = last.tick == tick ? &last : own.tick == tick ? &own : nullptr;
+    if (mine) {
+        if (mine->hash != theirCheck.hash) {
+            desync(tick, mine->hash);
+            return;
+        }
+        if (tick == last.tick) {
+            agreedTick = tick;
+            agreed = last.snapshot;
+            sessionState = SessionState::Finished;
+        }
+        theirCheck = {};
+        return;
+    }
+    // Their match ended at a tick ours ran past, or ours ended before theirs did.
+    if (last.tick >= 0 || record.ticks() > tick) {
+        const int64_t at = last.tick >= 0 ? std::min<int64_t>(last.tick, tick) : tick;
+        desync(at, last.tick == at ? last.hash : 0);
+    }
+}
+
+void RollbackSession::desync(int64_t tick, uint64_t ownHash)
+{
+    fail(SessionState::Desync, "Desync at tick " + std::to_string(tick));
+    // The other side may not have compared this tick yet: it hears of it reliably.
+    ownCheck = {options.matchNumber, static_cast<uint32_t>(tick), ownHash};
+    checkSent = false;
+}
+
+MessageProblem RollbackSession::receive(const CheckMessage& check)
+{
+    if (check.match != options.matchNumber)
+        return check.match + 1 >= options.matchNumber && check.match <= options.matchNumber + 1
+                   ? MessageProblem::None
+                   : MessageProblem::OutOfWindow;
+    if (check.tick == 0 || check.tick > localCount + kRemoteReach || theirCheck.tick != 0)
+        return MessageProblem::OutOfWindow; // one Check a match, of a tick that can have run
+    theirCheck = check;
+    compareCheck();
+    return MessageProblem::None;
+}
+
+bool RollbackSession::takeCheck(CheckMessage& check)
+{
+    if (ownCheck.tick == 0 || checkSent)
+        return false;
+    checkSent = true;
+    check = ownCheck;
+    return true;
 }
 
 void RollbackSession::fail(SessionState state, const std::string& line)
@@ -164,6 +276,7 @@ void RollbackSession::fail(SessionState state, const std::string& line)
 InputMessage RollbackSession::message() const
 {
     InputMessage out;
+    out.match = options.matchNumber;
     out.ack = static_cast<uint32_t>(remoteCount);
     out.present = static_cast<uint32_t>(present.ticks());
     out.lead = static_cast<int8_t>(std::clamp<int64_t>(present.ticks() - remotePresent, -127, 127));
@@ -216,7 +329,10 @@ bool RollbackSession::advance(const CarControls& local)
     if (!canAdvance())
         return false;
     const int64_t tick = present.ticks();
-    localInputs[(tick + options.inputDelay) % kInputRing] = packControls(local);
+    // Online a player's controls drive their car alone: the practice ball commands stay home.
+    CarControls own = local;
+    own.ball = BallCommand::None;
+    localInputs[(tick + options.inputDelay) % kInputRing] = packControls(own);
     localCount = tick + options.inputDelay + 1;
     runTick(tick);
     confirm();
@@ -235,9 +351,9 @@ bool RollbackSession::waiting(double now) const
     return sessionState == SessionState::Playing && now - lastPacket >= options.waitingAfter;
 }
 
-std::vector<MatchEvent> RollbackSession::takeEvents()
+std::vector<SessionEvent> RollbackSession::takeEvents()
 {
-    std::vector<MatchEvent> out;
+    std::vector<SessionEvent> out;
     out.swap(pendingEvents);
     return out;
 }

@@ -21,9 +21,21 @@ struct SessionOptions {
     double waitingAfter = 0.5;           // s without packets before "Waiting for the other player"
     double lostAfter = 5.0;              // s without packets before "Connection lost"
     int64_t tickLimit = 0;               // > 0: the match ends after this many ticks
+    uint32_t matchNumber = 1;            // of the connection: messages of another match are not this one's
 };
 
+// Finished: every tick is confirmed and the other side's hash of the last one agrees.
 enum class SessionState { Playing, Finished, Desync, ConnectionLost };
+
+// An event as the view hears it. Goals, kick-offs and the countdown come once their tick is
+// confirmed; touches, hits, jumps, boosts and pick-ups come when their tick first runs, so
+// they sound at once, and are never repeated by a re-run. One that only a re-run had comes
+// when its tick is confirmed.
+struct SessionEvent {
+    MatchEvent event;
+    int64_t tick = 0;       // the tick it happened in
+    bool confirmed = false; // its tick's controls are known on both sides
+};
 
 // One match played against a game elsewhere, by rollback. Both games run the whole match; each
 // sends only its own car's controls. The other car's controls that have not arrived yet are
@@ -33,16 +45,27 @@ enum class SessionState { Playing, Finished, Desync, ConnectionLost };
 // The session knows no socket, device or clock: the caller hands it the other side's messages,
 // the local controls of each tick and the time, and sends the message it writes. What is shown
 // is the present, predicted state; every tick both sides' controls are known for is confirmed
-// and recorded, and each side checks the other's state hash every 60th confirmed tick.
+// and recorded, and each side checks the other's state hash every 60th confirmed tick and at
+// the last tick, before the match counts as finished.
 class RollbackSession {
 public:
     RollbackSession(int localCar, const MatchSettings& settings, const SessionOptions& options, double now);
 
     // An Input message from the other side, already decoded. Stale and repeated ticks are
-    // harmless; a message the exchange cannot have produced is refused, changing nothing.
+    // harmless, and so are messages of the previous match or the next one; a message the
+    // exchange cannot have produced is refused, changing nothing.
     MessageProblem receive(const InputMessage& input, double now);
     // The message to send now: every local tick the other side has not acknowledged.
     InputMessage message() const;
+    // A Check from the other side: its hash of its last tick, or of the tick where it found the
+    // two games apart. Compared as soon as this side has confirmed that tick.
+    MessageProblem receive(const CheckMessage& check);
+    // A Check to send reliably, once: at the match's last tick, or where a desync was found.
+    bool takeCheck(CheckMessage& check);
+    // Rolls back where real controls contradicted a prediction, confirms and compares. The
+    // frame's calls do this themselves; a caller that runs no ticks (a result shown) calls it
+    // so that the last acknowledgements and hashes still count.
+    void settle();
 
     // How many ticks the frame at `now` owes, kept a little behind while this side runs ahead.
     int beginFrame(double now);
@@ -64,9 +87,12 @@ public:
     const Match& match() const { return present; }
     // For tests that force two sides apart.
     Match& matchForTests() { return present; }
-    // What happened since the last call, each event once: a goal when its tick is confirmed,
-    // everything else when its tick first runs (a re-run tick adds nothing).
-    std::vector<MatchEvent> takeEvents();
+    // What happened since the last call, each event once (see SessionEvent), in tick order
+    // within each kind.
+    std::vector<SessionEvent> takeEvents();
+    // The rules' state after the last confirmed tick: the score, the kick-off and the clock as
+    // both sides will have them.
+    const GameState& confirmedState() const { return confirmedRules; }
     // The controls car `car` (0 blue, 1 red) drove tick `tick` with in the present, for
     // one of the last ticks run (the engine sound follows them).
     CarControls controlsRan(int64_t tick, int car) const;
@@ -80,6 +106,8 @@ public:
     // The match's state at the last tick both sides' hashes agreed on (the start at first).
     const MatchSnapshot& lastAgreedSnapshot() const { return agreed; }
     int64_t lastAgreedTick() const { return agreedTick; }
+    // The tick the two sides were found apart at, after a desync.
+    int64_t desyncTick() const { return ownCheck.tick; }
 
     int64_t rollbacks() const { return rollbackCount; }
     int64_t longestRollback() const { return longestRollbackTicks; }
@@ -97,9 +125,11 @@ private:
 
     PackedControls remoteFor(int64_t tick) const;
     void runTick(int64_t tick);
-    void settle();
     void confirm();
+    void confirmEvents(int64_t tick);
     void compareHashes();
+    void compareCheck();
+    void desync(int64_t tick, uint64_t ownHash);
     void fail(SessionState state, const std::string& line);
 
     int car;
@@ -118,15 +148,22 @@ private:
     int64_t rollbackFrom = -1;
 
     std::array<MatchSnapshot, kStateRing> states; // states[t % kStateRing]: after t ticks
-    std::array<std::vector<MatchEvent>, kStateRing> goals; // of tick t's last run
-    int64_t furthestRun = 0; // ticks whose events were given out
-    std::vector<MatchEvent> pendingEvents;
+    std::array<GameState, kStateRing> rules;       // the same, the rules' part alone
+    std::array<std::vector<MatchEvent>, kStateRing> lastRun;  // tick t's events, of its last run
+    std::array<std::vector<MatchEvent>, kStateRing> firstRun; // those given out when it first ran
+    int64_t furthestRun = 0; // ticks that ran at least once
+    std::vector<SessionEvent> pendingEvents;
+    GameState confirmedRules;
 
     std::array<Checkpoint, 4> ownHashes;
     std::array<std::pair<int64_t, uint64_t>, 4> theirHashes{};
     Checkpoint latest;
     MatchSnapshot agreed;
     int64_t agreedTick = 0;
+    Checkpoint last;            // the match's last tick, once confirmed
+    CheckMessage theirCheck;    // tick 0: none to compare
+    CheckMessage ownCheck;      // tick 0: none to send
+    bool checkSent = false;
 
     double lastPacket;
     double lastFrame;

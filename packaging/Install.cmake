@@ -14,7 +14,7 @@ include(GNUInstallDirs)
 
 set(OVU_DATA_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/ovu)
 file(RELATIVE_PATH OVU_DATA_FROM_BIN ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR}/ovu)
-set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/DataPaths.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/app
+set_property(SOURCE ${PROJECT_SOURCE_DIR}/app/settings/DataPaths.cpp DIRECTORY ${PROJECT_SOURCE_DIR}/app
              APPEND PROPERTY COMPILE_DEFINITIONS OVU_DATA_FROM_BIN="${OVU_DATA_FROM_BIN}")
 
 # Folders a package creates get the usual permissions whatever the builder's umask.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "bot/Bot.h"
+#include "play/DriverName.h"
+#include "python/EpisodeRecording.h"
 #include "python/WorkerPool.h"
 #include "sim/Match.h"
 
@@ -9,20 +10,15 @@
 #include <string>
 #include <vector>
 
-// Who plays the car that is not learning.
-enum class Opponent { Bot, Idle, Random, Self };
-
-// "bot", "idle", "random" or "self"; false for anything else.
-bool parseOpponent(const std::string& text, Opponent& opponent);
-
 struct VecEnvSettings {
     int numEnvs = 1;
-    Opponent opponent = Opponent::Bot;
-    BotLevel level = BotLevel::Normal;
+    DriverSetup opponent{DriverKind::Bot}; // who drives the car that is not learning (red)
+    bool selfPlay = false;                 // or: both cars learn, nobody drives
     int tickSkip = 4;       // ticks each action is held for
     double minutes = 3.0;   // of play per episode at most
     uint64_t seed = 0;
     int threads = 0;        // 0: one per processor
+    bool sameStep = false;  // autoreset in the step that ends an episode (else in the next one)
 };
 
 // Weights of the optional shaping terms added to the goal reward (+1 scored, -1 conceded).
@@ -32,12 +28,28 @@ struct RewardWeights {
     float ballToGoal = 0.0f; // times the ball's speed towards the attacked goal / 100
 };
 
+// Where a step writes, agents() rows each. finalObservations is used in same-step mode only:
+// the row of an episode that ended gets its last observation there, and its start's in
+// observations. An episode's return and length (in steps) are written where it ended.
+struct StepOutput {
+    float* observations = nullptr;
+    float* rewards = nullptr;
+    bool* terminated = nullptr;
+    bool* truncated = nullptr;
+    float* finalObservations = nullptr;
+    bool* episodeEnded = nullptr;
+    float* episodeReturns = nullptr;
+    int32_t* episodeLengths = nullptr;
+};
+
 // Many matches stepped together, for learning: each episode is a match from the moment its
-// opening kick-off ends, until the first goal (terminated) or the end of its clock
-// (truncated). An agent's action is held for tickSkip ticks. A finished episode's match
-// starts again at the next step, whose action for it is not used (the next-step autoreset
-// of vectorised environments). With Opponent::Self both cars learn: row 2i is match i's blue
-// car, row 2i + 1 its red car; otherwise row i is match i's blue car.
+// opening kick-off ends (or an own start state), until the ball crosses a goal line
+// (terminated; the last observation shows it there) or the end of its clock (truncated). An
+// agent's action is held for tickSkip ticks. After an episode ends, its match starts again
+// at the next step, whose action for it is not used (next-step autoreset), or within the
+// same step (same-step). With selfPlay both cars learn: row 2i is match i's blue car,
+// row 2i + 1 its red car; otherwise row i is match i's blue car. Throttle and steering are
+// kept on a replay's steps of 1/127, for every driver, so every episode can be recorded.
 class VecEnv {
 public:
     explicit VecEnv(const VecEnvSettings& settings);
@@ -48,18 +60,22 @@ public:
     const VecEnvSettings& settings() const { return config; }
     RewardWeights weights;
 
-    // Where episodes start from now on: a match's snapshot, or the moment the opening kick-off
-    // of a new match ends (nullptr). False, changing nothing, for bytes that are not a snapshot.
-    bool setStartState(const MatchSnapshot* snapshot);
-    // Every match afresh; a new seed for the opponents' randomness when given.
-    void reset(const uint64_t* seed, float* observations);
+    // Where match env's episodes start from now on (env -1: every match's): a match's
+    // snapshot, or the moment the opening kick-off of a new match ends (nullptr). False,
+    // changing nothing, for bytes that are not a snapshot.
+    bool setStartState(int env, const MatchSnapshot* snapshot);
+    // Every match starts a new episode. With seeds (one for all, or one per match), the
+    // randomness of the opponents starts again from them; without, it goes on where it was.
+    void reset(const std::vector<uint64_t>* seeds, float* observations);
     // actions: agents() rows of 5 (throttle, steer, boost, jump, upright), already checked to be
-    // numbers; writes agents() rows of observations, rewards and flags. Thread-safe against
-    // nothing: one call at a time, and it may run without the Python lock.
-    void step(const float* actions, float* observations, float* rewards, bool* terminated, bool* truncated);
+    // numbers. One call at a time; it may run without the Python lock.
+    void step(const float* actions, const StepOutput& out);
 
     const Match& match(int env) const { return *matches[static_cast<size_t>(env)].match; }
-    int64_t ticksRun() const { return totalTicks; } // over all steps and resets' starts
+    int64_t ticksRun() const { return totalTicks; } // over all steps
+    // Writes a replay of match env's episode (the one that just ended if the current one has
+    // not run yet); false with a one-line `error`.
+    bool record(int env, const std::string& path, std::string& error) const;
 
 private:
     struct Slot {
@@ -68,21 +84,33 @@ private:
     };
     struct Env {
         std::unique_ptr<Match> match;
-        std::unique_ptr<Bot> bot;
-        uint64_t random = 0;
+        std::unique_ptr<Driver> opponent; // the red car's, unless both cars learn
+        std::shared_ptr<const MatchSnapshot> start; // nullptr: the opening's end
+        uint64_t seed = 0;      // the stream's own seed and where it is within it
+        uint64_t seedIndex = 0;
         uint64_t episode = 0;
         bool done = false;
-        CarControls randomControls;
+        float returns[2] = {0.0f, 0.0f};
+        int32_t steps = 0;
+        EpisodeRecording recording, lastRecording;
+        uint64_t lastHash = 0; // the state the last episode ended in
+        bool lastScored = false;
+        bool scored = false;
+        bool ended = false; // the current episode has ended (and is not yet replaced)
+        // Where the match's memory mostly lies (its allocations, made one after another).
+        const char* memory = nullptr;
+        size_t memoryBytes = 0;
     };
 
-    void startEpisode(Env& env, size_t index);
-    int stepEnv(size_t index, const float* actions, float* rewards, bool& terminated, bool& truncated);
+    void startEpisode(Env& env);
+    int stepEnv(size_t index, const float* actions, const StepOutput& out);
+    int playTicks(Env& env, const Env* next, CarControls controls[2], int& goal, int touches[2]);
+    void endEpisode(Env& env, size_t index, size_t firstRow, int rows, const StepOutput& out);
     void observeEnv(size_t index, float* observations) const;
-    CarControls opponentControls(Env& env, int tickInStep); // for the red car
 
     VecEnvSettings config;
     MatchSnapshot playBegins; // a match the moment its opening kick-off ends
-    MatchSnapshot start;      // where episodes start
+    int64_t openingTicks = 0; // the idle ticks that take a new match there
     std::vector<Env> matches;
     std::vector<Slot> slots;
     std::vector<int> envTicks;

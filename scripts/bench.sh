@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets up and builds like play.sh, then runs the benchmarks (physics, network play, frames, start-up) and
+# Sets up and builds like play.sh, then runs the benchmarks (physics, network play, replay seeking, frames, start-up) and
 # prints their tables. Rendering runs on Mesa's software renderer, under a private Xvfb when
 # no display is set. Takes about five minutes; the figures are medians of several runs.
 set -euo pipefail
@@ -15,6 +15,9 @@ echo "== physics"
 echo
 echo "== network play"
 "$build_dir/bench/net_bench"
+echo
+echo "== replay seeking"
+"$build_dir/bench/replay_seek_bench"
 echo
 echo "== frames"
 bash scripts/with-display.sh "$build_dir/bench/frame_bench" "${OVU_BENCH_REPETITIONS:-5}" | grep -v '^repetition'

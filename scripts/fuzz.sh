@@ -8,11 +8,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
-all_targets=(fuzz_settings fuzz_dds fuzz_model fuzz_mesh fuzz_text fuzz_replay fuzz_net)
+all_targets=(fuzz_settings fuzz_dds fuzz_model fuzz_mesh fuzz_text fuzz_replay fuzz_net fuzz_link)
 targets=("${@:-${all_targets[@]}}")
 build_dir=$PWD/build-fuzz
 # Longest input per target: a settings line of 10000 characters fits; HUD texts are short.
-declare -A max_len=([fuzz_settings]=16384 [fuzz_dds]=16384 [fuzz_model]=16384 [fuzz_mesh]=4096 [fuzz_text]=512 [fuzz_net]=512)
+declare -A max_len=([fuzz_settings]=16384 [fuzz_dds]=16384 [fuzz_model]=16384 [fuzz_mesh]=4096 [fuzz_text]=512 [fuzz_net]=512 [fuzz_link]=4096)
 
 # The GL targets read the game's shaders and font from assets/, which the normal build makes.
 [ -f assets/fonts/impact.ttf ] || bash scripts/setup.sh

@@ -47,9 +47,26 @@ CarControls quantisedControls(const CarControls& controls)
     return unpackControls(packControls(controls));
 }
 
+void Replay::startFrom(const Match& match)
+{
+    if (tickCount == 0)
+        assignStart(match.snapshot(), match.ticks());
+}
+
+void Replay::assignStart(MatchSnapshot start, int64_t tick)
+{
+    startState = std::move(start);
+    firstTick = tick;
+}
+
+bool Replay::setUp(Match& match) const
+{
+    return !takenOver() || (match.restore(startState) && match.ticks() == firstTick);
+}
+
 bool Replay::recordTick(const Match& match, const CarControls& blue, const CarControls& red)
 {
-    if (match.ticks() != tickCount + 1)
+    if (match.ticks() != firstTick + tickCount + 1)
         return false;
     // The hash is worked out only for the ticks that keep one.
     return recordTick(blue, red, (tickCount + 1) % kReplayHashInterval == 0 ? match.stateHash() : 0);
@@ -73,7 +90,7 @@ bool Replay::recordTick(const CarControls& blue, const CarControls& red, uint64_
 
 bool Replay::finish(const Match& match)
 {
-    if (match.ticks() != tickCount)
+    if (match.ticks() != firstTick + tickCount)
         return false;
     lastHash = match.stateHash();
     return true;
@@ -103,6 +120,20 @@ ReplayTick ReplayCursor::next()
     return {unpackControls(runs[run].blue), unpackControls(runs[run].red)};
 }
 
+void ReplayCursor::seek(int64_t tick)
+{
+    nextTick = std::max<int64_t>(0, std::min(tick, replay->ticks()));
+    run = 0;
+    usedOfRun = 0;
+    int64_t left = nextTick;
+    const std::vector<ReplayRun>& runs = replay->runs();
+    while (run < runs.size() && left >= runs[run].ticks) {
+        left -= runs[run].ticks;
+        ++run;
+    }
+    usedOfRun = static_cast<uint32_t>(left);
+}
+
 ReplayCheck verifyReplay(const Replay& replay)
 {
     ReplayCheck check;
@@ -118,6 +149,10 @@ ReplayCheck verifyReplay(const Replay& replay)
         check.recorded = recorded;
         return false;
     };
+    if (!replay.setUp(match)) {
+        check.badTick = 0;
+        return check;
+    }
     if (replay.ticks() == 0 && !matches(replay.finalHash()))
         return check;
     while (!cursor.done()) {
@@ -129,7 +164,7 @@ ReplayCheck verifyReplay(const Replay& replay)
         }
         const ReplayTick controls = cursor.next();
         match.tick(controls.blue, controls.red);
-        const int64_t t = match.ticks();
+        const int64_t t = match.ticks() - replay.startTick();
         if (t % kReplayHashInterval == 0) {
             // A hash the replay lacks (only a replay built by hand can) never matches.
             const size_t index = static_cast<size_t>(t / kReplayHashInterval - 1);

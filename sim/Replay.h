@@ -58,7 +58,21 @@ public:
     explicit Replay(const MatchSettings& settings = {}) : matchSettings(settings) {}
 
     const MatchSettings& settings() const { return matchSettings; }
-    int64_t ticks() const { return tickCount; }
+
+    // A match taken over from a replay is recorded from the state it was taken at, which the
+    // replay keeps (its tick is the replay's first); every other replay starts from a fresh
+    // match of its settings. Ticks, runs and hashes count from the start: the hash after tick
+    // 60 of such a replay is the one after match tick startTick() + 60.
+    // Starts the recording from `match` as it stands; only before any tick is recorded.
+    void startFrom(const Match& match);
+    bool takenOver() const { return !startState.bytes.empty(); }
+    const MatchSnapshot& start() const { return startState; }
+    int64_t startTick() const { return firstTick; }
+    // Puts `match`, made from settings(), where the replay starts; false when the stored start
+    // is not the state of a match.
+    bool setUp(Match& match) const;
+
+    int64_t ticks() const { return tickCount; } // ticks recorded, from the start
     const std::vector<ReplayRun>& runs() const { return controlRuns; }
     // hashes()[i] is the state hash after tick (i + 1) * kReplayHashInterval.
     const std::vector<uint64_t>& hashes() const { return secondHashes; }
@@ -79,9 +93,12 @@ public:
 
     // For the file reader: the parts, as read and already checked.
     void assign(int64_t ticks, std::vector<ReplayRun> runs, std::vector<uint64_t> hashes, uint64_t finalHash);
+    void assignStart(MatchSnapshot start, int64_t tick);
 
 private:
     MatchSettings matchSettings;
+    MatchSnapshot startState; // empty: a fresh match
+    int64_t firstTick = 0;
     int64_t tickCount = 0;
     std::vector<ReplayRun> controlRuns;
     std::vector<uint64_t> secondHashes;
@@ -97,6 +114,8 @@ public:
     bool done() const { return nextTick >= replay->ticks(); }
     // The controls of tick(), then moves on; neutral controls once done.
     ReplayTick next();
+    // Moves to `tick` (clamped to 0..ticks()), so that next() gives that tick's controls.
+    void seek(int64_t tick);
 
 private:
     const Replay* replay;
@@ -117,6 +136,6 @@ struct ReplayCheck {
     bool endedEarly = false;
 };
 
-// Plays the replay's controls on a fresh match made from its settings and compares every
-// stored hash, stopping at the first that differs.
+// Plays the replay's controls on a match made from its settings (and set to its start) and
+// compares every stored hash, stopping at the first that differs. Ticks are the match's.
 ReplayCheck verifyReplay(const Replay& replay);

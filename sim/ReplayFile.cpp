@@ -156,6 +156,17 @@ private:
     uint64_t covered = 0;
 };
 
+void put32(std::vector<unsigned char>& out, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(value >> (8 * i)));
+}
+
+uint32_t get32(const unsigned char* data)
+{
+    return data[0] | data[1] << 8 | data[2] << 16 | static_cast<uint32_t>(data[3]) << 24;
+}
+
 std::string readProblem(const std::string& path, const std::string& problem)
 {
     return "Cannot read the replay '" + path + "': " + problem;
@@ -166,14 +177,20 @@ std::string readProblem(const std::string& path, const std::string& problem)
 std::vector<unsigned char> encodeReplay(const Replay& replay)
 {
     std::vector<unsigned char> out(kMagic, kMagic + 4);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<unsigned char>(kReplayFormatVersion >> (8 * i)));
+    const bool plain = !replay.takenOver();
+    put32(out, plain ? kPlainReplayFormatVersion : kReplayFormatVersion);
     put64(out, 0); // the checksum, filled in last
     uint64_t minutes = 0;
     static_assert(sizeof minutes == sizeof(double), "a double is 64 bits");
     std::memcpy(&minutes, &replay.settings().gameTimeMinutes, sizeof minutes);
     put64(out, minutes);
     put64(out, static_cast<uint64_t>(replay.ticks()));
+    if (!plain) {
+        const std::vector<unsigned char>& start = replay.start().bytes;
+        put32(out, 0); // flags
+        put32(out, static_cast<uint32_t>(start.size()));
+        out.insert(out.end(), start.begin(), start.end());
+    }
     for (uint64_t hash : replay.hashes())
         put64(out, hash);
     put64(out, replay.finalHash());
@@ -208,11 +225,12 @@ bool decodeReplay(const unsigned char* data, size_t size, Replay& replay, std::s
         return fail("the file is empty");
     if (std::memcmp(data, kMagic, std::min<size_t>(size, sizeof kMagic)) != 0)
         return fail("not a replay file (it does not begin with \"OVUR\")");
+    uint32_t version = 0;
     if (size >= 8) {
-        const uint32_t version = data[4] | data[5] << 8 | data[6] << 16 | static_cast<uint32_t>(data[7]) << 24;
-        if (version != kReplayFormatVersion)
+        version = get32(data + 4);
+        if (version != kReplayFormatVersion && version != kPlainReplayFormatVersion)
             return fail("format version " + number(version) + ", this game reads version " +
-                        number(kReplayFormatVersion));
+                        number(version < kPlainReplayFormatVersion ? kPlainReplayFormatVersion : kReplayFormatVersion));
     }
     if (size < kReplayHeaderBytes)
         return fail("truncated: the header needs " + number(kReplayHeaderBytes) + " bytes, the file has " +
@@ -225,8 +243,24 @@ bool decodeReplay(const unsigned char* data, size_t size, Replay& replay, std::s
         return fail("it claims " + number(ticks) + " ticks, more than the longest replay (" +
                     number(kMaxReplayTicks) + " ticks, 24 hours)");
     // Counts are checked against the bytes there are before anything is made for them.
-    const uint64_t hashCount = ticks / kReplayHashInterval + 1;
     size_t at = kReplayHeaderBytes;
+    MatchSnapshot start;
+    if (version == kReplayFormatVersion) {
+        if (size - at < 8)
+            return fail("truncated: the start state's header needs 8 bytes, only " + number(size - at) + " follow");
+        if (get32(data + at) != 0)
+            return fail("corrupted: unknown flags at byte " + number(at));
+        const uint32_t startBytes = get32(data + at + 4);
+        at += 8;
+        if (startBytes > kMaxReplayStartBytes)
+            return fail("corrupted: a start state of " + number(startBytes) + " bytes");
+        if (startBytes > size - at)
+            return fail("truncated: the start state needs " + number(startBytes) + " bytes, only " +
+                        number(size - at) + " follow");
+        start.bytes.assign(data + at, data + at + startBytes);
+        at += startBytes;
+    }
+    const uint64_t hashCount = ticks / kReplayHashInterval + 1;
     if (hashCount > (size - at) / 8)
         return fail("truncated: " + number(ticks) + " ticks need " + number(hashCount) + " state hashes (" +
                     number(hashCount * 8) + " bytes), only " + number(size - at) + " bytes follow the header");
@@ -249,6 +283,13 @@ bool decodeReplay(const unsigned char* data, size_t size, Replay& replay, std::s
     MatchSettings settings;
     std::memcpy(&settings.gameTimeMinutes, &minutesBits, sizeof minutesBits);
     replay = Replay(settings);
+    if (!start.bytes.empty()) {
+        Match match(settings);
+        if (!match.restore(start))
+            return fail("corrupted: the start state is not a match's");
+        const int64_t startTick = match.ticks();
+        replay.assignStart(std::move(start), startTick);
+    }
     replay.assign(static_cast<int64_t>(ticks), std::move(runs), std::move(hashes), finalHash);
     return true;
 }

@@ -1,4 +1,4 @@
-#include "app/ScoreboardLayout.h"
+#include "app/view/ScoreboardLayout.h"
 #include "tools/AssetGenerators.h"
 #include "tools/ImageFiles.h"
 #include "tools/Paint.h"

@@ -9,10 +9,10 @@
 // With a size, the pictures are taken in a window of that size and named with it
 // ("play-1280x720.jpg").
 
-#include "app/Game.h"
-#include "app/GameSettings.h"
-#include "app/ReplayPlayer.h"
-#include "effects/SettingsReader.h"
+#include "app/shell/Game.h"
+#include "app/settings/GameSettings.h"
+#include "app/replays/ReplayPlayer.h"
+#include "app/settings/SettingsReader.h"
 #include "sim/Match.h"
 #include "sim/ReplayFile.h"
 

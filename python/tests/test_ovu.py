@@ -111,7 +111,7 @@ def test_bytes_that_are_not_a_snapshot_raise_and_change_nothing():
         with pytest.raises(ValueError):
             match.restore(bad)
         assert match.state_hash() == before
-    with pytest.raises(TypeError):
+    with pytest.raises(ValueError, match="bytes"):
         match.restore("text")
 
 
@@ -226,7 +226,7 @@ def test_vecenv_steps_like_the_match_with_the_same_actions():
         match = ovu.Match(minutes=1.0)
         play_through_kickoff(match)
         for k in range(50):
-            held = actions[k, i].copy()
+            held = np.array(ovu.quantised(actions[k, i]), np.float32)  # the environment keeps a replay's steps
             for t in range(4):
                 match.tick(held, IDLE)
                 held[4] = 0  # upright acts once a step
@@ -235,9 +235,10 @@ def test_vecenv_steps_like_the_match_with_the_same_actions():
         assert infos["ticks"][i] == match.ticks
 
 
-def test_the_same_seed_and_actions_give_the_same_observations():
+@pytest.mark.parametrize("opponent", ["bot", "random"])
+def test_the_same_seed_and_actions_give_the_same_observations(opponent):
     def run(seed):
-        env = ovu.VecEnv(4, opponent="bot", tick_skip=4, seed=seed, threads=2)
+        env = ovu.VecEnv(4, opponent=opponent, tick_skip=4, seed=seed, threads=2)
         seen = [env.reset()[0]]
         rng = np.random.default_rng(2)
         for _ in range(120):
@@ -249,7 +250,7 @@ def test_the_same_seed_and_actions_give_the_same_observations():
     np.testing.assert_array_equal(first, again)
     assert hashes == hashes_again
     other, _ = run(4)
-    assert not np.array_equal(first, other)  # the bots' randomness follows the seed
+    assert not np.array_equal(first, other)  # the opponents' randomness follows the seed
 
 
 def test_mirrored_observations_of_a_mirrored_situation_are_equal():

@@ -1,4 +1,4 @@
-#include "app/Car.h"
+#include "app/view/Car.h"
 
 #include "framework/Material.h"
 #include "framework/Shader.h"

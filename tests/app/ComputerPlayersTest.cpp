@@ -1,8 +1,8 @@
 #include "tests/app/MatchFixture.h"
 
-#include "app/ComputerPlayers.h"
+#include "app/screens/ComputerPlayers.h"
 #include "bot/Bot.h"
-#include "effects/SettingsReader.h"
+#include "app/settings/SettingsReader.h"
 #include "tests/support/TempDir.h"
 
 #include <GL/glew.h>

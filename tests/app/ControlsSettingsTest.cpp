@@ -1,6 +1,6 @@
-#include "app/GameSettings.h"
-#include "app/KeyBindings.h"
-#include "effects/SettingsReader.h"
+#include "app/settings/GameSettings.h"
+#include "app/settings/KeyBindings.h"
+#include "app/settings/SettingsReader.h"
 #include "tests/support/TempDir.h"
 
 #include <GLFW/glfw3.h>

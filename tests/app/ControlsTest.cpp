@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "effects/SettingsReader.h"
+#include "app/settings/SettingsReader.h"
 #include "tests/app/ControlsKeyEvents.h"
 #include "tests/support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "app/DataPaths.h"
+#include "app/settings/DataPaths.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,12 +2,12 @@
 // playing again, driven by key events as the window reports them, with a controlled clock.
 #include "tests/app/MatchFixture.h"
 
-#include "app/FlowHud.h"
-#include "app/Hud.h"
-#include "app/MatchFlow.h"
-#include "app/MatchRules.h"
-#include "app/Menus.h"
-#include "app/TitleScreen.h"
+#include "app/view/FlowHud.h"
+#include "app/view/Hud.h"
+#include "app/shell/MatchFlow.h"
+#include "app/view/MatchRules.h"
+#include "app/menus/Menus.h"
+#include "app/screens/TitleScreen.h"
 #include "sim/Replay.h"
 #include "sim/ReplayFile.h"
 #include "tests/support/TempDir.h"

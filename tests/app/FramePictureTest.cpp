@@ -1,5 +1,5 @@
-#include "app/Hud.h"
-#include "app/HudNumbers.h"
+#include "app/view/Hud.h"
+#include "app/view/HudNumbers.h"
 #include "framework/Framework.h"
 #include "framework/PerFrameUniforms.h"
 #include "framework/Shapes.h"

@@ -1,10 +1,10 @@
 // The game's frame as one function of the input frame: drawing changes nothing, the controls
 // help says what the keys and the pad do now, a recorded match plays back exactly, and two
 // games live side by side.
-#include "app/FlowHud.h"
-#include "app/Gamepads.h"
-#include "app/ReplayPlayer.h"
-#include "effects/SettingsReader.h"
+#include "app/view/FlowHud.h"
+#include "app/input/Gamepads.h"
+#include "app/replays/ReplayPlayer.h"
+#include "app/settings/SettingsReader.h"
 #include "sim/ReplayFile.h"
 #include "tests/app/MatchFixture.h"
 #include "tests/support/TempDir.h"

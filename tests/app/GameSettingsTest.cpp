@@ -1,6 +1,6 @@
-#include "app/GameSettings.h"
-#include "app/SettingsTable.h"
-#include "effects/SettingsReader.h"
+#include "app/settings/GameSettings.h"
+#include "app/settings/SettingsTable.h"
+#include "app/settings/SettingsReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // unplugged inside the test process, and the controls that reach the match's ticks.
 #include "tests/app/MatchFixture.h"
 
-#include "app/Gamepads.h"
+#include "app/input/Gamepads.h"
 #include "tests/app/VirtualPad.h"
 #include "sim/Replay.h"
 #include "sim/ReplayFile.h"

@@ -1,9 +1,9 @@
 #include "tests/app/MatchFixture.h"
 
-#include "app/HudNumbers.h"
+#include "app/view/HudNumbers.h"
 
-#include "app/MatchRules.h"
-#include "app/Hud.h"
+#include "app/view/MatchRules.h"
+#include "app/view/Hud.h"
 
 #include <vector>
 

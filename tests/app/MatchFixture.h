@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Game.h"
-#include "app/GameSettings.h"
-#include "app/MainLoop.h"
-#include "app/Scene.h"
+#include "app/shell/Game.h"
+#include "app/settings/GameSettings.h"
+#include "app/shell/MainLoop.h"
+#include "app/view/Scene.h"
 #include "sim/Match.h"
 
 #include <GLFW/glfw3.h>

@@ -1,7 +1,7 @@
 #include "tests/app/MatchFixture.h"
 
-#include "app/Hud.h"
-#include "app/MatchRules.h"
+#include "app/view/Hud.h"
+#include "app/view/MatchRules.h"
 #include "effects/ParticleSystem.h"
 
 #include "sim/KickoffPoses.h"

@@ -1,12 +1,12 @@
 // The menus: their pages in a real GL window fed by input frames as the game makes them, and
 // the real game opening on its title, moved through by keys and by SDL2 virtual pads.
-#include "app/Gamepads.h"
-#include "app/KeyControls.h"
-#include "app/MenuInputQueue.h"
-#include "app/RecentAddresses.h"
-#include "app/Menus.h"
-#include "app/SettingsWriter.h"
-#include "app/TitleScreen.h"
+#include "app/input/Gamepads.h"
+#include "app/input/KeyControls.h"
+#include "app/menus/MenuInputQueue.h"
+#include "app/settings/RecentAddresses.h"
+#include "app/menus/Menus.h"
+#include "app/settings/SettingsWriter.h"
+#include "app/screens/TitleScreen.h"
 
 #include "tests/app/MatchFixture.h"
 #include "tests/app/VirtualPad.h"

@@ -2,8 +2,8 @@
 // port the system picks, one joining over the loopback, run frame by frame on one test clock.
 // A match to its result with the same recordings on both sides, the rematch both must ask
 // for, and each way it can end: the other player leaving, silence, a desync.
-#include "app/Game.h"
-#include "effects/SettingsReader.h"
+#include "app/shell/Game.h"
+#include "app/settings/SettingsReader.h"
 #include "sim/ReplayFile.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "app/ReplayLibrary.h"
+#include "app/replays/ReplayLibrary.h"
 
 #include "sim/Match.h"
 #include "sim/ReplayFile.h"

@@ -1,6 +1,6 @@
-#include "app/SettingsWriter.h"
+#include "app/settings/SettingsWriter.h"
 
-#include "effects/SettingsReader.h"
+#include "app/settings/SettingsReader.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

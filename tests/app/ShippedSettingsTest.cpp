@@ -1,5 +1,5 @@
-#include "app/GameSettings.h"
-#include "effects/SettingsReader.h"
+#include "app/settings/GameSettings.h"
+#include "app/settings/SettingsReader.h"
 #include "framework/Camera.h"
 
 #include <gtest/gtest.h>

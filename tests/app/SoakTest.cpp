@@ -4,7 +4,7 @@
 // leave the stadium, scores only rise, and neither memory nor the cost of a tick may grow.
 #include "tests/app/MatchFixture.h"
 
-#include "app/MatchRules.h"
+#include "app/view/MatchRules.h"
 #include "sim/GameState.h"
 
 #include <glm/gtc/type_ptr.hpp>

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Online play between two real game windows on one display. One game hosts on a free port, the
-# other joins 127.0.0.1. Real keys on the joining window (the blue car's keys drive whichever
-# car a player has) move the red car on the host's screen; a goal forced on the host with J (the
-# ball kicked towards the red goal) is counted the same on both; both record the same match, and the
-# recordings verify. Then a rematch waits for both players, and the host hears that the other
-# player left.
+# Online play between two real game windows on one display. One game hosts on a free port; a
+# stranger connects first and says nothing, and the other game still joins 127.0.0.1. Real keys
+# on the joining window (the blue car's keys drive whichever car a player has) move the red car
+# on the host's screen; J (at practice, the ball kicked towards a goal) moves nothing online; both
+# show the same result, record the same match, and the recordings verify. Then a rematch waits
+# for both players, and the host hears that the other player left.
 source "$(dirname "$0")/lib.sh"
 OVU_SIM=$(dirname "$OVU_BIN")/ovu-sim
 copy_assets
@@ -54,6 +54,11 @@ reads() {
 }
 wait_for_picture "$BLUE_WIN" waiting 30 reads waiting "waiting for a player"
 
+# A stranger holds a connection to the host and never says Hello: the real player still gets in.
+"$OVU_SILENT_PEER" "$PORT" 20 > "$WORK/stranger.txt" 2>&1 &
+STRANGER_PID=$!
+wait_for_line "$WORK/stranger.txt" "connected" 10
+
 (cd "$RED" && XDG_CONFIG_HOME=$RED/config XDG_STATE_HOME=$RED/state exec "$OVU_BIN" --join "127.0.0.1:$PORT" \
    < /dev/null > "$RED/out.txt" 2>&1) &
 RED_PID=$!
@@ -67,14 +72,22 @@ grep -qF "You drive the red car" "$RED/out.txt" || fail "the joiner does not dri
 # The waiting screen said so; the joiner's window shows its match (the picture differs).
 grep -qi "waiting for a player" "$WORK/waiting.txt" || fail "the host's window reads '$(cat "$WORK/waiting.txt")'"
 
-# A goal forced on the host once the kick-off (5.3 s of match time) is over: both count it.
+wait_for_line "$WORK/stranger.txt" "turned away" 10
+wait "$STRANGER_PID" || fail "the stranger ended with an error"
+
+# Once the kick-off (5.3 s of match time) is over, J on either window moves nothing: at
+# practice it kicks the ball at a goal from the centre spot, online no player's keys touch the
+# ball. Nobody drives, so the view stays as it was.
 wait_for_kickoff_end "$BLUE_WIN" 60 kickoff
+shoot "$BLUE_WIN" before-j
 press "$BLUE_WIN" j
-wait_for_line "$WORK/out.txt" "Goal for " 20
-# The kick is strong: the ball may fly into the red goal or rebound into the blue one.
-goal=$(grep -m 1 -F "Goal for " "$WORK/out.txt")
-case "$goal" in "Goal for blue: 1 : 0" | "Goal for red: 0 : 1") ;; *) fail "the host counted '$goal'" ;; esac
-wait_for_line "$RED/out.txt" "$goal" 20
+press "$RED_WIN" j
+sleep 2
+shoot "$BLUE_WIN" after-j
+grep -qF "Goal for " "$WORK/out.txt" "$RED/out.txt" && fail "J scored online"
+kicked=$(difference before-j after-j 560x200+0+80)
+echo "host's view: change after J $kicked"
+check "$kicked" lt 0.02 "the host's view changed after J"
 
 # P does not pause online; it says so, for 2 s. A busy machine can take longer than that over
 # a screenshot: the shots follow P at once, and P (which does nothing else online) is pressed
@@ -91,12 +104,8 @@ done
 grep -qi "no pause" "$WORK/no-pause-$shots.txt" "$WORK/no-pause-$((shots - 1)).txt" ||
   fail "after P the host's window reads '$(cat "$WORK/no-pause-$shots.txt")'"
 
-# After the goal's kick-off the red car drives at the ball, which lies between the two cars.
-# The host's view is still while nobody drives, and changes while the joiner holds W on its
-# own window. The goal's kick-off is on by now: wait for its countdown to go.
-countdown_gone() { holds "$(colour_share goal-kickoff "$COUNTDOWN_COLOUR")" lt 0.002; }
-wait_for_picture "$BLUE_WIN" goal-kickoff 60 countdown_gone
-countdown_gone || fail "the goal's kick-off countdown was still shown after 60 s"
+# The red car drives at the ball, which lies between the two cars. The host's view is still
+# while nobody drives, and changes while the joiner holds W on its own window.
 shoot "$BLUE_WIN" still-a
 sleep 1
 shoot "$BLUE_WIN" still-b

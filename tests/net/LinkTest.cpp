@@ -110,8 +110,8 @@ TEST(NetLink, MatchingGamesConnectAndSaySo)
 }
 
 // Another simulation build or protocol is refused before any match, on both sides, each with
-// one line naming the difference.
-TEST(NetLink, AnotherBuildIsRefusedOnBothSides)
+// one line naming the difference. The host goes on waiting, and a matching game then gets in.
+TEST(NetLink, AnotherBuildIsRefusedAndTheHostWaitsOn)
 {
     HelloMessage otherProtocol = hello();
     otherProtocol.protocol = kProtocolVersion + 1;
@@ -122,23 +122,72 @@ TEST(NetLink, AnotherBuildIsRefusedOnBothSides)
     } cases[] = {
         {hello(0xdef), "Refused: the other player's game has simulation build 0000000000000def, this one 0000000000000abc",
          "Refused: the other player's game has simulation build 0000000000000abc, this one 0000000000000def"},
-        {otherProtocol, "Refused: the other player's game speaks network protocol 2, this one 1",
-         "Refused: the other player's game speaks network protocol 1, this one 2"},
+        {otherProtocol, "Refused: the other player's game speaks network protocol 3, this one 2",
+         "Refused: the other player's game speaks network protocol 2, this one 3"},
     };
     for (const auto& c : cases) {
         LinkPair pair(hello(), c.joiner);
-        ASSERT_TRUE(pair.settled());
-        EXPECT_EQ(pair.host->state(), LinkState::Refused);
+        ASSERT_TRUE(pollUntil({pair.host.get(), pair.join.get()}, [&] {
+            return pair.join->state() != LinkState::Connecting && !pair.host->line().empty();
+        }));
+        EXPECT_EQ(pair.host->state(), LinkState::Connecting);
         EXPECT_EQ(pair.join->state(), LinkState::Refused);
         EXPECT_EQ(pair.host->line(), c.hostLine);
         EXPECT_EQ(pair.join->line(), c.joinLine);
+
+        std::string error;
+        std::unique_ptr<NetLink> next = NetLink::join("127.0.0.1", pair.host->port(), hello(), error);
+        ASSERT_TRUE(next) << error;
+        ASSERT_TRUE(pollUntil({pair.host.get(), pair.join.get(), next.get()}, [&] {
+            return pair.host->state() == LinkState::Ready && next->state() == LinkState::Ready;
+        })) << pair.host->line();
     }
+}
+
+// A stranger that connects first and says nothing keeps no one out: the player who says Hello
+// gets in, and the stranger is turned away. A player who leaves before the match begins puts
+// the host back to waiting; once a match is on, the next one to connect is turned away.
+TEST(NetLink, ASilentStrangerDoesNotKeepThePlayerOut)
+{
+    std::string error;
+    std::unique_ptr<NetLink> host = NetLink::host(0, true, hello(), error);
+    ASSERT_TRUE(host) << error;
+    RawClient stranger(host->port());
+    ASSERT_TRUE(pollUntil({host.get()}, [&] { stranger.service(); return stranger.connected; }));
+
+    std::unique_ptr<NetLink> first = NetLink::join("127.0.0.1", host->port(), hello(), error);
+    ASSERT_TRUE(pollUntil({host.get(), first.get()}, [&] {
+        stranger.service();
+        return host->state() == LinkState::Ready && first->state() == LinkState::Ready;
+    }));
+    EXPECT_TRUE(pollUntil({host.get()}, [&] { return stranger.service(); })) << "the stranger is turned away";
+
+    first->leave(0.0);
+    ASSERT_TRUE(pollUntil({host.get()}, [&] { return host->state() != LinkState::Ready; }));
+    EXPECT_EQ(host->state(), LinkState::Connecting);
+    EXPECT_EQ(host->line(), "The player left before the match");
+
+    std::unique_ptr<NetLink> second = NetLink::join("127.0.0.1", host->port(), hello(), error);
+    ASSERT_TRUE(pollUntil({host.get(), second.get()}, [&] {
+        return host->state() == LinkState::Ready && second->state() == LinkState::Ready;
+    }));
+    host->beginMatch();
+    std::unique_ptr<NetLink> late = NetLink::join("127.0.0.1", host->port(), hello(), error);
+    ASSERT_TRUE(pollUntil({host.get(), second.get(), late.get()}, [&] { return late->state() != LinkState::Connecting; }));
+    EXPECT_EQ(late->line(), "The host already has a player");
+    EXPECT_EQ(host->state(), LinkState::Ready);
+
+    // Now the player leaving ends the connection.
+    second->leave(0.0);
+    ASSERT_TRUE(pollUntil({host.get()}, [&] { return host->state() != LinkState::Ready; }));
+    EXPECT_EQ(host->state(), LinkState::Left);
 }
 
 TEST(NetLink, TheOtherSideHearsThatAPlayerLeft)
 {
     LinkPair pair;
     ASSERT_TRUE(pair.settled());
+    pair.host->beginMatch();
     pair.join->leave(0.0);
     ASSERT_TRUE(pollUntil({pair.host.get()}, [&] { return pair.host->state() != LinkState::Ready; }));
     EXPECT_EQ(pair.host->state(), LinkState::Left);
@@ -162,7 +211,13 @@ TEST(NetLink, StrangersAndMalformedMessagesAreTurnedAway)
     EXPECT_TRUE(pollUntil({host.get()}, [&] { return stranger.service(); })) << "a second player is turned away";
     EXPECT_EQ(host->state(), LinkState::Ready);
 
+    // The count starts afresh with each match.
     const unsigned char junk[] = {2, 1, 2, 3};
+    for (int i = 0; i < 20; ++i)
+        client.send(junk, sizeof junk, false);
+    ASSERT_TRUE(pollUntil({host.get()}, [&] { client.service(); return host->malformed() == 20; }));
+    host->beginMatch();
+    EXPECT_EQ(host->malformed(), 0);
     for (int i = 0; i < 31; ++i)
         client.send(junk, sizeof junk, false);
     ASSERT_TRUE(pollUntil({host.get()}, [&] { client.service(); return host->malformed() == 31; }));

@@ -31,13 +31,13 @@ TEST(Netplay, HoldsOverGoodAndBadLinks)
 {
     const struct {
         double delayMs, jitterMs, lossPercent;
-        PlayerKind players;
+        DriverKind players;
     } cases[] = {
         // delay jitter loss  players
-        {0, 0, 0, PlayerKind::Random},
-        {50, 10, 0, PlayerKind::Random},
-        {100, 30, 5, PlayerKind::Random},
-        {100, 30, 5, PlayerKind::Bot}, // bots change their controls nearly every tick
+        {0, 0, 0, DriverKind::Random},
+        {50, 10, 0, DriverKind::Random},
+        {100, 30, 5, DriverKind::Random},
+        {100, 30, 5, DriverKind::Bot}, // bots change their controls nearly every tick
     };
     for (const auto& c : cases) {
         NetplaySetup setup;
@@ -100,7 +100,7 @@ TEST(Netplay, ADesyncIsReportedAndLeavesItsFilesBehind)
     TempDir dir;
     NetplaySetup setup;
     setup.ticks = 600;
-    setup.blue.kind = setup.red.kind = PlayerKind::Idle;
+    setup.blue.kind = setup.red.kind = DriverKind::Idle;
     setup.corruptFromTick = 100;
     setup.desyncFolder = dir.path();
     const NetplayOutcome outcome = playNetplay(setup);

@@ -18,6 +18,7 @@ std::vector<unsigned char> bytesOf(const InputMessage& input)
 InputMessage sampleInput(uint8_t count)
 {
     InputMessage input;
+    input.match = 3;
     input.ack = 130;
     input.present = 128;
     input.lead = -3;
@@ -26,7 +27,7 @@ InputMessage sampleInput(uint8_t count)
     input.first = 125;
     input.count = count;
     for (int i = 0; i < count; ++i)
-        input.controls[i] = {static_cast<int8_t>(127 - i), static_cast<int8_t>(-i), static_cast<uint8_t>(i & 0x1f)};
+        input.controls[i] = {static_cast<int8_t>(127 - i), static_cast<int8_t>(-i), static_cast<uint8_t>(i & 0x7)};
     return input;
 }
 
@@ -41,6 +42,7 @@ TEST(NetProtocol, MessagesComeBackAsTheyWereSent)
         Message got;
         ASSERT_EQ(decodeMessage(bytes.data(), bytes.size(), got), MessageProblem::None) << int(count);
         ASSERT_EQ(got.type, MessageType::Input);
+        EXPECT_EQ(got.input.match, sent.match);
         EXPECT_EQ(got.input.ack, sent.ack);
         EXPECT_EQ(got.input.present, sent.present);
         EXPECT_EQ(got.input.lead, sent.lead);
@@ -68,6 +70,12 @@ TEST(NetProtocol, MessagesComeBackAsTheyWereSent)
     ASSERT_EQ(decodeMessage(bytes, encodeAgain({7}, bytes), got), MessageProblem::None);
     EXPECT_EQ(got.type, MessageType::Again);
     EXPECT_EQ(got.again.matchNumber, 7u);
+
+    ASSERT_EQ(decodeMessage(bytes, encodeCheck({2, 1234, 0xfeedfacecafebeefull}, bytes), got), MessageProblem::None);
+    ASSERT_EQ(got.type, MessageType::Check);
+    EXPECT_EQ(got.check.match, 2u);
+    EXPECT_EQ(got.check.tick, 1234u);
+    EXPECT_EQ(got.check.hash, 0xfeedfacecafebeefull);
 }
 
 // Every field a game would never send is refused, and so is every wrong length.
@@ -102,17 +110,20 @@ TEST(NetProtocol, MalformedMessagesAreRefused)
         {resized(good, 10),                               MessageProblem::TooShort,       "header cut off"},
         {resized(good, good.size() + 1),                  MessageProblem::TooLong,        "a byte after the controls"},
         {resized(good, kMaxMessageBytes + 1),             MessageProblem::TooLong,        "beyond any message"},
-        {changed(good, 26, kMaxInputsPerMessage + 1),     MessageProblem::BadField,       "more controls than a message carries"},
-        {changed(good, 27, 0x80),                         MessageProblem::BadField,       "throttle -128"},
-        {changed(good, 29, 0x20),                         MessageProblem::BadField,       "a button bit no game sets"},
-        {changed(good, 10, 121),                          MessageProblem::BadField,       "hash tick off the interval"},
-        {changed(good, 4, 0xff),                          MessageProblem::OutOfWindow,    "acknowledges beyond any match"},
-        {changed(good, 25, 0xff),                         MessageProblem::OutOfWindow,    "first tick beyond any match"},
+        {changed(good, 30, kMaxInputsPerMessage + 1),     MessageProblem::BadField,       "more controls than a message carries"},
+        {changed(good, 31, 0x80),                         MessageProblem::BadField,       "throttle -128"},
+        {changed(good, 33, 0x20),                         MessageProblem::BadField,       "a button bit no game sets"},
+        {changed(good, 33, 1 << kBallCommandShift),       MessageProblem::BadField,       "a ball command"},
+        {changed(good, 14, 121),                          MessageProblem::BadField,       "hash tick off the interval"},
+        {changed(good, 8, 0xff),                          MessageProblem::OutOfWindow,    "acknowledges beyond any match"},
+        {changed(good, 29, 0xff),                         MessageProblem::OutOfWindow,    "first tick beyond any match"},
         {resized(helloBytes, 10),                         MessageProblem::TooShort,       "Hello without its versions"},
         {resized(helloBytes, kHelloBytes - 1),            MessageProblem::TooShort,       "Hello without its length"},
         {changed(helloBytes, 1, 'X'),                     MessageProblem::BadField,       "not our magic"},
         {nanMinutes,                                      MessageProblem::BadField,       "a match length that is no number"},
         {{3, 1, 0, 0},                                    MessageProblem::TooShort,       "Again cut off"},
+        {{4, 1, 0, 0, 0, 0, 0, 0, 0},                     MessageProblem::TooShort,       "Check cut off"},
+        {resized({4, 1, 0, 0, 0}, kCheckBytes),           MessageProblem::OutOfWindow,    "a Check of tick 0"},
     };
     for (const Case& c : cases) {
         Message message;
@@ -128,13 +139,15 @@ TEST(NetProtocol, AnotherProtocolOrBuildIsNamed)
     ours.simulationBuild = 0x1111;
     HelloMessage other = ours;
     other.protocol = kProtocolVersion + 1;
-    unsigned char bytes[kMaxMessageBytes + 8];
-    size_t size = encodeHello(other, bytes);
-    bytes[size++] = 42; // a later protocol may well carry more
-    Message got;
-    ASSERT_EQ(decodeMessage(bytes, size, got), MessageProblem::None);
-    EXPECT_EQ(helloDifference(ours, got.hello),
-              "Refused: the other player's game speaks network protocol 2, this one 1");
+    // A later protocol may well carry more, even more than any message of ours.
+    for (size_t extra : {size_t{1}, kMaxMessageBytes}) {
+        std::vector<unsigned char> bytes(kHelloBytes + extra, 42);
+        encodeHello(other, bytes.data());
+        Message got;
+        ASSERT_EQ(decodeMessage(bytes.data(), bytes.size(), got), MessageProblem::None) << extra;
+        EXPECT_EQ(helloDifference(ours, got.hello),
+                  "Refused: the other player's game speaks network protocol 3, this one 2");
+    }
 
     other = ours;
     other.simulationBuild = 0x2222;

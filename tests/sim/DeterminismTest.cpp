@@ -1,6 +1,6 @@
 #include "tests/sim/SimFixture.h"
 
-#include "headless/RandomPlayer.h"
+#include "play/RandomDriver.h"
 #include "sim/StateBytes.h"
 
 #include <algorithm>
@@ -120,12 +120,12 @@ TEST(Determinism, MatchesOnTwoThreadsAgreeTickForTick)
     }
     auto play = [&](int k) {
         Match match, other;
-        RandomPlayer blue(7), red(8);
+        RandomDriver blue(7), red(8);
         while (match.ticks() < kScriptTicks) {
             scriptedTick(match);
             onThread[k].push_back(match.stateHash());
             if (k == 1)
-                other.tick(blue.next(), red.next());
+                other.tick(blue.next(other), red.next(other));
         }
     };
     std::thread a(play, 0), b(play, 1);

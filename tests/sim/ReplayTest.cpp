@@ -1,7 +1,8 @@
-#include "headless/RandomPlayer.h"
 #include "headless/SimCommand.h"
+#include "play/RandomDriver.h"
 #include "sim/Replay.h"
 #include "sim/ReplayFile.h"
+#include "sim/StateBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -37,11 +38,11 @@ Recorded recordMatch(double minutes, int64_t maxTicks = std::numeric_limits<int6
     settings.gameTimeMinutes = minutes;
     Match match(settings);
     Recorded recorded{Replay(settings)};
-    RandomPlayer bluePlayer(11), redPlayer(12);
+    RandomDriver bluePlayer(11), redPlayer(12);
     while (!match.isOver() && match.ticks() < maxTicks) {
         const int64_t t = match.ticks();
-        CarControls blue = bluePlayer.next();
-        CarControls red = redPlayer.next();
+        CarControls blue = bluePlayer.next(match);
+        CarControls red = redPlayer.next(match);
         red.steer = 0.8f * std::sin(0.05f * static_cast<float>(t)); // a stick, never still
         if (t % 500 == 400)
             blue.ball = BallCommand::KickTowardsRed;
@@ -275,7 +276,7 @@ TEST(ReplayFile, BadFilesAreNamedOnOneLineWithTheirProblem)
         {"text", [](Bytes& b) { b.assign({'h', 'e', 'l', 'l', 'o', '\n'}); },
          "not a replay file (it does not begin with \"OVUR\")"},
         {"older version", set(4, {1}), "format version 1, this game reads version 2"},
-        {"newer version", set(4, {3}), "format version 3, this game reads version 2"},
+        {"newer version", set(4, {4}), "format version 4, this game reads version 3"},
         {"version 0", set(4, {0}), "format version 0, this game reads version 2"},
         {"ticks beyond any match", put64(24, ~0ull),
          "it claims 18446744073709551615 ticks, more than the longest replay (5184000 ticks, 24 hours)"},
@@ -330,6 +331,66 @@ TEST(ReplayFile, BadFilesAreNamedOnOneLineWithTheirProblem)
                          std::to_string(kMaxReplayFileBytes) + " bytes)");
     EXPECT_FALSE(readReplayFile("/dev/zero", replay, error)); // never ends
     EXPECT_NE(error.find("larger than any replay"), std::string::npos) << error;
+}
+
+TEST(ReplayFile, ATakenOverReplayKeepsItsStartAndABrokenStartIsRefused)
+{
+    EXPECT_EQ(handMadeReplay()[4], 2) << "a replay from a fresh match is written as before";
+    MatchSettings settings;
+    settings.gameTimeMinutes = 0.5;
+    Match match(settings);
+    RandomDriver blue(3), red(4);
+    for (int t = 0; t < 90; ++t)
+        match.tick(quantisedControls(blue.next(match)), quantisedControls(red.next(match)));
+    Replay taken(settings);
+    taken.startFrom(match);
+    for (int t = 0; t < 130; ++t) {
+        const CarControls b = quantisedControls(blue.next(match)), r = quantisedControls(red.next(match));
+        match.tick(b, r);
+        ASSERT_TRUE(taken.recordTick(match, b, r));
+    }
+    ASSERT_TRUE(taken.finish(match));
+    const Bytes bytes = encodeReplay(taken);
+    ASSERT_EQ(bytes[4], 3);
+    Replay read;
+    std::string problem;
+    ASSERT_TRUE(decodeReplay(bytes.data(), bytes.size(), read, problem)) << problem;
+    EXPECT_EQ(read.startTick(), 90);
+    const ReplayCheck check = verifyReplay(read);
+    EXPECT_TRUE(check.ok) << check.badTick;
+    EXPECT_EQ(check.hash, match.stateHash());
+    EXPECT_EQ(check.ticks, 220);
+
+    // The start: u32 flags at 32, u32 length at 36, the snapshot from 40. Edits keep the
+    // checksum right, so that the start itself is judged.
+    const uint32_t startBytes = static_cast<uint32_t>(taken.start().bytes.size());
+    auto edited = [&](size_t at, std::vector<unsigned char> values, size_t cutTo = 0) {
+        Bytes b = bytes;
+        std::copy(values.begin(), values.end(), b.begin() + static_cast<long>(at));
+        if (cutTo)
+            b.resize(cutTo);
+        const uint64_t sum = hashBytes(b.data() + 16, b.size() - 16);
+        for (int i = 0; i < 8; ++i)
+            b[8 + i] = static_cast<unsigned char>(sum >> (8 * i));
+        return b;
+    };
+    const struct {
+        Bytes file;
+        std::string problem;
+    } cases[] = {
+        {edited(32, {1}), "corrupted: unknown flags at byte 32"},
+        {edited(36, {0, 0, 2}), "corrupted: a start state of 131072 bytes"},
+        {edited(0, {}, 38), "truncated: the start state's header needs 8 bytes, only 6 follow"},
+        {edited(0, {}, 40 + startBytes - 1),
+         "truncated: the start state needs " + std::to_string(startBytes) + " bytes, only " +
+             std::to_string(startBytes - 1) + " follow"},
+        {edited(40, {0x7f}), "corrupted: the start state is not a match's"}, // its snapshot version
+    };
+    for (const auto& c : cases) {
+        Replay refused;
+        EXPECT_FALSE(decodeReplay(c.file.data(), c.file.size(), refused, problem)) << c.problem;
+        EXPECT_EQ(problem, c.problem);
+    }
 }
 
 TEST(ReplayFile, WritingReplacesTheFileWholeOrChangesNothing)

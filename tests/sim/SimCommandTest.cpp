@@ -1,4 +1,6 @@
 #include "headless/SimCommand.h"
+#include "sim/ReplayFile.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +54,9 @@ TEST(SimCommand, HelpAndVersionFollowTheConventions)
     // Every option is in the usage and explained below it.
     const std::string shortUsage = usage();
     for (const char* option : {"--matches", "--ticks", "--minutes", "--seed", "--threads", "--blue", "--red",
-                               "--level", "--blue-level", "--red-level", "--verify-replay", "--netplay", "--delay", "--jitter",
-                               "--loss", "--input-delay", "--desync-folder", "--sync-test", "--check-distance",
+                               "--level", "--blue-level", "--red-level", "--verify-replay", "--from-replay", "--tick", "--out",
+                               "--netplay", "--delay", "--delay-back", "--jitter", "--loss", "--input-delay", "--desync-folder",
+                               "--corrupt-from", "--sync-test", "--check-distance",
                                "--help", "--version"}) {
         const std::string name = option;
         EXPECT_TRUE(shortUsage.find(name + " ") != name.npos || shortUsage.find(name + "\n") != name.npos) << option;
@@ -192,4 +195,35 @@ TEST(SimCommand, MatchesByTheClockPlayToTheEndAndAddUp)
     // The idle car stands still from each kick-off to the next goal; the bot keeps moving.
     EXPECT_GT(std::stod(summary[7]), 1.0);
     EXPECT_LT(std::stod(summary[6]), 5.0);
+}
+
+TEST(SimCommand, TakingOverAReplayPrintsTheHashOfItsTickThenPlaysOnAndChecksTheNewReplay)
+{
+    const std::string fixture = "tests/app/data/recorded-match.ovureplay";
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(readReplayFile(fixture, replay, error)) << error;
+    TempDir dir;
+    const std::string taken = dir.path() + "/taken.ovureplay";
+    const SimRun run = runSim({"--from-replay", fixture, "--tick", "600", "--blue", "bot", "--red", "bot", "--out", taken});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    const std::string stored = hashText(replay.hashes()[600 / 60 - 1]);
+    EXPECT_EQ(lines[0], "tick 600 hash " + stored + " recorded " + stored);
+    // Played on to the end of the match by its clock.
+    std::smatch played;
+    ASSERT_TRUE(std::regex_match(lines[1], played, std::regex("match hash ([0-9a-f]{16}) goals \\d+ \\d+ ticks (\\d+)")))
+        << lines[1];
+    const std::string ending = "ticks " + played[2].str() + " hash " + played[1].str();
+    EXPECT_EQ(lines[2], "taken-over replay ok " + ending);
+    const SimRun verified = runSim({"--verify-replay", taken});
+    EXPECT_EQ(verified.status, 0) << verified.out;
+    EXPECT_EQ(verified.out, "replay ok " + ending + "\n");
+
+    // A tick the replay does not hold; no --tick at all.
+    const SimRun beyond = runSim({"--from-replay", fixture, "--tick", "999999"});
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_EQ(beyond.err, "The replay '" + fixture + "' holds ticks 0 to 871, not 999999\n");
+    EXPECT_EQ(runSim({"--from-replay", fixture}).status, 2);
 }

@@ -1,4 +1,4 @@
-#include "app/HudNumbers.h"
+#include "app/view/HudNumbers.h"
 #include "tests/tools/DecodedImage.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -12,7 +12,7 @@
 // The overlay and the boost gauge are drawn in heads-up space: hudProjection (orthographic, left 0,
 // right width, bottom height, top 0) times hudView (eye (0, 0, -1) looking at (0, 0, 1), up +y).
 // These tests put the two images through the game's geometry, transforms and text places
-// (app/HudNumbers.h) and check what lands where on the screen.
+// (app/view/HudNumbers.h) and check what lands where on the screen.
 
 namespace {
 

@@ -1,6 +1,0 @@
-#include "app/Game.h"
-
-int main(int argc, char** argv)
-{
-    return runGame(argc, argv);
-}

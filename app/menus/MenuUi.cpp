@@ -1,0 +1,190 @@
+#include "app/menus/MenuUi.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// ImGui's stb_truetype asserts on a file that is no font; FreeType says so politely.
+bool isFont(const std::vector<unsigned char>& data)
+{
+    if (data.empty())
+        return false;
+    FT_Library library = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    const bool ok = FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) == 0 &&
+                    (face->face_flags & FT_FACE_FLAG_SFNT) != 0;
+    if (face)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return ok;
+}
+
+ImVec4 rgba(float r, float g, float b, float a = 1.0f)
+{
+    return ImVec4(r, g, b, a);
+}
+
+void styleAsTheGame(float fontPixels)
+{
+    ImGuiStyle& style = ImGui::GetStyle();
+    style = ImGuiStyle();
+    // Large targets: padding and spacing grow with the text.
+    const float unit = fontPixels / 4.0f;
+    style.WindowPadding = ImVec2(2 * unit, 2 * unit);
+    style.FramePadding = ImVec2(2 * unit, unit);
+    style.ItemSpacing = ImVec2(2 * unit, unit * 1.2f);
+    style.ItemInnerSpacing = ImVec2(unit, unit);
+    style.ScrollbarSize = 3 * unit;
+    style.GrabMinSize = 3 * unit;
+    style.WindowRounding = 0.0f;
+    style.FrameRounding = unit;
+    style.GrabRounding = unit;
+    style.WindowBorderSize = 0.0f;
+    style.FrameBorderSize = 0.0f;
+
+    // The scoreboard's colours: white panels with black text, the blue team's blue for what
+    // is chosen, the red team's red for the focus, so the focus reads on every widget.
+    ImVec4* c = style.Colors;
+    const ImVec4 blue = rgba(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2]);
+    const ImVec4 red = rgba(MenuUi::kRed[0], MenuUi::kRed[1], MenuUi::kRed[2]);
+    c[ImGuiCol_Text] = rgba(0.05f, 0.05f, 0.08f);
+    c[ImGuiCol_TextDisabled] = rgba(0.45f, 0.45f, 0.50f);
+    c[ImGuiCol_WindowBg] = rgba(0.97f, 0.97f, 0.95f, 0.94f);
+    c[ImGuiCol_ChildBg] = rgba(0, 0, 0, 0);
+    c[ImGuiCol_PopupBg] = rgba(1, 1, 1, 0.98f);
+    c[ImGuiCol_Border] = rgba(0.1f, 0.1f, 0.1f, 0.3f);
+    c[ImGuiCol_FrameBg] = rgba(0.85f, 0.87f, 0.92f);
+    c[ImGuiCol_FrameBgHovered] = rgba(0.75f, 0.80f, 0.95f);
+    c[ImGuiCol_FrameBgActive] = rgba(0.65f, 0.72f, 0.95f);
+    c[ImGuiCol_TitleBg] = blue;
+    c[ImGuiCol_TitleBgActive] = blue;
+    c[ImGuiCol_CheckMark] = blue;
+    c[ImGuiCol_SliderGrab] = blue;
+    c[ImGuiCol_SliderGrabActive] = red;
+    c[ImGuiCol_Button] = rgba(0.85f, 0.87f, 0.92f);
+    c[ImGuiCol_ButtonHovered] = rgba(0.70f, 0.78f, 0.98f);
+    c[ImGuiCol_ButtonActive] = blue;
+    c[ImGuiCol_Header] = rgba(0.80f, 0.84f, 0.95f);
+    c[ImGuiCol_HeaderHovered] = rgba(0.70f, 0.78f, 0.98f);
+    c[ImGuiCol_HeaderActive] = blue;
+    c[ImGuiCol_Separator] = rgba(0.1f, 0.1f, 0.1f, 0.25f);
+    c[ImGuiCol_ScrollbarBg] = rgba(0.9f, 0.9f, 0.9f);
+    c[ImGuiCol_ScrollbarGrab] = rgba(0.6f, 0.6f, 0.65f);
+    c[ImGuiCol_NavHighlight] = red;
+    c[ImGuiCol_TableHeaderBg] = rgba(0.80f, 0.84f, 0.95f);
+    c[ImGuiCol_TableRowBg] = rgba(0, 0, 0, 0);
+    c[ImGuiCol_TableRowBgAlt] = rgba(0, 0, 0, 0.04f);
+}
+
+}
+
+float menuFontPixels(int windowWidth, int windowHeight)
+{
+    // About 17 lines of text fill the height; narrow windows shrink it so that a button's
+    // word still fits across.
+    const float byHeight = static_cast<float>(windowHeight) / 17.0f;
+    const float byWidth = static_cast<float>(windowWidth) / 14.0f;
+    return std::round(std::clamp(std::min(byHeight, byWidth), 14.0f, 110.0f));
+}
+
+MenuUi::MenuUi(int windowWidth, int windowHeight, const std::string& fontPath)
+    : windowWidth(windowWidth), windowHeight(windowHeight)
+{
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    imgui = ImGui::CreateContext();
+    ImGui::SetCurrentContext(imgui);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // the menus keep no window layout between runs
+    io.LogFilename = nullptr;
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    io.BackendFlags |= ImGuiBackendFlags_HasGamepad;
+    io.KeyMap[ImGuiKey_UpArrow] = MenuInput::Up;
+    io.KeyMap[ImGuiKey_DownArrow] = MenuInput::Down;
+    io.KeyMap[ImGuiKey_LeftArrow] = MenuInput::Left;
+    io.KeyMap[ImGuiKey_RightArrow] = MenuInput::Right;
+    io.KeyMap[ImGuiKey_Enter] = MenuInput::Enter;
+    io.KeyMap[ImGuiKey_Escape] = MenuInput::Escape;
+    io.KeyMap[ImGuiKey_Space] = MenuInput::Space;
+    io.KeyMap[ImGuiKey_Backspace] = MenuInput::Backspace;
+    io.KeyMap[ImGuiKey_Delete] = MenuInput::Delete;
+    io.KeyMap[ImGuiKey_Tab] = MenuInput::Tab;
+    io.KeyMap[ImGuiKey_Home] = MenuInput::Home;
+    io.KeyMap[ImGuiKey_End] = MenuInput::End;
+    io.DisplaySize = ImVec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+
+    fontPixels = menuFontPixels(windowWidth, windowHeight);
+    std::ifstream file(fontPath, std::ios::binary);
+    if (file)
+        fontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    ImFontConfig config;
+    config.FontDataOwnedByAtlas = false;
+    if (isFont(fontData)) {
+        io.Fonts->AddFontFromMemoryTTF(fontData.data(), static_cast<int>(fontData.size()), fontPixels, &config);
+    } else {
+        config.SizePixels = fontPixels;
+        io.Fonts->AddFontDefault(&config);
+    }
+    styleAsTheGame(fontPixels);
+    ImGui_ImplOpenGL3_Init("#version 430 core");
+    ImGui::SetCurrentContext(previous ? previous : imgui);
+}
+
+MenuUi::~MenuUi()
+{
+    ImGui::SetCurrentContext(imgui);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(imgui);
+}
+
+void MenuUi::beginFrame(const MenuInput& input, double seconds)
+{
+    ImGui::SetCurrentContext(imgui);
+    if (frameOpen)
+        endFrame();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = static_cast<float>(std::max(seconds, 1e-4));
+    for (int k = 0; k < MenuInput::KeyCount; ++k)
+        io.KeysDown[k] = input.keys[k];
+    io.AddInputCharactersUTF8(input.text.c_str());
+    io.MousePos = input.mouseX < 0 || input.mouseY < 0 ? ImVec2(-FLT_MAX, -FLT_MAX) : ImVec2(input.mouseX, input.mouseY);
+    io.MouseDown[0] = input.mouseDown;
+    io.MouseWheel = input.wheel;
+    // Enter chooses as Space does (ImGui's keyboard map leaves Enter to text fields); a pad's
+    // A arrives as Enter.
+    io.NavInputs[ImGuiNavInput_Activate] = input.keys[MenuInput::Enter] ? 1.0f : 0.0f;
+
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    // The focus frame stays drawn when the mouse is used too, so a player who puts the mouse
+    // down always sees where Enter or A acts.
+    GImGui->NavDisableHighlight = false;
+    frameOpen = true;
+}
+
+void MenuUi::endFrame()
+{
+    ImGui::SetCurrentContext(imgui);
+    if (!frameOpen)
+        return;
+    ImGui::Render();
+    frameOpen = false;
+}
+
+void MenuUi::draw() const
+{
+    ImGui::SetCurrentContext(imgui);
+    if (ImDrawData* data = ImGui::GetDrawData())
+        ImGui_ImplOpenGL3_RenderDrawData(data);
+}

@@ -1,0 +1,103 @@
+#include "app/replays/ReplayLibrary.h"
+
+#include "sim/MatchTiming.h"
+#include "sim/ReplayFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::regex kNamePattern(R"((\d{4})-(\d{2})-(\d{2})_(\d{2})-(\d{2})-(\d{2})_(\d{1,4})-(\d{1,4})\.ovureplay)");
+
+bool parseName(const std::string& name, ReplayEntry& entry)
+{
+    std::smatch m;
+    if (!std::regex_match(name, m, kNamePattern))
+        return false;
+    entry.fileName = name;
+    entry.date = m.str(1) + "-" + m.str(2) + "-" + m.str(3) + " " + m.str(4) + ":" + m.str(5) + ":" + m.str(6);
+    entry.blueGoals = std::stoi(m.str(7));
+    entry.redGoals = std::stoi(m.str(8));
+    return true;
+}
+
+// The library's files, newest first: the name starts with the date, so newest is last in
+// name order. Two of the same second (not made by one game) come in name order.
+std::vector<ReplayEntry> namedEntries(const std::string& folder)
+{
+    std::vector<ReplayEntry> entries;
+    std::error_code failure;
+    for (fs::directory_iterator it(folder, failure), end; !failure && it != end; it.increment(failure)) {
+        ReplayEntry entry;
+        if (!parseName(it->path().filename().string(), entry))
+            continue;
+        entry.path = it->path().string();
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(), [](const ReplayEntry& a, const ReplayEntry& b) {
+        return a.date != b.date ? a.date > b.date : a.fileName > b.fileName;
+    });
+    return entries;
+}
+
+}
+
+std::string replayFileName(const std::tm& when, int blueGoals, int redGoals)
+{
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d_%H-%M-%S", &when);
+    return std::string(date) + "_" + std::to_string(blueGoals) + "-" + std::to_string(redGoals) + ".ovureplay";
+}
+
+std::vector<ReplayEntry> listReplays(const std::string& folder)
+{
+    std::vector<ReplayEntry> entries = namedEntries(folder);
+    for (ReplayEntry& entry : entries) {
+        Replay replay;
+        std::string error;
+        if (readReplayFile(entry.path, replay, error)) {
+            entry.lengthSeconds = static_cast<double>(replay.ticks()) / kTicksPerSecond;
+        } else {
+            entry.damaged = true;
+            // The reading's line names the file; the list names it already.
+            const std::string named = "'" + entry.path + "': ";
+            const size_t at = error.find(named);
+            entry.problem = at == std::string::npos ? error : error.substr(at + named.size());
+        }
+    }
+    return entries;
+}
+
+bool keepReplay(const std::string& folder, const Replay& replay, const std::tm& when, int blueGoals,
+                int redGoals, std::string& error)
+{
+    std::error_code failure;
+    fs::create_directories(folder, failure);
+    if (failure) {
+        error = "Could not make the replays folder '" + folder + "': " + failure.message();
+        return false;
+    }
+    const std::string path = (fs::path(folder) / replayFileName(when, blueGoals, redGoals)).string();
+    if (!writeReplayFile(path, replay, error))
+        return false;
+    const std::vector<ReplayEntry> entries = namedEntries(folder);
+    for (size_t i = kReplaysKept; i < entries.size(); ++i)
+        fs::remove(entries[i].path, failure);
+    return true;
+}
+
+bool deleteReplay(const ReplayEntry& entry, std::string& error)
+{
+    std::error_code failure;
+    if (!fs::remove(entry.path, failure) || failure) {
+        error = "Could not delete the replay '" + entry.path + "': " +
+                (failure ? failure.message() : std::string("it is no longer there"));
+        return false;
+    }
+    return true;
+}

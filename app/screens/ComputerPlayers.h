@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/settings/GameSettings.h"
+#include "app/shell/MainLoop.h"
+
+class Scene;
+
+// A source of controls in which bots drive the cars the settings give the computer: the
+// wrapped source (the players' devices) gives the human cars' controls and the ball commands,
+// and a computer car's driving comes from its bot, whatever that player's keys and pad do.
+// Without computer cars it is the wrapped source itself.
+ControlSource withComputerPlayers(ControlSource players, const GameSettings& settings);
+
+// The car whose view fills the window on its own: the human's car when the computer drives
+// the other one and the settings ask for a single view; -1 for both views, split.
+int soleViewOf(const GameSettings& settings);
+
+// Hands the settings' computer cars to bots for the loop's match, and gives a lone human the
+// whole window when asked (that view's camera gets the window's own aspect).
+void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& loop);
+
+// The view that fills the window alone (0 blue, 1 red; -1 none) gets the window's own aspect.
+void useSoleViewProjection(Scene& scene, const GameSettings& settings, int soleView);

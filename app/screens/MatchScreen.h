@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/screens/Screen.h"
+#include "app/input/InputFrame.h"
+#include "sim/Controls.h"
+
+class Game;
+
+// The match being played or watched (a replay), with its pause sign, pause menu and controls
+// help. Its update takes the frame's commands (pause, help, Escape, cameras, upright, ball),
+// or gives them to the pause menu while it shows, runs the owed ticks with the players'
+// controls, then moves the cameras and the foam.
+class MatchScreen : public Screen {
+public:
+    explicit MatchScreen(Game& game) : game(game) {}
+
+    void update(const InputFrame& input) override;
+    void draw() const override;
+    bool runsMatch() const override;
+    double idleSeconds() const override;
+
+    // Forgets one-shot commands not yet taken by a tick (a new match).
+    void clearCommands();
+
+private:
+    void command(const CommandInput& input);
+    // The frame's input to the pause menu and the player's choice; true when the match is
+    // left (for the title, or the game quits) and this frame has nothing more to do.
+    bool pauseMenu(const InputFrame& input);
+    void replayKeys(const InputFrame& input);
+    int runTicks(const InputFrame& input);
+    void stepReplayAhead();
+
+    Game& game;
+    bool uprightPending[2] = {false, false};
+    BallCommand ballPending = BallCommand::None;
+    bool stepRequested = false;
+};

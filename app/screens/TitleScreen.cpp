@@ -1,0 +1,137 @@
+#include "app/screens/TitleScreen.h"
+
+#include "app/shell/Game.h"
+#include "app/replays/ReplayPlayer.h"
+#include "app/view/Scene.h"
+#include "sim/ReplayFile.h"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+
+namespace {
+// A menu changes only when the player does something; between events a frame may wait this
+// long, so the menus do not keep a core busy.
+constexpr double kMenuIdleSeconds = 1.0 / 30.0;
+
+// The settings the game takes while it runs (the window's size and mode wait for a start).
+bool sameLiveSettings(const GameSettings& a, const GameSettings& b)
+{
+    return a.volume == b.volume && a.muted == b.muted && a.fovDegrees == b.fovDegrees &&
+           a.keys.keys == b.keys.keys && a.gameTimeMinutes == b.gameTimeMinutes && a.level == b.level;
+}
+}
+
+TitleScreen::TitleScreen(Game& game, const MenuFiles& files)
+    : game(game), ui(game.scene().width, game.scene().height), pages(ui, game.settings(), files),
+      applied(game.settings())
+{
+}
+
+double TitleScreen::idleSeconds() const
+{
+    return queue.busy() ? 0.0 : kMenuIdleSeconds;
+}
+
+void TitleScreen::showTitle()
+{
+    pages.showTitle();
+}
+
+void TitleScreen::update(const InputFrame& input)
+{
+    act(updateMenus(input));
+}
+
+MenuChoice TitleScreen::updateMenus(const InputFrame& input)
+{
+    const MenuInput menuInput = queue.next(input, pages.waitingForKey());
+    const double seconds = lastNow < 0.0 ? 1.0 / 60.0 : std::clamp(input.now - lastNow, 1e-4, 0.25);
+    lastNow = input.now;
+    const MenuChoice choice = pages.update(menuInput, seconds);
+    if (!sameLiveSettings(pages.settings(), applied)) {
+        applied = pages.settings();
+        game.useSettings(applied);
+    }
+    return choice;
+}
+
+bool TitleScreen::quitKeyPressed(const InputFrame& input, bool openedByEscape) const
+{
+    if (pages.page() != Menus::Page::Pause || pages.waitingForKey())
+        return false;
+    // A menu opened in this frame by Escape's release hears only the keys after it.
+    bool open = !openedByEscape;
+    for (const KeyInput& key : input.keys) {
+        if (open && key.key == GLFW_KEY_Q && key.action == GLFW_PRESS)
+            return true;
+        if (key.key == GLFW_KEY_ESCAPE && key.action == GLFW_RELEASE)
+            open = true;
+    }
+    return false;
+}
+
+void TitleScreen::showPause(bool online, const InputFrame& input)
+{
+    pages.showPause(online);
+    settleMenus(input);
+}
+
+void TitleScreen::showResult(const InputFrame& input)
+{
+    pages.showResult();
+    settleMenus(input);
+}
+
+void TitleScreen::settleMenus(const InputFrame& input)
+{
+    InputFrame quiet;
+    quiet.now = input.now;
+    quiet.mouse.x = input.mouse.x;
+    quiet.mouse.y = input.mouse.y;
+    // Two frames: a panel that sizes itself measures its widgets in its first frame and only
+    // then shows them and takes the focus.
+    updateMenus(quiet);
+    updateMenus(quiet);
+}
+
+void TitleScreen::act(const MenuChoice& choice)
+{
+    switch (choice.action) {
+    case MenuChoice::Action::None:
+        break;
+    case MenuChoice::Action::Play:
+        game.playMatch(choice.computerBlue, choice.computerRed, choice.level);
+        break;
+    case MenuChoice::Action::WatchReplay: {
+        Replay replay;
+        std::string error;
+        if (!readReplayFile(choice.replayFile, replay, error))
+            pages.tellLibrary(error);
+        else
+            game.watchReplay(std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile));
+        break;
+    }
+    case MenuChoice::Action::Online: {
+        std::string error;
+        if (!game.playOnline(choice.host, choice.address, error))
+            pages.tellOnline(error);
+        break;
+    }
+    case MenuChoice::Action::Quit:
+        game.quit();
+        break;
+    default: // the menus over a match choose these; their screens act on them
+        break;
+    }
+}
+
+void TitleScreen::draw() const
+{
+    glViewport(0, 0, ui.width(), ui.height());
+    glClearColor(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f); // the match's white
+    pages.draw();
+}

@@ -1,0 +1,6 @@
+#include "app/shell/Game.h"
+
+int main(int argc, char** argv)
+{
+    return runGame(argc, argv);
+}
