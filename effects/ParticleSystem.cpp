@@ -63,6 +63,7 @@ ParticleSystem::ParticleSystem(GLuint renderProgram, GLuint computeProgram, unsi
     computeUniforms.spawnTTL = glGetUniformLocation(computeProgram, "spawnTTL");
     renderUniforms.modelViewMatrix = glGetUniformLocation(renderProgram, "ModelViewMatrix");
     renderUniforms.projectionMatrix = glGetUniformLocation(renderProgram, "ProjectionMatrix");
+    renderUniforms.viewportHeight = glGetUniformLocation(renderProgram, "ViewportHeight");
 }
 
 ParticleSystem::~ParticleSystem()
@@ -226,6 +227,15 @@ void ParticleSystem::draw(const Camera& camera)
     const glm::mat4 modelView = camera.viewMatrix * glm::mat4(kModelViewScale);
     glUniformMatrix4fv(renderUniforms.modelViewMatrix, 1, GL_FALSE, &modelView[0][0]);
     glUniformMatrix4fv(renderUniforms.projectionMatrix, 1, GL_FALSE, &camera.projectionMatrix[0][0]);
+    // Each particle is a point sprite sized in pixels of the current view. A sprite is drawn
+    // whole wherever its centre is in view, so the scissor keeps it out of the other view.
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glUniform1f(renderUniforms.viewportHeight, static_cast<float>(viewport[3]));
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
 
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, foamTexture);
@@ -234,6 +244,7 @@ void ParticleSystem::draw(const Camera& camera)
 
     glBindVertexArray(0);
     glUseProgram(0);
+    glDisable(GL_SCISSOR_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_TRUE);
 }

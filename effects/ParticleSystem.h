@@ -72,7 +72,7 @@ private:
         GLint deltaT, lastCount, spawnCount, maximumCount, startingPoint, spawnTTL;
     };
     struct RenderUniforms {
-        GLint modelViewMatrix, projectionMatrix;
+        GLint modelViewMatrix, projectionMatrix, viewportHeight;
     };
 
     void specifyParticleBuffers();

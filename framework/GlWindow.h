@@ -12,7 +12,10 @@ struct GlWindowRequest {
     int height = 680;
     std::string title = "Ovu";
     bool visible = true;        // tests, tools and fuzzers draw into a hidden window
-    bool fullscreen = false;    // on the primary monitor
+    bool fullscreen = false;    // on the primary monitor, at its own resolution
+    bool resizable = false;     // the player may resize and maximise it (not below minWidth x minHeight)
+    int minWidth = 1;
+    int minHeight = 1;
     int refreshRate = -1;       // Hz, a hint; -1 (GLFW_DONT_CARE) lets the system choose
     bool debugContext = false;
 };

@@ -45,6 +45,7 @@ MatchOutcome playHeadlessMatch(const HeadlessSetup& setup, uint64_t seed)
 {
     LocalSessionOptions options;
     options.settings = headlessSettings(setup.ticks, setup.minutes);
+    options.settings.goalReplays = setup.goalReplays;
     if (setup.minutes <= 0.0)
         options.tickLimit = setup.ticks;
     options.record = false; // the drivers' controls as they are, unquantised

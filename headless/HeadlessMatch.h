@@ -12,6 +12,7 @@ struct HeadlessSetup {
     DriverSetup blue, red;
     double minutes = 0.0;
     long long ticks = 0;
+    bool goalReplays = false; // off unless asked, so that figures and hashes stay comparable
 };
 
 struct MatchOutcome {

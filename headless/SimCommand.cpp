@@ -23,6 +23,7 @@ const char* const kUsage =
     "usage: ovu-sim --matches N (--ticks T | --minutes M) --seed S [--threads K]\n"
     "               [--blue bot|idle|random] [--red bot|idle|random]\n"
     "               [--level easy|normal|hard] [--blue-level easy|normal|hard] [--red-level easy|normal|hard]\n"
+    "               [--goal-replays]\n"
     "       ovu-sim --verify-replay FILE\n"
     "       ovu-sim --from-replay FILE --tick T [--blue ...] [--red ...] [--level ...] [--seed S] [--ticks N]\n"
     "               [--out FILE]\n"
@@ -48,6 +49,7 @@ const char* const kOptionHelp =
     "  --level L            strength of both bots: easy or normal (the default)\n"
     "  --blue-level L       strength of the blue bot only\n"
     "  --red-level L        strength of the red bot only\n"
+    "  --goal-replays       show each goal again before its kick-off, as the game does (off by default)\n"
     "  --verify-replay FILE re-simulate a recorded replay: 0 when it verifies, 1 when not\n"
     "  --from-replay FILE   take over a replay's match and play on with --blue and --red (bots by default)\n"
     "                       to its end, or for --ticks N; checks the new match's recording alone:\n"
@@ -87,13 +89,17 @@ bool parseMinutes(const std::string& text, double& minutes)
     return parseDecimal(text, 0.0, kLongestMinutes, minutes) && minutes > 0.0;
 }
 
-// Each option takes one value; every option may come in any order, the last of a repeated
+// Each option but --goal-replays takes one value; every option may come in any order, the last of a repeated
 // one counts. A match needs its count, its length (ticks or minutes, not both) and a seed.
 bool parseOptions(int argc, const char* const* argv, Options& options)
 {
     bool haveMatches = false, haveTicks = false, haveMinutes = false, haveSeed = false;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
+        if (name == "--goal-replays") { // the one option without a value
+            options.setup.goalReplays = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         const std::string value = argv[++i];

@@ -331,6 +331,7 @@ bool RollbackSession::advance(const CarControls& local)
     // Online a player's controls drive their car alone: the practice ball commands stay home.
     CarControls own = local;
     own.ball = BallCommand::None;
+    own.skipReplay = false; // online matches have no goal replays to skip
     localInputs[(tick + options.inputDelay) % kInputRing] = packControls(own);
     localCount = tick + options.inputDelay + 1;
     runTick(tick);

@@ -20,6 +20,7 @@ struct CarControls {
     // One-shot commands: they act once, in the tick that receives them.
     bool upright = false; // put the car back on its wheels where it is
     BallCommand ball = BallCommand::None;
+    bool skipReplay = false; // ends a goal replay at once (either player may)
 };
 
 // throttle and steer within [-1, 1]; a value that is not a number counts as 0.

@@ -57,6 +57,7 @@ Match::Match(const MatchSettings& settings)
     : receiver(gameState, tickCount, events)
 {
     gameState.remainingTicks = matchTicks(settings.gameTimeMinutes);
+    goalReplays = settings.goalReplays;
     world = std::make_unique<PhysicsScene>(receiver);
     receiver.attach(world.get());
 }
@@ -74,6 +75,8 @@ const std::vector<MatchEvent>& Match::tick(const CarControls& blueControls, cons
     const CarControls blue = clampedControls(blueControls);
     const CarControls red = clampedControls(redControls);
 
+    if (goalReplays)
+        checkGoalReplay(blue, red);
     applyFrameRules();
     applyCommands(blue, red);
     checkForGoal();
@@ -96,6 +99,20 @@ const std::vector<MatchEvent>& Match::tick(const CarControls& blueControls, cons
         emit(EventType::Countdown, -1, shownCountdown);
     }
     return events;
+}
+
+// The goal replay ends when its time is up or a player skips it; the kick-off begins then.
+void Match::checkGoalReplay(const CarControls& blue, const CarControls& red)
+{
+    if (!inGoalReplay() || (tickCount < gameState.goalReplayEndTick && !blue.skipReplay && !red.skipReplay))
+        return;
+    gameState.goalReplayEndTick = -1;
+    startKickoff();
+}
+
+int64_t Match::goalReplayTicks() const
+{
+    return inGoalReplay() ? tickCount - (gameState.goalReplayEndTick - kGoalReplayPhaseTicks) - 1 : -1;
 }
 
 void Match::applyFrameRules()
@@ -164,7 +181,15 @@ void Match::scoreGoal(Team team)
     goal.position = world->ball->getGlobalPose().p;
     events.push_back(goal);
 
-    startKickoff();
+    if (goalReplays) {
+        // Held as in a kick-off (the clock stands, no car drives) until the replay is over.
+        gameState.kickoffActive = true;
+        gameState.kickoffStartTick = tickCount + kGoalReplayPhaseTicks;
+        gameState.goalReplayEndTick = tickCount + kGoalReplayPhaseTicks;
+        shownCountdown = -1;
+    } else {
+        startKickoff();
+    }
     if (team == Team::Blue)
         ++gameState.blueScore;
     else
@@ -233,17 +258,12 @@ double Match::remainingSeconds() const
 
 int Match::countdown() const
 {
-    if (!gameState.kickoffActive)
-        return -1;
-    const int64_t elapsed = std::max<int64_t>(0, tickCount - gameState.kickoffStartTick);
-    return static_cast<int>(std::max<int64_t>(0, 5 - elapsed / kTicksPerSecond));
+    return kickoffCountdown(gameState, tickCount);
 }
 
 double Match::kickoffSeconds() const
 {
-    if (!gameState.kickoffActive)
-        return 0.0;
-    return static_cast<double>(std::max<int64_t>(0, tickCount - gameState.kickoffStartTick)) / kTicksPerSecond;
+    return ::kickoffSeconds(gameState, tickCount);
 }
 
 bool Match::isBottleShown(int k) const
@@ -323,6 +343,8 @@ void Match::transferRules(MatchType& match, Transfer&& transfer)
     transfer(s.kickoffStartTick);
     transfer(s.remainingTicks);
     transfer(match.shownCountdown);
+    if (match.goalReplays) // only then: a match without them keeps its states and hashes
+        transfer(s.goalReplayEndTick);
 }
 
 void Match::save(StateWriter& out) const

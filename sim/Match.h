@@ -21,6 +21,9 @@ class StateWriter;
 // What a match is made from: the settings that change the simulation.
 struct MatchSettings {
     double gameTimeMinutes = 3.0; // of play; kick-offs do not count
+    // After each goal a replay of it (kGoalReplayPhaseTicks, unless skipped) before the
+    // kick-off. Off, the kick-off follows the goal at once, as it always has.
+    bool goalReplays = false;
 };
 
 // Where a moving body is and how it moves, as a view or a bot reads it.
@@ -59,8 +62,14 @@ public:
     double remainingSeconds() const;
     // The kick-off countdown as shown: 5, 4, 3, 2, 1 and for the last 0.3 s 0; -1 during play.
     int countdown() const;
-    // Seconds since the current kick-off began; 0 during play.
+    // Seconds since the current kick-off began; 0 during play and a goal replay.
     double kickoffSeconds() const;
+    // Between a goal and its kick-off while the goal is shown again (banner, then replay).
+    bool inGoalReplay() const { return gameState.goalReplayEndTick >= 0; }
+    // Ticks since the goal during a goal replay (0 in the tick after it); -1 otherwise. The
+    // view shows the banner for kGoalBannerTicks, then the kGoalReplaySourceTicks before
+    // the goal at half speed.
+    int64_t goalReplayTicks() const;
     // Bottle k stands on the pitch once more than 10 s have passed since it was taken.
     bool isBottleShown(int k) const;
 
@@ -101,11 +110,13 @@ private:
     void checkForGoal();
     void scoreGoal(Team team);
     void startKickoff();
+    void checkGoalReplay(const CarControls& blue, const CarControls& red);
     void reportContacts();
     void runClock();
     void emit(EventType type, int car = -1, int index = -1);
 
     GameState gameState;
+    bool goalReplays = false;
     int64_t tickCount = 0;
     int shownCountdown = -1; // the number the last Countdown event announced
     std::vector<std::pair<int, int>> touching; // body id pairs touching after the last tick

@@ -26,7 +26,8 @@ PackedControls packControls(const CarControls& controls)
     packed.steer = packAxis(controls.steer);
     packed.buttons = static_cast<uint8_t>((controls.boost ? kButtonBoost : 0) | (controls.jump ? kButtonJump : 0) |
                                           (controls.upright ? kButtonUpright : 0) |
-                                          (static_cast<uint8_t>(controls.ball) & 3) << kBallCommandShift);
+                                          (static_cast<uint8_t>(controls.ball) & 3) << kBallCommandShift |
+                                          (controls.skipReplay ? kButtonSkipReplay : 0));
     return packed;
 }
 
@@ -39,6 +40,7 @@ CarControls unpackControls(const PackedControls& packed)
     controls.jump = (packed.buttons & kButtonJump) != 0;
     controls.upright = (packed.buttons & kButtonUpright) != 0;
     controls.ball = static_cast<BallCommand>((packed.buttons >> kBallCommandShift) & 3);
+    controls.skipReplay = (packed.buttons & kButtonSkipReplay) != 0;
     return controls;
 }
 

@@ -25,7 +25,7 @@ struct ReplayTick {
     CarControls red;
 };
 
-// One car's quantised controls in seven bits and two small numbers, as the file stores them.
+// One car's quantised controls in eight bits and two small numbers, as the file stores them.
 struct PackedControls {
     int8_t throttle = 0; // -127..127, value * 127
     int8_t steer = 0;
@@ -41,7 +41,8 @@ constexpr uint8_t kButtonBoost = 1 << 0;
 constexpr uint8_t kButtonJump = 1 << 1;
 constexpr uint8_t kButtonUpright = 1 << 2;
 constexpr int kBallCommandShift = 3;   // bits 3-4: BallCommand
-constexpr uint8_t kButtonsUsed = 0x1f; // bits 5-7 are always 0
+constexpr uint8_t kButtonSkipReplay = 1 << 5;
+constexpr uint8_t kButtonsUsed = 0x3f; // bits 6-7 are always 0
 
 PackedControls packControls(const CarControls& controls);
 CarControls unpackControls(const PackedControls& packed);

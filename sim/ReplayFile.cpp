@@ -177,7 +177,7 @@ std::string readProblem(const std::string& path, const std::string& problem)
 std::vector<unsigned char> encodeReplay(const Replay& replay)
 {
     std::vector<unsigned char> out(kMagic, kMagic + 4);
-    const bool plain = !replay.takenOver();
+    const bool plain = !replay.takenOver() && !replay.settings().goalReplays;
     put32(out, plain ? kPlainReplayFormatVersion : kReplayFormatVersion);
     put64(out, 0); // the checksum, filled in last
     uint64_t minutes = 0;
@@ -187,7 +187,7 @@ std::vector<unsigned char> encodeReplay(const Replay& replay)
     put64(out, static_cast<uint64_t>(replay.ticks()));
     if (!plain) {
         const std::vector<unsigned char>& start = replay.start().bytes;
-        put32(out, 0); // flags
+        put32(out, replay.settings().goalReplays ? kReplayFlagGoalReplays : 0);
         put32(out, static_cast<uint32_t>(start.size()));
         out.insert(out.end(), start.begin(), start.end());
     }
@@ -245,10 +245,12 @@ bool decodeReplay(const unsigned char* data, size_t size, Replay& replay, std::s
     // Counts are checked against the bytes there are before anything is made for them.
     size_t at = kReplayHeaderBytes;
     MatchSnapshot start;
+    uint32_t flags = 0;
     if (version == kReplayFormatVersion) {
         if (size - at < 8)
             return fail("truncated: the start state's header needs 8 bytes, only " + number(size - at) + " follow");
-        if (get32(data + at) != 0)
+        flags = get32(data + at);
+        if (flags & ~kReplayFlagGoalReplays)
             return fail("corrupted: unknown flags at byte " + number(at));
         const uint32_t startBytes = get32(data + at + 4);
         at += 8;
@@ -282,6 +284,7 @@ bool decodeReplay(const unsigned char* data, size_t size, Replay& replay, std::s
 
     MatchSettings settings;
     std::memcpy(&settings.gameTimeMinutes, &minutesBits, sizeof minutesBits);
+    settings.goalReplays = (flags & kReplayFlagGoalReplays) != 0;
     replay = Replay(settings);
     if (!start.bytes.empty()) {
         Match match(settings);

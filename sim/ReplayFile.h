@@ -10,7 +10,7 @@
 // A replay on disk (all numbers little-endian; the README has the table):
 //   "OVUR", u32 format version, u64 checksum (FNV-1a 64 of every byte after it),
 //   f64 match length in minutes, u64 tick count T,
-//   version 3 only: u32 flags (none defined yet: 0), u32 length S of the start state, S bytes of
+//   version 3 only: u32 flags (bit 0: the match has goal replays), u32 length S of the start state, S bytes of
 //   the match's snapshot the replay starts from (0 bytes: a fresh match),
 //   u64 state hashes after ticks 60, 120, ..., 60 * floor(T / 60), then after tick T,
 //   control runs until they cover T ticks: the run's length in ticks (LEB128, 1 to 4 bytes),
@@ -22,12 +22,14 @@
 
 // Version 2: the contact solver spends its extra iterations only where a box lands, so a
 // match recorded by version 1 plays differently now, and its replay is refused.
-// Version 3 adds a start state (a match taken over from a replay). A replay that needs none is
-// still written as version 2, byte for byte as before, and both are read.
+// Version 3 adds flags (goal replays) and a start state (a match taken over from a replay). A
+// replay that needs neither is still written as version 2, byte for byte as before, and both
+// are read.
 constexpr uint32_t kReplayFormatVersion = 3;
 constexpr uint32_t kPlainReplayFormatVersion = 2;
 constexpr size_t kReplayHeaderBytes = 32;
 constexpr size_t kMaxReplayStartBytes = 65536; // a match's snapshot is far smaller
+constexpr uint32_t kReplayFlagGoalReplays = 1;
 // The largest file a replay of kMaxReplayTicks can need: a run of one tick with every field
 // changed takes 8 bytes.
 constexpr size_t kMaxReplayFileBytes =

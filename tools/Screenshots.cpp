@@ -140,7 +140,7 @@ int main(int argc, char** argv)
         saved = takePicture(*game, picture("kickoff")) && saved;
     }
     {
-        // A human (blue, the keys) against the computer (red): both views, the bot's below.
+        // A human (blue, the keys) against the computer (red): the human's view fills the window.
         GameSettings againstBot = settings;
         againstBot.computerRed = true;
         now = 0.0;

@@ -59,8 +59,8 @@ float hitLoudness(float speedChange, HitScale scale)
     return kQuietestHit + (1.0f - kQuietestHit) * std::min(x, 1.0f);
 }
 
-Audio::Audio(float v, bool muted, const std::string& soundFolder)
-    : volume(std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)), isMuted(muted)
+Audio::Audio(std::function<double()> gameClock, float v, bool muted, const std::string& soundFolder)
+    : clock(std::move(gameClock)), volume(std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f)), isMuted(muted)
 {
     quietSoundLibraries();
     device = alcOpenDevice(nullptr);
@@ -131,11 +131,11 @@ void Audio::onTick(const Match& match, const TickControls& controls, const std::
     if (!ticking)
         voices->resume(); // after a pause
     ticking = true;
-    const auto now = std::chrono::steady_clock::now();
+    const double now = clock();
     lastTick = now;
     // More ticks at once than a frame may run (a replay skipping ahead): only the first
     // frame's worth is heard, not every horn and beep of the skipped stretch at once.
-    if (now - burstStart > std::chrono::duration<double>(kBurstSeconds)) {
+    if (now - burstStart > kBurstSeconds) {
         burstStart = now;
         burstTicks = 0;
     }
@@ -221,8 +221,8 @@ void Audio::onFrame(bool paused)
     burstTicks = 0; // each frame's ticks are a batch of their own
     if (!context || !ticking)
         return;
-    const std::chrono::duration<double> quiet = std::chrono::steady_clock::now() - lastTick;
-    if (paused || quiet.count() > kStallSeconds) {
+    const double quiet = clock() - lastTick;
+    if (paused || quiet > kStallSeconds) {
         engines[0]->silence();
         engines[1]->silence();
         if (paused)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/shell/MainLoop.h"
+#include "app/loop/MainLoop.h"
 
 #include <AL/alc.h>
 
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,9 +22,10 @@ class VoicePool;
 // Without a device it says so on one line and does nothing; the game plays on silently.
 class Audio {
 public:
-    // volume 0..1 (clamped); sounds from `soundFolder`, each file that is missing or broken
-    // reported on one line and silent.
-    Audio(float volume, bool muted, const std::string& soundFolder = "assets/sounds");
+    // The game's clock (seconds) times the stalls and bursts of ticks; volume 0..1 (clamped);
+    // sounds from `soundFolder`, each file that is missing or broken reported on one line and
+    // silent.
+    Audio(std::function<double()> clock, float volume, bool muted, const std::string& soundFolder = "assets/sounds");
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -54,11 +55,12 @@ private:
     std::unique_ptr<SoundBank> bank;
     std::unique_ptr<VoicePool> voices;
     std::unique_ptr<EngineSound> engines[2];
+    std::function<double()> clock; // the game's, in seconds
     float volume;
     bool isMuted;
     bool ticking = false;
     int duckTicksLeft = 0; // of the quieter stretch after a goal
-    std::chrono::steady_clock::time_point lastTick;
-    std::chrono::steady_clock::time_point burstStart; // ticks arriving together
+    double lastTick = 0.0;
+    double burstStart = -1.0e9; // ticks arriving together; none yet
     int burstTicks = 0;
 };

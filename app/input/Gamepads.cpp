@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <iostream>
 
@@ -73,7 +74,7 @@ CarControls combinedControls(const CarControls& keys, const CarControls& pad)
     return c;
 }
 
-Gamepads::Gamepads(int firstPadCar) : firstCar(firstPadCar == 1 ? 1 : 0)
+Gamepads::Gamepads(int firstPadCar) : firstCar(firstPadCar == 1 ? 1 : 0), settingsFirstCar(firstCar)
 {
     // SDL would otherwise turn Ctrl+C into a quit event that nobody reads. Without a window of
     // its own, SDL must not wait for focus before it reports a pad.
@@ -287,10 +288,27 @@ void Gamepads::rumbleFor(const std::vector<MatchEvent>& events)
                     rumble(pad.controller, kGoalRumble, kGoalRumbleMs);
             }
         } else if (event.type == EventType::BallTouch && event.impulse >= kHardTouchImpulse && event.car >= 0 &&
-                   event.car < 2 && pads[event.car].controller) {
-            rumble(pads[event.car].controller, event.impulse / kFullRumbleImpulse, kTouchRumbleMs);
+                   event.car < 2) {
+            // Online the local car's pad sits where the blue car's keys are.
+            const int slot = onlineCar < 0 ? event.car : event.car == onlineCar ? 0 : -1;
+            if (slot >= 0 && pads[slot].controller)
+                rumble(pads[slot].controller, event.impulse / kFullRumbleImpulse, kTouchRumbleMs);
         }
     }
+}
+
+void Gamepads::playOnline(int localCar)
+{
+    onlineCar = localCar;
+    const int wanted = localCar >= 0 ? 0 : settingsFirstCar;
+    if (wanted == firstCar)
+        return;
+    // The pads trade places, so the first one plugged in drives with the local keys.
+    std::swap(pads[0], pads[1]);
+    firstCar = wanted;
+    for (int car = 0; car < 2; ++car)
+        if (pads[car].controller)
+            SDL_GameControllerSetPlayerIndex(pads[car].controller, car);
 }
 
 const char* padControlName(CarAction action)

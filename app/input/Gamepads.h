@@ -62,9 +62,15 @@ public:
     // A short rumble on a goal (both pads) and on a hard ball touch (the toucher's pad),
     // where the pad has a rumble motor.
     void rumbleFor(const std::vector<MatchEvent>& events);
+    // Online there is one player here, driving car `localCar` with the blue car's keys: the
+    // first pad (whichever car the settings give it) drives with them, and rumbles for that
+    // car's touches. -1: back to the settings' order.
+    void playOnline(int localCar);
 
 private:
     int firstCar = 0;
+    int settingsFirstCar = 0;
+    int onlineCar = -1; // the local player's car online, or -1
     struct Pad {
         SDL_GameController* controller = nullptr;
         int32_t id = -1;             // SDL joystick instance id

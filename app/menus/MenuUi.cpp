@@ -122,12 +122,20 @@ MenuUi::MenuUi(int windowWidth, int windowHeight, const std::string& fontPath)
     io.KeyMap[ImGuiKey_Tab] = MenuInput::Tab;
     io.KeyMap[ImGuiKey_Home] = MenuInput::Home;
     io.KeyMap[ImGuiKey_End] = MenuInput::End;
-    io.DisplaySize = ImVec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
-
-    fontPixels = menuFontPixels(windowWidth, windowHeight);
     std::ifstream file(fontPath, std::ios::binary);
     if (file)
         fontData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    useWindowSize();
+    ImGui_ImplOpenGL3_Init("#version 430 core");
+    ImGui::SetCurrentContext(previous ? previous : imgui);
+}
+
+void MenuUi::useWindowSize()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(windowWidth), static_cast<float>(windowHeight));
+    fontPixels = menuFontPixels(windowWidth, windowHeight);
+    io.Fonts->Clear();
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;
     if (isFont(fontData)) {
@@ -137,8 +145,21 @@ MenuUi::MenuUi(int windowWidth, int windowHeight, const std::string& fontPath)
         io.Fonts->AddFontDefault(&config);
     }
     styleAsTheGame(fontPixels);
-    ImGui_ImplOpenGL3_Init("#version 430 core");
-    ImGui::SetCurrentContext(previous ? previous : imgui);
+}
+
+void MenuUi::resize(int width, int height)
+{
+    if (width == windowWidth && height == windowHeight)
+        return;
+    ImGui::SetCurrentContext(imgui);
+    if (frameOpen)
+        endFrame();
+    windowWidth = width;
+    windowHeight = height;
+    // The font is rasterised at a size that suits the window: a new size, a new atlas.
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    useWindowSize();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
 }
 
 MenuUi::~MenuUi()

@@ -37,6 +37,9 @@ public:
     void endFrame();
     // Draws the last frame's widgets over the current picture; changes no menu state.
     void draw() const;
+    // The window's new size in pixels: the display, the font and the spacing follow it from
+    // the next frame. Needs the window's GL context current.
+    void resize(int width, int height);
 
     float fontSize() const { return fontPixels; }
     int width() const { return windowWidth; }
@@ -48,6 +51,9 @@ public:
     static constexpr float kRed[4] = {0.85f, 0.18f, 0.16f, 1.0f};
 
 private:
+    // Display size, font atlas and style for the window's size (its own context current).
+    void useWindowSize();
+
     ImGuiContext* imgui = nullptr;
     std::vector<unsigned char> fontData; // the atlas reads it while it is built
     int windowWidth;

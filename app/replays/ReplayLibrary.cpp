@@ -1,11 +1,15 @@
 #include "app/replays/ReplayLibrary.h"
 
+#include "app/settings/DataPaths.h"
+#include "sim/Match.h"
+
 #include "sim/MatchTiming.h"
 #include "sim/ReplayFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -100,4 +104,23 @@ bool deleteReplay(const ReplayEntry& entry, std::string& error)
         return false;
     }
     return true;
+}
+
+std::string replayLibraryFolder(const DataPaths& paths)
+{
+    if (paths.stateDirectory.empty())
+        return startRelativePath(paths, "replays");
+    return paths.stateDirectory + "/replays";
+}
+
+void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder)
+{
+    if (replay.ticks() == 0)
+        return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    localtime_r(&now, &local);
+    std::string error;
+    if (!keepReplay(folder, replay, local, match.state().blueScore, match.state().redScore, error))
+        std::cout << error << std::endl;
 }

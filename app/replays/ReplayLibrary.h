@@ -2,6 +2,9 @@
 
 #include "sim/Replay.h"
 
+class Match;
+struct DataPaths;
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -37,3 +40,10 @@ bool keepReplay(const std::string& folder, const Replay& replay, const std::tm& 
 
 // Removes one replay of the library. False with `error`, one line, when it cannot.
 bool deleteReplay(const ReplayEntry& entry, std::string& error);
+
+// The folder of the replay library: replays/ in the state folder.
+std::string replayLibraryFolder(const DataPaths& paths);
+
+// Adds a finished recording to the library in `folder`, named by the match's score; a
+// recording without a tick is not kept. A file that cannot be written is reported on one line.
+void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/MainLoop.h"
+#include "app/loop/MainLoop.h"
 #include "sim/Replay.h"
 
 #include <string>

@@ -41,6 +41,18 @@ ControlSource withComputerPlayers(ControlSource players, const GameSettings& set
     };
 }
 
+std::string computerLabel(BotLevel level)
+{
+    switch (level) {
+    case BotLevel::Easy:
+        return "Computer: Easy";
+    case BotLevel::Hard:
+        return "Computer: Hard";
+    default:
+        return "Computer: Normal";
+    }
+}
+
 int soleViewOf(const GameSettings& settings)
 {
     if (!settings.singleView || settings.computerBlue == settings.computerRed)
@@ -52,6 +64,8 @@ void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& l
 {
     loop.controls = withComputerPlayers(loop.controls, settings);
     loop.soleView = soleViewOf(settings);
+    loop.computerLabels = {settings.computerBlue ? computerLabel(settings.level) : "",
+                           settings.computerRed ? computerLabel(settings.level) : ""};
     useSoleViewProjection(scene, settings, loop.soleView);
 }
 

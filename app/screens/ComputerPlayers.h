@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/settings/GameSettings.h"
-#include "app/shell/MainLoop.h"
+#include "app/loop/MainLoop.h"
+
+#include <string>
 
 class Scene;
 
@@ -11,12 +13,16 @@ class Scene;
 // Without computer cars it is the wrapped source itself.
 ControlSource withComputerPlayers(ControlSource players, const GameSettings& settings);
 
+// What the scoreboard shows under a computer car's score: "Computer: Normal".
+std::string computerLabel(BotLevel level);
+
 // The car whose view fills the window on its own: the human's car when the computer drives
 // the other one and the settings ask for a single view; -1 for both views, split.
 int soleViewOf(const GameSettings& settings);
 
-// Hands the settings' computer cars to bots for the loop's match, and gives a lone human the
-// whole window when asked (that view's camera gets the window's own aspect).
+// Hands the settings' computer cars to bots for the loop's match, labels them with their level
+// for the scoreboard, and gives a lone human the whole window unless the settings ask for the
+// split (that view's camera gets the window's own aspect).
 void useComputerPlayers(const GameSettings& settings, Scene& scene, LoopState& loop);
 
 // The view that fills the window alone (0 blue, 1 red; -1 none) gets the window's own aspect.

@@ -1,10 +1,14 @@
 #include "app/screens/MatchScreen.h"
 
+#include "app/screens/ScreenContext.h"
+#include "app/loop/MainLoop.h"
+#include "app/loop/MatchFlow.h"
 #include "app/view/FlowHud.h"
-#include "app/shell/Game.h"
 #include "app/view/Hud.h"
 #include "app/view/HudLayout.h"
 #include "app/view/MatchSigns.h"
+#include "app/view/MatchObjects.h"
+#include "app/view/MatchView.h"
 #include "app/replays/ReplayPlayer.h"
 #include "app/view/Scene.h"
 #include "app/view/ScreenShade.h"
@@ -55,7 +59,7 @@ void MatchScreen::command(const CommandInput& input)
     case Command::Back:
         // Escape opens the pause menu (a replay's leaves at once); see MatchFlow::escape.
         if (flow.escape())
-            game.quit();
+            next = Transition::quit();
         break;
     case Command::Cancel:
         // A pad's B is boost in play; on the pause sign it opens the menu, as Escape does.
@@ -100,7 +104,7 @@ void MatchScreen::replayKeys(const InputFrame& input)
         else if (key.key == GLFW_KEY_RIGHT)
             stepRequested = true;
         else if (key.key == GLFW_KEY_ESCAPE) {
-            game.leaveReplay(); // the replay is gone now: nothing more of it may be touched
+            next = Transition::pop(); // the replay is left: nothing more of it is done
             return;
         }
     }
@@ -169,7 +173,7 @@ bool MatchScreen::pauseMenu(const InputFrame& input)
     }
     TitleScreen& menus = game.menus();
     if (menus.quitKeyPressed(input)) {
-        game.quit();
+        next = Transition::quit();
         return true;
     }
     // P or a pad's Start resumes, as from the pause sign (Start's Confirm is not the menu's).
@@ -185,10 +189,10 @@ bool MatchScreen::pauseMenu(const InputFrame& input)
         flow.showControls();
         break;
     case MenuChoice::Action::Leave:
-        game.showTitle(); // the match ends; it is recorded if it was played at all
+        next = Transition::title(); // the match ends; it is recorded if it was played at all
         return true;
     case MenuChoice::Action::Quit:
-        game.quit();
+        next = Transition::quit();
         return true;
     default:
         break;
@@ -196,21 +200,22 @@ bool MatchScreen::pauseMenu(const InputFrame& input)
     return false;
 }
 
-void MatchScreen::update(const InputFrame& input)
+Transition MatchScreen::update(const InputFrame& input)
 {
+    next = Transition::stay();
     ReplayPlayer* replay = game.replay();
     MatchFlow& flow = game.flow();
     if (flow.state() == FlowState::Menu) {
         // The menu has every key: nothing reaches the cars or the match's commands.
         if (pauseMenu(input))
-            return;
+            return std::move(next);
     } else {
         if (input.anyPress)
             flow.keyPressed();
         if (replay) {
             replayKeys(input);
-            if (game.replay() != replay)
-                return; // left for the title: this screen's frame is over
+            if (next.kind == Transition::Kind::Pop)
+                return std::move(next); // the replay is left: this screen's frame is over
         }
         for (const CommandInput& c : input.commands) {
             // The viewer's keys of a replay are its own, not the game's.
@@ -220,10 +225,8 @@ void MatchScreen::update(const InputFrame& input)
         if (flow.state() == FlowState::Menu) {
             TitleScreen& menus = game.menus();
             menus.showPause(false, input);
-            if (menus.quitKeyPressed(input, true)) { // Escape and Q typed within a frame
-                game.quit();
-                return;
-            }
+            if (menus.quitKeyPressed(input, true)) // Escape and Q typed within a frame
+                return Transition::quit();
         }
     }
 
@@ -243,6 +246,10 @@ void MatchScreen::update(const InputFrame& input)
     // The foam moves while the kick-off runs and the match does.
     if (match.state().kickoffActive && !loop.paused && !stands)
         scene.particles->update(loop.deltaTime);
+    // The clock ran out: the result shows over the match's last picture.
+    if (next.stays() && match.isOver())
+        return Transition::result();
+    return std::move(next);
 }
 
 void MatchScreen::draw() const
@@ -257,7 +264,7 @@ void MatchScreen::draw() const
         drawCountdownHud(scene, match, game.loop());
     if (const ReplayPlayer* replay = game.replay())
         drawReplayTags(scene, replay->isPaused());
-    drawFlowHud(scene, game.flow(), game.keyboard().bindings());
+    drawFlowHud(scene, game.flow(), game.bindings());
     if (game.flow().menuShown()) {
         if (const TitleScreen* menus = game.title()) {
             const float w = static_cast<float>(scene.width), h = static_cast<float>(scene.height);

@@ -4,7 +4,7 @@
 #include "app/input/InputFrame.h"
 #include "sim/Controls.h"
 
-class Game;
+class ScreenContext;
 
 // The match being played or watched (a replay), with its pause sign, pause menu and controls
 // help. Its update takes the frame's commands (pause, help, Escape, cameras, upright, ball),
@@ -12,9 +12,9 @@ class Game;
 // controls, then moves the cameras and the foam.
 class MatchScreen : public Screen {
 public:
-    explicit MatchScreen(Game& game) : game(game) {}
+    explicit MatchScreen(ScreenContext& game) : game(game) {}
 
-    void update(const InputFrame& input) override;
+    Transition update(const InputFrame& input) override;
     void draw() const override;
     bool runsMatch() const override;
     double idleSeconds() const override;
@@ -25,13 +25,15 @@ public:
 private:
     void command(const CommandInput& input);
     // The frame's input to the pause menu and the player's choice; true when the match is
-    // left (for the title, or the game quits) and this frame has nothing more to do.
+    // left (for the title, or the game quits: `next` says which) and this frame has nothing
+    // more to do.
     bool pauseMenu(const InputFrame& input);
     void replayKeys(const InputFrame& input);
     int runTicks(const InputFrame& input);
     void stepReplayAhead();
 
-    Game& game;
+    ScreenContext& game;
+    Transition next; // what the frame's commands asked for so far
     bool uprightPending[2] = {false, false};
     BallCommand ballPending = BallCommand::None;
     bool stepRequested = false;

@@ -1,9 +1,14 @@
 #include "app/screens/OnlineScreen.h"
 
+#include "app/replays/ReplayLibrary.h"
 #include "app/screens/ComputerPlayers.h"
+#include "app/input/Gamepads.h"
+#include "app/screens/ScreenContext.h"
 #include "app/view/FlowHud.h"
-#include "app/shell/Game.h"
 #include "app/view/Hud.h"
+#include "app/view/MatchObjects.h"
+#include "app/view/MatchSigns.h"
+#include "app/view/MatchView.h"
 #include "app/screens/ResultScreen.h"
 #include "app/view/Scene.h"
 #include "app/screens/TitleScreen.h"
@@ -40,7 +45,7 @@ void splitHostAndPort(const std::string& text, uint16_t fallback, std::string& h
     }
 }
 
-std::unique_ptr<OnlineScreen> OnlineScreen::open(Game& game, const OnlineRequest& request, std::string& error)
+std::unique_ptr<OnlineScreen> OnlineScreen::open(ScreenContext& game, const OnlineRequest& request, std::string& error)
 {
     HelloMessage hello;
     hello.simulationBuild = simulationBuild();
@@ -58,12 +63,14 @@ std::unique_ptr<OnlineScreen> OnlineScreen::open(Game& game, const OnlineRequest
     return std::unique_ptr<OnlineScreen>(new OnlineScreen(game, request, std::move(session)));
 }
 
-OnlineScreen::OnlineScreen(Game& gameRef, const OnlineRequest& onlineRequest, std::unique_ptr<OnlineSession> session)
+OnlineScreen::OnlineScreen(ScreenContext& gameRef, const OnlineRequest& onlineRequest, std::unique_ptr<OnlineSession> session)
     : game(gameRef), request(onlineRequest), online(std::move(session)), car(onlineRequest.host ? 0 : 1)
 {
     // Each player sees their own car alone, in the whole window.
     game.loop().soleView = car;
     useSoleViewProjection(game.scene(), game.settings(), car);
+    if (Gamepads* pads = game.pads())
+        pads->playOnline(car);
     // Port 0 (a test's) becomes the port the system gave.
     connectingLine = request.host ? "Waiting for a player on port " + std::to_string(online->link().port())
                                   : "Connecting to " + request.address;
@@ -73,6 +80,8 @@ OnlineScreen::OnlineScreen(Game& gameRef, const OnlineRequest& onlineRequest, st
 OnlineScreen::~OnlineScreen()
 {
     leave();
+    if (Gamepads* pads = game.pads())
+        pads->playOnline(-1);
 }
 
 void OnlineScreen::say(const std::string& line)
@@ -243,22 +252,22 @@ void OnlineScreen::finishMatch()
     say("Match over: blue " + std::to_string(state.blueScore) + " : " + std::to_string(state.redScore) + " red");
 }
 
-void OnlineScreen::update(const InputFrame& input)
+Transition OnlineScreen::update(const InputFrame& input)
 {
+    next = Transition::stay();
     follow(input);
     // The picture follows the match shown: the present, or the arena at kick-off while waiting.
     Scene& scene = game.scene();
     updateCameras(scene, match(), game.switches());
-    if (phase == Phase::Playing && match().state().kickoffActive)
+    // The foam of a goal lives through the kick-off both sides confirmed.
+    if (phase == Phase::Playing && online->session() && online->session()->confirmedState().kickoffActive)
         scene.particles->update(game.loop().deltaTime);
+    return std::move(next);
 }
 
 void OnlineScreen::leaveScreen()
 {
-    if (request.fromTitle)
-        game.leaveOnlineForTitle();
-    else
-        game.quit();
+    next = request.fromTitle ? Transition::pop() : Transition::quit();
 }
 
 void OnlineScreen::menu(const InputFrame& input)
@@ -266,7 +275,7 @@ void OnlineScreen::menu(const InputFrame& input)
     TitleScreen& menus = game.menus();
     if (menus.quitKeyPressed(input)) {
         leave();
-        game.quit();
+        next = Transition::quit();
         return;
     }
     switch (menus.updateMenus(input).action) {
@@ -275,11 +284,11 @@ void OnlineScreen::menu(const InputFrame& input)
         break;
     case MenuChoice::Action::Leave:
         leave();
-        game.leaveOnlineForTitle();
+        next = Transition::pop();
         break;
     case MenuChoice::Action::Quit:
         leave();
-        game.quit();
+        next = Transition::quit();
         break;
     default:
         break;
@@ -302,7 +311,7 @@ void OnlineScreen::follow(const InputFrame& frame)
             command(c, now);
         if (menuOpen && game.menus().quitKeyPressed(frame, true)) { // Escape and Q within a frame
             leave();
-            game.quit();
+            next = Transition::quit();
         }
     }
     const InputFrame& input = menuShown ? withMenu : frame;
@@ -372,9 +381,23 @@ void OnlineScreen::draw() const
         glEnable(GL_DEPTH_TEST);
         return;
     }
-    drawMatch(scene, match(), game.loop(), game.switches());
-    if (phase == Phase::Playing)
-        drawCountdownHud(scene, match(), game.loop());
+    const RollbackSession* session = online->session();
+    if (!session) {
+        drawMatch(scene, match(), game.loop(), game.switches());
+    } else {
+        // The cars and the ball as predicted; the score, the clock, the banner and the
+        // countdown as both sides have confirmed them, so a goal undone never shows.
+        const GameState& rules = session->confirmedState();
+        const int64_t tick = session->confirmedTicks();
+        drawMatch(scene, match(), rules, game.loop(), game.switches());
+        if (phase == Phase::Playing) {
+            // A goal's banner first, then the countdown's numbers.
+            if (goalBannerShown(rules, tick))
+                drawGoalBanner(scene, scene.lastScorer);
+            else
+                drawCountdownHud(scene, kickoffCountdown(rules, tick), game.loop());
+        }
+    }
     drawNotice(scene, noticeLines(now));
     if (menuOpen && phase == Phase::Playing) {
         if (const TitleScreen* menus = game.title())

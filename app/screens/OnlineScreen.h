@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/MainLoop.h"
+#include "app/loop/MainLoop.h"
 #include "app/screens/Screen.h"
 #include "net/NetProtocol.h"
 #include "net/OnlineSession.h"
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class Game;
+class ScreenContext;
 struct CommandInput;
 
 // What the command line asked of online play.
@@ -51,10 +51,10 @@ public:
     };
 
     // Opens the port or starts to connect. Null with `error` (one line) when that fails.
-    static std::unique_ptr<OnlineScreen> open(Game& game, const OnlineRequest& request, std::string& error);
+    static std::unique_ptr<OnlineScreen> open(ScreenContext& game, const OnlineRequest& request, std::string& error);
     ~OnlineScreen() override;
 
-    void update(const InputFrame& input) override;
+    Transition update(const InputFrame& input) override;
     void draw() const override;
     bool runsMatch() const override { return phase == Phase::Playing; }
 
@@ -79,7 +79,7 @@ public:
     std::vector<std::string> noticeLines(double now) const;
 
 private:
-    OnlineScreen(Game& game, const OnlineRequest& request, std::unique_ptr<OnlineSession> session);
+    OnlineScreen(ScreenContext& game, const OnlineRequest& request, std::unique_ptr<OnlineSession> session);
     // The connection and the match: what arrived, the owed ticks, what to send, what changed.
     void follow(const InputFrame& frame);
     // The menu over the running match (Leave, Quit; Escape closes it).
@@ -97,7 +97,8 @@ private:
     void writeReplay(const Replay& replay);
     void say(const std::string& line);
 
-    Game& game;
+    ScreenContext& game;
+    Transition next;              // what the frame asked for so far: leave, quit
     OnlineRequest request;
     std::unique_ptr<OnlineSession> online;
     Phase phase = Phase::Connecting; // as this screen last followed the session

@@ -1,10 +1,12 @@
 #include "app/screens/ResultScreen.h"
 
+#include "app/screens/ScreenContext.h"
+#include "app/loop/MatchFlow.h"
 #include "app/view/FlowHud.h"
-#include "app/shell/Game.h"
 #include "app/view/HudLayout.h"
 #include "app/view/HudText.h"
 #include "app/view/MatchRules.h"
+#include "app/view/MatchView.h"
 #include "app/view/Scene.h"
 #include "app/screens/TitleScreen.h"
 
@@ -14,7 +16,7 @@ namespace {
 const glm::vec4 kDimmed(0.0f, 0.0f, 0.0f, 0.6f); // over the last picture
 }
 
-void ResultScreen::update(const InputFrame& input)
+Transition ResultScreen::update(const InputFrame& input)
 {
     MatchFlow& flow = game.flow();
     if (input.anyPress)
@@ -22,12 +24,10 @@ void ResultScreen::update(const InputFrame& input)
     if (game.replay()) {
         // A replay is watched once: Escape is all its result offers.
         for (const CommandInput& c : input.commands) {
-            if ((c.command == Command::Back || c.command == Command::Cancel) && flow.escape()) {
-                game.leaveReplay();
-                return;
-            }
+            if ((c.command == Command::Back || c.command == Command::Cancel) && flow.escape())
+                return Transition::pop();
         }
-        return;
+        return Transition::stay();
     }
     TitleScreen& menus = game.menus();
     if (!menuOpened || menus.menus().page() != Menus::Page::Result) {
@@ -39,15 +39,13 @@ void ResultScreen::update(const InputFrame& input)
     switch (menus.updateMenus(input).action) {
     case MenuChoice::Action::PlayAgain:
         flow.playAgain();
-        break;
+        return Transition::rematch();
     case MenuChoice::Action::Leave:
-        game.showTitle();
-        break;
+        return Transition::title();
     case MenuChoice::Action::Quit:
-        game.quit();
-        break;
+        return Transition::quit();
     default:
-        break;
+        return Transition::stay();
     }
 }
 
@@ -59,7 +57,8 @@ double ResultScreen::idleSeconds() const
     return menus && !game.replay() && menus->busy() ? 0.0 : kResultRedrawSeconds;
 }
 
-void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches)
+void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches,
+                       const std::string& verdict)
 {
     // The match's last picture (its state no longer changes), dimmed, with the result on it.
     const GameState& state = match.state();
@@ -70,14 +69,21 @@ void drawResultPicture(const Scene& scene, const Match& match, const LoopState& 
     const float h = static_cast<float>(scene.height);
     scene.shade->draw({0.0f, 0.0f, w, h}, kDimmed, scene.width, scene.height);
     const MatchResult result = matchResult(state.blueScore, state.redScore);
-    drawResultTexts(*scene.textRenderer, *scene.textProgram, *scene.shade, result.text, result.xFraction, result.scale,
+    drawResultTexts(*scene.textRenderer, *scene.textProgram, *scene.shade, result.text, result.scale, verdict,
                     state.blueScore, state.redScore, scene.width, scene.height);
 }
 
 void ResultScreen::draw() const
 {
     const Scene& scene = game.scene();
-    drawResultPicture(scene, game.match(), game.loop(), game.switches());
+    // Alone against the computer the result also says it in the player's words.
+    const GameSettings& settings = game.settings();
+    std::string verdict;
+    if (!game.replay() && settings.computerBlue != settings.computerRed) {
+        const GameState& state = game.match().state();
+        verdict = playerVerdict(state.blueScore, state.redScore, settings.computerRed ? Team::Blue : Team::Red);
+    }
+    drawResultPicture(scene, game.match(), game.loop(), game.switches(), verdict);
     const TitleScreen* menus = game.title();
     if (game.replay() || !menus || menus->menus().page() != Menus::Page::Result)
         drawResultKeys(scene, game.replay() != nullptr);

@@ -2,15 +2,19 @@
 
 #include "app/screens/Screen.h"
 
-class Game;
+#include <string>
+
+class ScreenContext;
 class Match;
 class Scene;
 struct LoopState;
 struct ViewSwitches;
 
-// The result on the match's last picture, dimmed; the keys under it are the caller's. Leaves
-// the viewport on the whole window and depth testing off.
-void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches);
+// The result on the match's last picture, dimmed, with the player's `verdict` under it (none
+// when empty); the keys under it are the caller's. Leaves the viewport on the whole window and
+// depth testing off.
+void drawResultPicture(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches,
+                       const std::string& verdict = "");
 
 // After the clock ran out: the result on the match's last picture, dimmed, with its menu: Play
 // again (focused, so Enter, a pad's A or Start plays again), Title, Quit; Escape quits. A
@@ -20,9 +24,9 @@ class ResultScreen : public Screen {
 public:
     static constexpr double kResultRedrawSeconds = 0.5;
 
-    explicit ResultScreen(Game& game) : game(game) {}
+    explicit ResultScreen(ScreenContext& game) : game(game) {}
 
-    void update(const InputFrame& input) override;
+    Transition update(const InputFrame& input) override;
     void draw() const override;
     bool runsMatch() const override { return false; }
     double idleSeconds() const override;
@@ -31,6 +35,6 @@ public:
     void resultBegins() { menuOpened = false; }
 
 private:
-    Game& game;
+    ScreenContext& game;
     bool menuOpened = false;
 };

@@ -1,15 +1,19 @@
 #pragma once
 
-// A screen is what the game shows and acts on at one time: the match (with its pause and help
-// signs), a replay, the result, and later the menus and the wait for a network peer. The game
-// runs one frame function for all of them:
+// A screen is what the game shows and acts on at one time: the title, the match (with its
+// pause and help signs), a replay, the result, online play. The game runs one frame function
+// for all of them:
 //
-//   input frame (every device, read once)  ->  screen.update(input)  ->  screen.draw()  ->  present
+//   input frame (every device, read once)  ->  screen.update(input)  ->  transition
+//                                          ->  screen.draw()  ->  present
 //
-// update may change anything: the flow, the owed ticks, cameras, effects, sound cues, all from
-// the input frame and the ticks' events. draw changes nothing but the back buffer and GL's
-// drawing state, so a frame can be drawn twice, or not at all while ticks are re-run. Which
-// screen follows which is the game's flow (app/shell/Game.h), not the screens' business.
+// update may change the match's side of things: the flow, the owed ticks, cameras, effects,
+// sound cues, all from the input frame and the ticks' events; which screen comes next it only
+// returns (app/screens/Transition.h), and the shell's stack carries that out. draw changes
+// nothing but the back buffer and GL's drawing state, so a frame can be drawn twice, or not at
+// all while ticks are re-run.
+
+#include "app/screens/Transition.h"
 
 struct InputFrame;
 
@@ -17,7 +21,7 @@ class Screen {
 public:
     virtual ~Screen() = default;
 
-    virtual void update(const InputFrame& input) = 0;
+    virtual Transition update(const InputFrame& input) = 0;
     virtual void draw() const = 0;
 
     // Whether the match advances under this screen: only then does a frame owe it ticks

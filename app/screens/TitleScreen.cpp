@@ -1,6 +1,6 @@
 #include "app/screens/TitleScreen.h"
 
-#include "app/shell/Game.h"
+#include "app/screens/ScreenContext.h"
 #include "app/replays/ReplayPlayer.h"
 #include "app/view/Scene.h"
 #include "sim/ReplayFile.h"
@@ -23,7 +23,7 @@ bool sameLiveSettings(const GameSettings& a, const GameSettings& b)
 }
 }
 
-TitleScreen::TitleScreen(Game& game, const MenuFiles& files)
+TitleScreen::TitleScreen(ScreenContext& game, const MenuFiles& files)
     : game(game), ui(game.scene().width, game.scene().height), pages(ui, game.settings(), files),
       applied(game.settings())
 {
@@ -39,9 +39,9 @@ void TitleScreen::showTitle()
     pages.showTitle();
 }
 
-void TitleScreen::update(const InputFrame& input)
+Transition TitleScreen::update(const InputFrame& input)
 {
-    act(updateMenus(input));
+    return act(updateMenus(input));
 }
 
 MenuChoice TitleScreen::updateMenus(const InputFrame& input)
@@ -96,34 +96,26 @@ void TitleScreen::settleMenus(const InputFrame& input)
     updateMenus(quiet);
 }
 
-void TitleScreen::act(const MenuChoice& choice)
+Transition TitleScreen::act(const MenuChoice& choice)
 {
     switch (choice.action) {
-    case MenuChoice::Action::None:
-        break;
     case MenuChoice::Action::Play:
-        game.playMatch(choice.computerBlue, choice.computerRed, choice.level);
-        break;
+        return Transition::match(choice.computerBlue, choice.computerRed, choice.level);
     case MenuChoice::Action::WatchReplay: {
         Replay replay;
         std::string error;
-        if (!readReplayFile(choice.replayFile, replay, error))
+        if (!readReplayFile(choice.replayFile, replay, error)) {
             pages.tellLibrary(error);
-        else
-            game.watchReplay(std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile));
-        break;
+            return Transition::stay();
+        }
+        return Transition::watch(std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile));
     }
-    case MenuChoice::Action::Online: {
-        std::string error;
-        if (!game.playOnline(choice.host, choice.address, error))
-            pages.tellOnline(error);
-        break;
-    }
+    case MenuChoice::Action::Online:
+        return Transition::online(choice.host, choice.address); // onlineFailed tells what went wrong
     case MenuChoice::Action::Quit:
-        game.quit();
-        break;
-    default: // the menus over a match choose these; their screens act on them
-        break;
+        return Transition::quit();
+    default: // nothing chosen; the menus over a match choose the rest, and their screens act on them
+        return Transition::stay();
     }
 }
 

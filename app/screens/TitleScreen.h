@@ -5,19 +5,19 @@
 #include "app/menus/Menus.h"
 #include "app/screens/Screen.h"
 
-class Game;
+class ScreenContext;
 
 // The title menu and the pages behind it (against the computer, online, settings, replays)
-// as a screen of the game's flow. Its update hands the frame's input to the menus and acts on
-// what the player chose: a match, a replay, or quitting; settings that can change at once
+// as a screen of the game's flow. Its update hands the frame's input to the menus and returns
+// what the player chose: a match, a replay, online play, or quitting; settings that can change at once
 // (volume, mute, field of view, keys) change the game at once. The menus over a match (the
 // pause menu, the result's) are these same menus, updated and drawn by the match's screens.
 class TitleScreen : public Screen {
 public:
     // Needs the game's GL context current.
-    TitleScreen(Game& game, const MenuFiles& files);
+    TitleScreen(ScreenContext& game, const MenuFiles& files);
 
-    void update(const InputFrame& input) override;
+    Transition update(const InputFrame& input) override;
     void draw() const override;
     bool runsMatch() const override { return false; }
     double idleSeconds() const override;
@@ -26,6 +26,8 @@ public:
 
     // Shows the title page again (after a match or a replay).
     void showTitle();
+    // Online play chosen here could not start: the Online page says why.
+    void onlineFailed(const std::string& error) { pages.tellOnline(error); }
     const Menus& menus() const { return pages; }
     // The player types into a text field: the game's own keys (M, F2, ...) are letters now.
     bool typing() const { return pages.typing(); }
@@ -42,14 +44,16 @@ public:
     // release; only a Q after that counts.
     bool quitKeyPressed(const InputFrame& input, bool openedByEscape = false) const;
     void drawMenus() const { pages.draw(); }
+    // The window's framebuffer has a new size: the menus lay out for it from the next frame.
+    void resize(int width, int height) { ui.resize(width, height); }
 
 private:
     // The menu's first frames put together without input (it was opened by a key whose
     // commands the match took).
     void settleMenus(const InputFrame& input);
-    void act(const MenuChoice& choice);
+    Transition act(const MenuChoice& choice);
 
-    Game& game;
+    ScreenContext& game;
     MenuUi ui;
     Menus pages;
     MenuInputQueue queue;

@@ -31,7 +31,7 @@ struct GameSettings {
     bool computerBlue = false;
     bool computerRed = false;
     BotLevel level = BotLevel::Normal;
-    bool singleView = false;
+    bool singleView = true;      // against the computer: the player's view fills the window
     // Online play (section network): the port a host waits on and a joiner connects to when
     // the command line names none, and the ticks before local controls take effect.
     int networkPort = 7470;
@@ -42,9 +42,9 @@ struct GameSettings {
     bool startOnTitle = false;
 };
 
-// The largest window side the game asks for, in pixels: the smallest maximum viewport an
-// OpenGL 4.3 driver must support. Beyond it nothing could be drawn to the whole window.
-constexpr int kMaxWindowSide = 16384;
+// The smallest window a player can resize the game to: every screen still reads there.
+constexpr int kMinWindowWidth = 320;
+constexpr int kMinWindowHeight = 300;
 
 // Reads the keys in their fixed order; never fails.
 GameSettings readGameSettings(const SettingsReader& settings);

@@ -1,6 +1,5 @@
 #include "app/settings/SettingsTable.h"
 
-#include "app/settings/GameSettings.h"
 #include "app/settings/KeyBindings.h"
 #include "app/settings/SettingsReader.h"
 
@@ -48,7 +47,7 @@ std::vector<SettingKey> makeTable()
         plain("game", "replayFile", T::Text, "last-match.ovureplay"),
         choice("game", "computer", "none", {"none", "blue", "red", "both"}),
         choice("game", "level", "normal", {"easy", "normal", "hard"}),
-        plain("game", "singleView", T::Boolean, "false"),
+        plain("game", "singleView", T::Boolean, "true"),
         choice("game", "startScreen", "match", {"title", "match"}), // without the key: straight into a match
         plain("physics", "captureFile", T::Text, "capture.bullet"),
         plain("controls", "blueForward", T::Keys, "W"),

@@ -6,6 +6,10 @@
 
 class SettingsReader;
 
+// The largest window side the game asks for, in pixels: the smallest maximum viewport an
+// OpenGL 4.3 driver must support. Beyond it nothing could be drawn to the whole window.
+constexpr int kMaxWindowSide = 16384;
+
 // Every key of the settings file the game reads: its type, its default as the file writes
 // it, and the values the game accepts. Reading the settings, writing them back and a
 // settings screen all go by this one table, so none of them can let through a value another

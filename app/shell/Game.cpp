@@ -10,10 +10,12 @@
 #include "app/replays/ReplayPlayer.h"
 #include "app/replays/ReplayRecorder.h"
 #include "app/screens/ResultScreen.h"
+#include "app/view/MatchObjects.h"
 #include "app/view/Scene.h"
 #include "app/screens/TitleScreen.h"
 #include "effects/Model.h"
 #include "app/settings/SettingsReader.h"
+#include "app/settings/SettingsWriter.h"
 #include "framework/FatalError.h"
 #include "framework/Framework.h"
 #include "framework/GlWindow.h"
@@ -22,7 +24,6 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
-#include <ctime>
 #include <iostream>
 #include <malloc.h>
 
@@ -38,25 +39,6 @@ Game& gameOf(GLFWwindow* window)
 {
     return *static_cast<Game*>(glfwGetWindowUserPointer(window));
 }
-}
-
-std::string replayLibraryFolder(const DataPaths& paths)
-{
-    if (paths.stateDirectory.empty())
-        return startRelativePath(paths, "replays");
-    return paths.stateDirectory + "/replays";
-}
-
-void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder)
-{
-    if (replay.ticks() == 0)
-        return;
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    localtime_r(&now, &local);
-    std::string error;
-    if (!keepReplay(folder, replay, local, match.state().blueScore, match.state().redScore, error))
-        std::cout << error << std::endl;
 }
 
 void preloadGameModels()
@@ -114,6 +96,9 @@ bool Game::start(std::string& error)
     request.title = gameSettings.title;
     request.visible = options.visible;
     request.fullscreen = gameSettings.fullscreen;
+    request.resizable = true;
+    request.minWidth = kMinWindowWidth;
+    request.minHeight = kMinWindowHeight;
     request.refreshRate = gameSettings.refreshRate;
     request.debugContext = true;
     gameWindow = openGlWindow(request, error);
@@ -165,7 +150,7 @@ bool Game::start(std::string& error)
     gameScene = std::make_unique<Scene>(gameSettings, options.stageDone);
     // Sound follows the match's ticks; without a device the game plays on silently.
     if (options.sound)
-        sound = std::make_unique<Audio>(gameSettings.volume, gameSettings.muted);
+        sound = std::make_unique<Audio>([this] { return clockNow(); }, gameSettings.volume, gameSettings.muted);
     if (options.pads)
         gamepads = std::make_unique<Gamepads>(gameSettings.firstPadCar);
     wireSources();
@@ -202,6 +187,7 @@ void Game::wireSources()
     // replay drives both cars itself and records nothing.
     const bool online = options.online.active;
     loopState.soleView = -1;
+    loopState.computerLabels = {};
     gameScene->useSplitProjections(gameSettings);
     if (!replayPlayer && !online)
         useComputerPlayers(gameSettings, *gameScene, loopState);
@@ -281,6 +267,63 @@ void Game::showTitle()
     }
     menus().showTitle();
     matchFlow.showTitle();
+}
+
+void Game::leaveOnline()
+{
+    // The other player was told in the frame; nothing of online play is used after it.
+    onlineScreen.reset();
+    options.online.active = false;
+    showTitle();
+}
+
+void Game::apply(Transition transition)
+{
+    using Kind = Transition::Kind;
+    using To = Transition::Screen;
+    switch (transition.kind) {
+    case Kind::Stay:
+        return;
+    case Kind::Quit:
+        quit();
+        return;
+    case Kind::Pop:
+        if (onlineScreen)
+            leaveOnline();
+        else
+            leaveReplay();
+        return;
+    case Kind::Push:
+    case Kind::Replace:
+        break;
+    }
+    switch (transition.screen) {
+    case To::Title:
+        showTitle();
+        break;
+    case To::Match:
+        playMatch(transition.computerBlue, transition.computerRed, transition.level);
+        break;
+    case To::Rematch:
+        // A replay is watched once: its result stays until Escape.
+        if (matchFlow.state() == FlowState::Rematch && !replayPlayer)
+            startNextMatch();
+        break;
+    case To::Replay:
+        watchReplay(std::move(transition.replay));
+        break;
+    case To::Online: {
+        std::string error;
+        if (!playOnline(transition.host, transition.address, error))
+            menus().onlineFailed(error);
+        break;
+    }
+    case To::Result:
+        endMatch();
+        break;
+    case To::None:
+        break;
+    }
 }
 
 void Game::leaveReplay()
@@ -394,8 +437,40 @@ InputFrame Game::readInput()
     return input;
 }
 
+void Game::keepWindowSize()
+{
+    // The size the player gave the window last opens the next game, in the player's own file.
+    if (chosenWidth <= 0 || options.menuFiles.playerSettings.empty() ||
+        (chosenWidth == gameSettings.width && chosenHeight == gameSettings.height))
+        return;
+    std::string error;
+    if (!saveSettings(options.menuFiles.playerSettings, options.menuFiles.shippedSettings,
+                      {{"window", "width", std::to_string(chosenWidth)},
+                       {"window", "height", std::to_string(chosenHeight)}},
+                      error))
+        std::cout << error << std::endl;
+}
+
+void Game::followWindowSize()
+{
+    int width = 0, height = 0;
+    glfwGetFramebufferSize(gameWindow, &width, &height);
+    // A minimised window has no pixels: the picture keeps its size until it comes back.
+    if (width <= 0 || height <= 0 || (width == gameScene->width && height == gameScene->height))
+        return;
+    gameScene->resize(width, height);
+    gameScene->useSplitProjections(gameSettings);
+    useSoleViewProjection(*gameScene, gameSettings, loopState.soleView);
+    if (titleScreen)
+        titleScreen->resize(width, height);
+    if (!gameSettings.fullscreen)
+        glfwGetWindowSize(gameWindow, &chosenWidth, &chosenHeight);
+}
+
 void Game::update(const InputFrame& input)
 {
+    // Every frame is drawn at the framebuffer's current size, whatever the player made it.
+    followWindowSize();
     // The game's own commands act on every screen (not on keys typed as text).
     const bool typing = !onlineScreen && showsTitle() && titleScreen->typing();
     for (const CommandInput& c : input.commands) {
@@ -433,36 +508,29 @@ void Game::update(const InputFrame& input)
     }
 
     if (onlineScreen) {
-        onlineScreen->update(input);
+        Transition next = onlineScreen->update(input);
         if (sound)
             sound->onFrame(false); // online play never pauses
-        if (onlineLeftForTitle) {
-            // The other player was told in the frame; nothing of online play is used after it.
-            onlineLeftForTitle = false;
-            onlineScreen.reset();
-            options.online.active = false;
-            showTitle();
-        }
+        apply(std::move(next));
     } else if (showsTitle()) {
         if (sound)
             sound->onFrame(true); // no match under the menus: silence
-        titleScreen->update(input);
+        apply(titleScreen->update(input));
     } else if (!showsResult()) {
-        matchScreen->update(input);
+        Transition next = matchScreen->update(input);
+        // The clock ran out: the recording is written and the result shown, after the sound
+        // heard the match's last frame. Anything else happens at once.
+        const bool matchOver = next.screen == Transition::Screen::Result;
+        if (!matchOver)
+            apply(std::move(next));
         // After the frame's commands: a match paused now is silent now, not after the wait
         // of its first paused frame.
         if (sound)
             sound->onFrame(matchFlow.holdsMatch()); // the help holds a match too
-        // The clock ran out: the recording is written and the result shown (unless a replay
-        // was just left for the title).
-        if (currentMatch->isOver() && !showsTitle()) {
-            endMatch();
-        }
+        if (matchOver)
+            apply(std::move(next));
     } else {
-        resultScreen->update(input);
-        // A replay is watched once: its result stays until Escape.
-        if (matchFlow.state() == FlowState::Rematch && !replayPlayer)
-            startNextMatch();
+        apply(resultScreen->update(input));
     }
     countFrame(loopState, input.now);
 }
@@ -491,6 +559,7 @@ int Game::run()
         frame();
     // A match left unfinished is recorded as far as it went.
     writeRecording();
+    keepWindowSize();
     if (onlineScreen) {
         onlineScreen->leave();
         return onlineScreen->failed() ? 1 : 0;

@@ -8,7 +8,7 @@
 // One frame, the same for every screen:
 //   readInput()  the devices' recorded events and states -> one InputFrame (app/input/InputFrame.h)
 //   update()     the global commands (sound, display switches), then the current screen's
-//                update (flow, ticks, cameras, effects, sound), then the flow's transitions
+//                update (flow, ticks, cameras, effects, sound), then the transition it returned
 //   draw()       the current screen into the back buffer; changes nothing else
 //   present()    the buffer swap
 // frame() runs the four; tests and tools run them apart (draw twice, update without drawing).
@@ -16,10 +16,12 @@
 #include "app/settings/GameSettings.h"
 #include "app/input/InputFrame.h"
 #include "app/input/KeyControls.h"
-#include "app/shell/MainLoop.h"
-#include "app/shell/MatchFlow.h"
+#include "app/loop/MainLoop.h"
+#include "app/loop/MatchFlow.h"
 #include "app/view/MatchView.h"
 #include "app/screens/OnlineScreen.h"
+#include "app/screens/ScreenContext.h"
+#include "app/screens/Transition.h"
 #include "app/menus/Menus.h"
 #include "app/input/MouseControls.h"
 #include "app/replays/ReplayPlayer.h"
@@ -67,12 +69,12 @@ struct GameOptions {
     }
 };
 
-class Game {
+class Game : public ScreenContext {
 public:
     // Opens the window, GL, the framework, the scene, sound and pads, and readies the first
     // match. Null on failure, with `error` the line to print ("Failed to create window", ...).
     static std::unique_ptr<Game> open(const GameSettings& settings, GameOptions options, std::string& error);
-    ~Game();
+    ~Game() override;
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -96,44 +98,32 @@ public:
     // first kick-off, a new recording.
     void startNextMatch();
 
-    // The title menu's choices. A match of two players, or against or between computer cars
-    // at `level`; a recorded match to watch; back to the title from a match or a replay (a
-    // match left unfinished is recorded). Each readies the view for what follows.
-    void playMatch(bool computerBlue, bool computerRed, BotLevel level);
-    void watchReplay(std::unique_ptr<ReplayPlayer> replay);
-    // Online play chosen on the title: host on the settings' port, or join `address` (HOST or
-    // HOST:PORT), as --host and --join do; leaving it returns to the title. False with a
-    // one-line `error` when the network cannot be opened.
-    bool playOnline(bool host, const std::string& address, std::string& error);
-    void showTitle();
-    // The end of online play for the title (the player left it from its menu); the online
-    // screen goes once the frame that asked for it is over.
-    void leaveOnlineForTitle() { onlineLeftForTitle = true; }
-    // The end of watching a replay: back to the title when it was chosen there, otherwise
-    // the end of the game (a replay named on the command line).
-    void leaveReplay();
-    // What the menus changed: volume, mute, field of view and keys at once; the match's length
-    // and the computer's level from the next match.
-    void useSettings(const GameSettings& settings);
+    // What a screen returned, carried out: the title, a match of two players or against or
+    // between computer cars, a rematch, a replay to watch, online play, the result; Pop leaves
+    // a replay or online play for the title (or ends the game when nothing was under it).
+    // Each readies the view for what follows; a match left unfinished is recorded.
+    void apply(Transition transition);
+    void useSettings(const GameSettings& settings) override;
 
-    const GameSettings& settings() const { return gameSettings; }
+    const GameSettings& settings() const override { return gameSettings; }
     GLFWwindow* window() const { return gameWindow; }
-    Scene& scene() { return *gameScene; }
-    const Scene& scene() const { return *gameScene; }
-    Match& match() { return *currentMatch; }
-    const Match& match() const { return *currentMatch; }
-    MatchFlow& flow() { return matchFlow; }
-    const MatchFlow& flow() const { return matchFlow; }
-    LoopState& loop() { return loopState; }
-    const LoopState& loop() const { return loopState; }
-    ViewSwitches& switches() { return viewSwitches; }
-    const ViewSwitches& switches() const { return viewSwitches; }
+    Scene& scene() override { return *gameScene; }
+    const Scene& scene() const override { return *gameScene; }
+    Match& match() override { return *currentMatch; }
+    const Match& match() const override { return *currentMatch; }
+    MatchFlow& flow() override { return matchFlow; }
+    const MatchFlow& flow() const override { return matchFlow; }
+    LoopState& loop() override { return loopState; }
+    const LoopState& loop() const override { return loopState; }
+    ViewSwitches& switches() override { return viewSwitches; }
+    const ViewSwitches& switches() const override { return viewSwitches; }
     KeyControls& keyboard() { return keys; }
     const KeyControls& keyboard() const { return keys; }
-    Gamepads* pads() { return gamepads.get(); }
+    const KeyBindings& bindings() const override { return keys.bindings(); }
+    Gamepads* pads() override { return gamepads.get(); }
     Audio* audio() { return sound.get(); }
-    ReplayPlayer* replay() { return replayPlayer.get(); }
-    const ReplayPlayer* replay() const { return replayPlayer.get(); }
+    ReplayPlayer* replay() override { return replayPlayer.get(); }
+    const ReplayPlayer* replay() const override { return replayPlayer.get(); }
     ReplayRecorder& recorder() { return *matchRecorder; }
     const Screen& screen() const;
     // Online play, while the game hosts or joins one; null otherwise.
@@ -141,20 +131,36 @@ public:
     bool showsResult() const;
     bool showsTitle() const;
     // The title screen; null until the game opens on it or a menu is first shown over a match.
-    const TitleScreen* title() const { return titleScreen.get(); }
+    const TitleScreen* title() const override { return titleScreen.get(); }
     // The menus (the title's, the pause menu, the result's), made when first needed.
-    TitleScreen& menus();
+    TitleScreen& menus() override;
     // The game's clock (the options' seam), in seconds.
-    double clockNow() const;
+    double clockNow() const override;
 
 private:
     Game(const GameSettings& settings, GameOptions options);
     bool start(std::string& error);
+    // The scene, cameras and menus follow the framebuffer's size when it changed.
+    void followWindowSize();
+    // Writes the window size the player chose into their settings file, when they chose one.
+    void keepWindowSize();
     // The match's recording, once: written to its file and kept in the library.
     void writeRecording();
     // Where the match's controls come from and who hears its ticks, for the match to come:
     // pads' rumble, computer cars or the replay, the recorder, the sound.
     void wireSources();
+    void playMatch(bool computerBlue, bool computerRed, BotLevel level);
+    void watchReplay(std::unique_ptr<ReplayPlayer> replay);
+    // Host on the settings' port, or join `address` (HOST or HOST:PORT), as --host and --join
+    // do; leaving it returns to the title. False with a one-line `error` when the network
+    // cannot be opened.
+    bool playOnline(bool host, const std::string& address, std::string& error);
+    void showTitle();
+    // Online play is over for the title (the player left it); nothing of it is used after.
+    void leaveOnline();
+    // The end of watching a replay: back to the title when it was chosen there, otherwise
+    // the end of the game (a replay named on the command line).
+    void leaveReplay();
 
     GameSettings gameSettings;
     GameOptions options;
@@ -177,7 +183,7 @@ private:
     std::unique_ptr<OnlineScreen> onlineScreen;
     std::unique_ptr<TitleScreen> titleScreen;
     bool recorded = false; // the current match's recording is written
-    bool onlineLeftForTitle = false;
+    int chosenWidth = 0, chosenHeight = 0; // the window's size after the player resized it
     int64_t clockAtStart = 0; // the current match's remaining ticks when it began
 };
 
@@ -186,13 +192,6 @@ private:
 // --version, 1 after a fatal start-up failure or a replay that cannot be played, 2 for a bad
 // command line.
 int runGame(int argc, const char* const* argv);
-
-// The folder of the replay library (app/replays/ReplayLibrary.h): replays/ in the state folder.
-std::string replayLibraryFolder(const DataPaths& paths);
-
-// Adds a finished recording to the library in `folder`, named by the match's score; a
-// recording without a tick is not kept. A file that cannot be written is reported on one line.
-void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder);
 
 // Tunes the process for the GL driver: glibc's mmap and trim thresholds, and the software
 // renderer's texture filtering shortcuts. Call once, before the window system starts.

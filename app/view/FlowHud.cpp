@@ -2,7 +2,7 @@
 
 #include "app/input/Gamepads.h"
 #include "app/settings/KeyBindings.h"
-#include "app/shell/MatchFlow.h"
+#include "app/loop/MatchFlow.h"
 #include "app/view/Palette.h"
 #include "app/view/Scene.h"
 

@@ -3,10 +3,10 @@
 #include "app/view/HudLayout.h"
 #include "app/view/HudNumbers.h"
 #include "app/view/HudText.h"
-#include "app/shell/MainLoop.h"
-#include "app/view/MatchView.h"
+#include "app/loop/MainLoop.h"
 #include "app/view/Scene.h"
 #include "app/view/ScoreboardLayout.h"
+#include "app/view/ViewSwitches.h"
 #include "sim/Match.h"
 
 #include <climits>
@@ -54,6 +54,11 @@ void drawViewHud(const Scene& scene, int view, const Match& match, bool wholeWin
 
 void drawWindowHud(const Scene& scene, const LoopState& loop, const Match& match, const ViewSwitches& switches)
 {
+    drawWindowHud(scene, loop, match.state(), switches);
+}
+
+void drawWindowHud(const Scene& scene, const LoopState& loop, const GameState& rules, const ViewSwitches& switches)
+{
     const float w = static_cast<float>(scene.width);
     const float h = static_cast<float>(scene.height);
     glViewport(0, 0, scene.width, scene.height);
@@ -73,8 +78,14 @@ void drawWindowHud(const Scene& scene, const LoopState& loop, const Match& match
 
     TextRenderer& text = *scene.textRenderer;
     Shader& program = *scene.textProgram;
-    drawScoreboardTexts(text, program, match.state().blueScore, match.state().redScore,
-                        matchClockText(match.remainingSeconds()), scene.width, scene.height);
+    drawScoreboardTexts(text, program, rules.blueScore, rules.redScore,
+                        matchClockText(static_cast<double>(rules.remainingTicks) / kTicksPerSecond), scene.width,
+                        scene.height);
+
+    for (int team = 0; team < 2; ++team) {
+        if (!loop.computerLabels[team].empty())
+            drawComputerLabel(text, program, loop.computerLabels[team], computerLabelBox(team, scene.width, scene.height));
+    }
 
     if (switches.fpsVisible)
         text.renderText(program, "FPS : " + std::to_string(loop.framesPerSecond), kFrameRatePlace.x * w,
@@ -84,12 +95,17 @@ void drawWindowHud(const Scene& scene, const LoopState& loop, const Match& match
 
 void drawCountdownHud(const Scene& scene, const Match& match, const LoopState& loop)
 {
-    if (match.countdown() < 0)
+    drawCountdownHud(scene, match.countdown(), loop);
+}
+
+void drawCountdownHud(const Scene& scene, int countdown, const LoopState& loop)
+{
+    if (countdown < 0)
         return;
     glViewport(0, 0, scene.width, scene.height);
     for (int view = 0; view < 2; ++view) {
         if (loop.soleView < 0 || loop.soleView == view)
-            drawCountdown(*scene.textRenderer, *scene.textProgram, match.countdown(),
+            drawCountdown(*scene.textRenderer, *scene.textProgram, countdown,
                           playerViewBox(view, scene.width, scene.height, loop.soleView >= 0));
     }
 }

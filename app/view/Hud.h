@@ -4,6 +4,7 @@
 
 class Match;
 class Scene;
+struct GameState;
 struct LoopState;
 struct ViewSwitches;
 
@@ -13,10 +14,14 @@ void drawViewHud(const Scene& scene, int view, const Match& match, bool wholeWin
 // Over the whole window: overlay, scores, clock, frame rate, from the match's state, as the
 // display switches ask.
 void drawWindowHud(const Scene& scene, const LoopState& loop, const Match& match, const ViewSwitches& switches);
+// The same with the scores and the clock from `rules` (online: the confirmed state).
+void drawWindowHud(const Scene& scene, const LoopState& loop, const GameState& rules, const ViewSwitches& switches);
 
 // The kick-off countdown in the middle of each player view shown (the sole one when one view
 // fills the window), so that both players see it; under the controls help and the pause sign.
 void drawCountdownHud(const Scene& scene, const Match& match, const LoopState& loop);
+// The same for the countdown's number `countdown` (-1: none).
+void drawCountdownHud(const Scene& scene, int countdown, const LoopState& loop);
 
 // "m:ss" from the remaining seconds, truncated towards zero.
 std::string matchClockText(double remainingSeconds);

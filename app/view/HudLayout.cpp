@@ -8,6 +8,8 @@
 
 namespace {
 constexpr float kResultY = 0.5f;
+constexpr float kLabelGap = 0.006f;   // of the height: from the score panel down to a computer's label
+constexpr float kLabelDepth = 0.04f;  // of the height: from the panel down to the label's lower edge
 
 // Scores and clock fill these shares of their fields' height (less where a field is too narrow):
 // at 1280 x 720 the scores come out at about their described scale 1, the clock at 0.8 of them.
@@ -19,6 +21,7 @@ constexpr float kMinPadding = 1.5f;       // pixels
 constexpr float kResultMargin = 0.05f;    // of the width, on each side
 constexpr float kFinalScoreScale = 0.7f;  // of the message's scale
 constexpr float kFinalScoreGap = 0.35f;   // of the message's height above its baseline
+constexpr float kVerdictScale = 0.5f;     // of the message's scale: "You won!" under it
 constexpr float kResultBandBottom = 0.3f; // of the height: the band covers at least 0.3 to 0.74
 constexpr float kResultBandTop = 0.74f;
 constexpr float kResultBandMargin = 0.05f; // of the height, around the texts
@@ -91,6 +94,16 @@ ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock
             centreInBox(redScore, boxes.red, kScoreHeightShare)};
 }
 
+ScreenBox computerLabelBox(int team, int width, int height)
+{
+    using namespace scoreboard;
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    const float left = team == 0 ? kPanelCentre - kPanelHalfBottom : kClockRight;
+    const float right = team == 0 ? kClockLeft : kPanelCentre + kPanelHalfBottom;
+    return {left * w, (1.0f - kPanelBottom - kLabelDepth) * h, right * w, (1.0f - kPanelBottom - kLabelGap) * h};
+}
+
 ScreenBox playerViewBox(int view, int width, int height, bool wholeWindow)
 {
     const float w = static_cast<float>(width);
@@ -111,30 +124,44 @@ CountdownLayout layoutCountdown(const TextBox& digit, const ScreenBox& view)
     return {placed, kCountdownOutline * placed.scale};
 }
 
-ResultLayout layoutResultScreen(const TextBox& message, float xFraction, float scale, const TextBox& score, int width,
-                                int height)
+ResultLayout layoutResultScreen(const TextBox& message, float scale, const TextBox& verdict, const TextBox& score,
+                                int width, int height)
 {
     const float w = static_cast<float>(width);
     const float y = kResultY * static_cast<float>(height);
     const float margin = kResultMargin * w;
+    const float middle = 0.5f * w;
 
-    // Centred at the largest scale up to `maxScale` that keeps the margins.
-    auto centred = [&](const TextBox& text, float centreX, float baseline, float maxScale) {
+    // Centred on the window's middle at the largest scale up to `maxScale` that keeps the margins.
+    auto centred = [&](const TextBox& text, float baseline, float maxScale) {
         const float s = text.empty() ? maxScale : std::min(maxScale, (w - 2.0f * margin) / text.width());
-        return TextPlacement{centreX - 0.5f * (text.left + text.right) * s, baseline, s};
+        return TextPlacement{middle - 0.5f * (text.left + text.right) * s, baseline, s};
     };
 
-    ResultLayout layout;
-    const float x = xFraction * w;
-    const bool fits = message.empty() || (x + message.left * scale >= margin && x + message.right * scale <= w - margin);
-    layout.message = fits ? TextPlacement{x, y, scale} : centred(message, 0.5f * w, y, scale);
+    // The lines under the message, per unit of its scale, must keep a margin from the bottom too.
+    const float gapPerScale = kFinalScoreGap * message.top;
+    float belowPerScale = -message.bottom + gapPerScale + kFinalScoreScale * (score.top - score.bottom);
+    if (!verdict.empty())
+        belowPerScale += gapPerScale + kVerdictScale * (verdict.top - verdict.bottom);
+    const float heightMargin = kResultMargin * static_cast<float>(height);
+    if (belowPerScale > 0.0f)
+        scale = std::min(scale, (y - heightMargin) / belowPerScale);
+    if (message.top > 0.0f)
+        scale = std::min(scale, (static_cast<float>(height) - heightMargin - y) / message.top);
 
+    ResultLayout layout;
+    layout.message = centred(message, y, scale);
     const float s = layout.message.scale;
-    const float messageCentre = layout.message.x + 0.5f * (message.left + message.right) * s;
+    // Each line below hangs from the ink of the one above, a gap of the message's height apart.
+    const float gap = kFinalScoreGap * message.top * s;
+    float above = y + message.bottom * s;
+    if (!verdict.empty()) {
+        const float verdictScale = kVerdictScale * s;
+        layout.verdict = centred(verdict, above - gap - verdict.top * verdictScale, verdictScale);
+        above = layout.verdict.y + verdict.bottom * layout.verdict.scale;
+    }
     const float scoreScale = kFinalScoreScale * s;
-    const float scoreTop = y + message.bottom * s - kFinalScoreGap * message.top * s;
-    // Centred under the message and narrower than it, the score keeps the margins too.
-    layout.score = centred(score, messageCentre, scoreTop - score.top * scoreScale, scoreScale);
+    layout.score = centred(score, above - gap - score.top * scoreScale, scoreScale);
     return layout;
 }
 

@@ -43,6 +43,10 @@ struct ScoreboardLayout {
 ScoreboardLayout layoutScoreboard(const TextBox& blueScore, const TextBox& clock, const TextBox& redScore, int width,
                                   int height);
 
+// Under the score panel on a team's side (0 blue, 1 red): the box of the label that names a
+// computer car's level.
+ScreenBox computerLabelBox(int team, int width, int height);
+
 // A player view in text space: the upper half of the window for view 0, the lower half for
 // view 1, or the whole window when one view fills it.
 ScreenBox playerViewBox(int view, int width, int height, bool wholeWindow);
@@ -55,14 +59,15 @@ struct CountdownLayout {
 };
 CountdownLayout layoutCountdown(const TextBox& digit, const ScreenBox& view);
 
-// The result screen: the message at the given x (a fraction of the width) and scale when it fits
-// with a margin of 5 % of the width on each side; otherwise the largest scale that fits so,
-// centred. Either way at half the height. The final score below it, smaller, centred under it.
+// The result screen, every line centred on the window's middle with a margin of 5 % of the
+// width on each side: the message at half the height, at `scale` or the largest scale that fits;
+// below it, smaller, the player's verdict against the computer ("You won!"; none when empty),
+// then the final score.
 struct ResultLayout {
-    TextPlacement message, score;
+    TextPlacement message, verdict, score;
 };
-ResultLayout layoutResultScreen(const TextBox& message, float xFraction, float scale, const TextBox& score, int width,
-                                int height);
+ResultLayout layoutResultScreen(const TextBox& message, float scale, const TextBox& verdict, const TextBox& score,
+                                int width, int height);
 
 // The light band across the window that the result's texts stand on, over the dimmed last
 // picture of the match: at least the middle of the window, and the texts with a margin.

@@ -35,9 +35,21 @@ struct OverlayArea {
     float s0, t0, s1, t1;
 };
 constexpr OverlayArea kOverlayAreas[] = {
-    {0.0f, 0.0f, 1.0f, 0.034f},     // the wings along the top edge
-    {0.36f, 0.034f, 0.65f, 0.104f}, // the score panel hanging from them
-    {0.0f, 0.432f, 0.1f, 0.486f},   // "P1"
-    {0.0f, 0.486f, 1.0f, 0.514f},   // the bar between the views
-    {0.0f, 0.936f, 0.1f, 1.0f},     // "P2"
+    // The wings along the top edge, thinning out towards the corners: steps down to the panel.
+    {0.0f, 0.0f, 0.0594f, 0.0078f},
+    {0.0594f, 0.0f, 0.1203f, 0.0109f},
+    {0.1203f, 0.0f, 0.1812f, 0.0141f},
+    {0.1812f, 0.0f, 0.2406f, 0.0172f},
+    {0.2406f, 0.0f, 0.3f, 0.0219f},
+    {0.3f, 0.0f, 0.3609f, 0.025f},
+    {0.65f, 0.0f, 0.7078f, 0.025f},
+    {0.7078f, 0.0f, 0.7672f, 0.0219f},
+    {0.7672f, 0.0f, 0.825f, 0.0187f},
+    {0.825f, 0.0f, 0.8828f, 0.0141f},
+    {0.8828f, 0.0f, 0.9422f, 0.0109f},
+    {0.9422f, 0.0f, 1.0f, 0.0078f},
+    {0.3609f, 0.0f, 0.65f, 0.0922f},   // the score panel hanging from them
+    {0.0f, 0.4469f, 0.0875f, 0.4922f}, // "P1"
+    {0.0f, 0.4922f, 1.0f, 0.5109f},    // the bar between the views
+    {0.0f, 0.9484f, 0.0875f, 1.0f},    // "P2"
 };

@@ -14,11 +14,16 @@ class TextRenderer;
 void drawScoreboardTexts(TextRenderer& text, Shader& program, int blueScore, int redScore, const std::string& clock,
                          int width, int height);
 
+// A computer car's label ("Computer: Hard") centred in its box, white with a dark rim to read
+// over the pitch and the sky.
+void drawComputerLabel(TextRenderer& text, Shader& program, const std::string& label, const ScreenBox& box);
+
 // The kick-off countdown in the middle of a player view, rimmed in a dark colour so that it
 // reads over the bright pitch and sky.
 void drawCountdown(TextRenderer& text, Shader& program, int countdown, const ScreenBox& view);
 
-// The result message (at the given x fraction and scale where it fits) with the final score
-// "blue : red" below it, both on a light band across the window.
+// The result message (at `scale` where it fits), the player's verdict against the computer in the
+// winner's colour (none when empty) and the final score "blue : red", one under the other and each
+// centred, on a light band across the window.
 void drawResultTexts(TextRenderer& text, Shader& program, const ScreenShade& shade, const std::string& message,
-                     float xFraction, float scale, int blueScore, int redScore, int width, int height);
+                     float scale, const std::string& verdict, int blueScore, int redScore, int width, int height);

@@ -3,8 +3,16 @@
 MatchResult matchResult(int blueScore, int redScore)
 {
     if (blueScore > redScore)
-        return {"Team Blau hat gewonnen!", 0.1f, 2.0f};
+        return {"Team Blau hat gewonnen!", 2.0f};
     if (redScore > blueScore)
-        return {"Team Rot hat gewonnen!", 0.1f, 2.0f};
-    return {"Unentschieden!", 0.2f, 3.0f};
+        return {"Team Rot hat gewonnen!", 2.0f};
+    return {"Unentschieden!", 3.0f};
+}
+
+std::string playerVerdict(int blueScore, int redScore, Team player)
+{
+    if (blueScore == redScore)
+        return "";
+    const bool blueWon = blueScore > redScore;
+    return blueWon == (player == Team::Blue) ? "You won!" : "You lost";
 }

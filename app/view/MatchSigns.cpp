@@ -33,9 +33,13 @@ void drawText(const Scene& scene, const char* line, const TextPlacement& at, con
 
 bool goalBannerShown(const Match& match)
 {
+    return goalBannerShown(match.state(), match.ticks());
+}
+
+bool goalBannerShown(const GameState& state, int64_t tick)
+{
     // The match's first kick-off starts at tick 0; every later one follows a goal.
-    const GameState& state = match.state();
-    return state.kickoffActive && state.kickoffStartTick > 0 && match.kickoffSeconds() < kGoalBannerSeconds;
+    return state.kickoffActive && state.kickoffStartTick > 0 && kickoffSeconds(state, tick) < kGoalBannerSeconds;
 }
 
 void drawGoalBanner(const Scene& scene, Team scorer)

@@ -2,7 +2,10 @@
 
 #include "sim/MatchEvent.h"
 
+#include <cstdint>
+
 class Match;
+struct GameState;
 class Scene;
 
 // The signs over a match's picture that tell what is going on: the banner of a goal and the
@@ -22,6 +25,8 @@ constexpr double kGoalBannerSeconds = 1.5;
 // Whether a goal's banner stands now: the first 1.5 s of a kick-off that a goal started (every
 // kick-off but the match's first).
 bool goalBannerShown(const Match& match);
+// The same for the rules' state `state` after `tick` ticks (online: the confirmed one).
+bool goalBannerShown(const GameState& state, int64_t tick);
 
 // "TOR!" in the scoring team's colour, the team's name below it, on a band across the middle of
 // the window (over both views and the foam).

@@ -1,7 +1,7 @@
 #include "app/view/MatchView.h"
 
 #include "app/view/Hud.h"
-#include "app/shell/MainLoop.h"
+#include "app/loop/MainLoop.h"
 #include "app/view/Scene.h"
 #include "framework/PerFrameUniforms.h"
 
@@ -24,7 +24,10 @@ void drawView(const Scene& scene, const Match& match, const LoopState& loop, int
 
     // The opaque scene first, then the sky on the far plane (GL_LEQUAL), which then shades only
     // the pixels still showing it; then the goals, whose nets blend over the sky as they always
-    // did, and the ball, hidden behind a net's strands as before.
+    // did, and the ball, hidden behind a net's strands as before. Everything up to the sky is
+    // opaque (lit, or unlit from opaque images): blending it would only cost a read of every
+    // pixel it covers.
+    glDisable(GL_BLEND);
     scene.car1->draw();
     scene.car2->draw();
     glUseProgram(scene.textureProgram->handle);
@@ -47,6 +50,7 @@ void drawView(const Scene& scene, const Match& match, const LoopState& loop, int
     glUseProgram(scene.skyboxProgram->handle);
     scene.sky->draw();
 
+    glEnable(GL_BLEND);
     scene.blueGoal->draw();
     scene.redGoal->draw();
     scene.ball->draw(identity);
@@ -70,10 +74,16 @@ void updateCameras(Scene& scene, const Match& match, const ViewSwitches& switche
 
 void drawMatch(const Scene& scene, const Match& match, const LoopState& loop, const ViewSwitches& switches)
 {
+    drawMatch(scene, match, match.state(), loop, switches);
+}
+
+void drawMatch(const Scene& scene, const Match& match, const GameState& rules, const LoopState& loop,
+               const ViewSwitches& switches)
+{
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int view = 0; view < 2; ++view) {
         if (loop.soleView < 0 || loop.soleView == view)
             drawView(scene, match, loop, view);
     }
-    drawWindowHud(scene, loop, match, switches);
+    drawWindowHud(scene, loop, rules, switches);
 }

@@ -4,11 +4,12 @@
 
 #include "app/view/HudLayout.h"
 #include "arena/Arena.h"
-#include "framework/Clock.h"
 #include "framework/NoiseTexture.h"
 #include "framework/Shapes.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
 
 namespace {
 constexpr float kQuarterTurn = 1.5707964f;  // 90 degrees
@@ -146,13 +147,7 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     endWallBlueRight = plane(kEndPieceWidth, kWallHeight, 0.4f, 1.0f, wallMaterial);
     endWallBlueLeft = plane(kEndPieceWidth, kWallHeight, 0.4f, 1.0f, wallMaterial);
     lintelBlue = plane(kMouthWidth, kLintelHeight, 0.23f, 0.83f, wallMaterial);
-    overlay = std::make_unique<Geometry>(glm::mat4(1.0f), overlayGeometry(width, height), overlayMaterial);
-    // Each boost gauge a dial sized for the window, its texture running along the bar.
-    const GaugeLayout dial = gaugeLayout(width, height);
-    for (auto& gauge : gauges)
-        gauge = std::make_unique<Geometry>(
-            glm::mat4(1.0f), createArcGeometry(64, dial.outerRadius, dial.ringWidth, kGaugeStart, kGaugeSweep),
-            gaugeMaterial);
+    makeHudGeometry();
     floor->isHudElement = true;
     done("materials, arena and heads-up geometry");
 
@@ -222,10 +217,24 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
                                                  kParticleCapacity);
     done("particle system");
 
-    // 16. The main loop's clock starts here.
-    startTime = clockNow();
+    // 16. Heads-up space: y grows downwards and x is mirrored by the view; text in window pixels.
+    useHudMatrices();
+    done("heads-up matrices");
+}
 
-    // 17. Heads-up space: y grows downwards and x is mirrored by the view; text in window pixels.
+void Scene::makeHudGeometry()
+{
+    overlay = std::make_unique<Geometry>(glm::mat4(1.0f), overlayGeometry(width, height), overlayMaterial);
+    // Each boost gauge a dial sized for the window, its texture running along the bar.
+    const GaugeLayout dial = gaugeLayout(width, height);
+    for (auto& gauge : gauges)
+        gauge = std::make_unique<Geometry>(
+            glm::mat4(1.0f), createArcGeometry(64, dial.outerRadius, dial.ringWidth, kGaugeStart, kGaugeSweep),
+            gaugeMaterial);
+}
+
+void Scene::useHudMatrices()
+{
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     hudProjection = glm::ortho(0.0f, w, h, 0.0f, settings.nearDistance, settings.farDistance);
@@ -233,13 +242,21 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     textProjection = glm::ortho(0.0f, w, 0.0f, h);
     glUseProgram(textProgram->handle);
     textProgram->setUniform("projection", textProjection);
-    done("heads-up matrices");
+}
+
+void Scene::resize(int newWidth, int newHeight)
+{
+    width = newWidth;
+    height = newHeight;
+    makeHudGeometry();
+    overlay->transform(overlayTransform(width, height));
+    useHudMatrices();
 }
 
 void Scene::useSplitProjections(const GameSettings& settings)
 {
     const float fovY = settings.fovDegrees * kHalfTurn / 180.0f;
-    const float aspect = static_cast<float>(width) / static_cast<float>(height / 2);
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(1, height / 2));
     projection = glm::perspective(fovY, aspect, settings.nearDistance, settings.farDistance);
     for (Camera* camera : {camera1.get(), camera2.get()}) {
         camera->projectionMatrix = projection;

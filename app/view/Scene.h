@@ -38,6 +38,11 @@ public:
     // Both cameras see a half-height view with the settings' field of view and distances.
     void useSplitProjections(const GameSettings& settings);
 
+    // The window's framebuffer is now width x height pixels: the heads-up geometry and the
+    // heads-up and text matrices are made for it. The cameras' projections are the caller's
+    // (useSplitProjections, useSoleViewProjection), which know the settings in use.
+    void resize(int newWidth, int newHeight);
+
     GameSettings settings;
     int width;
     int height;
@@ -90,9 +95,13 @@ public:
     std::unique_ptr<ParticleSystem> particles;
     Team lastScorer = Team::Blue; // whose goal the banner of a goal's kick-off shows
 
-    double startTime = 0.0; // clock reading the main loop starts from
-
     glm::mat4 hudProjection{1.0f};
     glm::mat4 hudView{1.0f};
     glm::mat4 textProjection{1.0f};
+
+private:
+    // The overlay (not yet placed) and the gauges for the window's size.
+    void makeHudGeometry();
+    // Heads-up and text matrices for the window's size; the text program's projection set.
+    void useHudMatrices();
 };

@@ -1,5 +1,4 @@
 #version 430 core
-in vec2 foamUv;
 in float fade;
 
 // Texture unit 0: the foam bubble image.
@@ -11,6 +10,8 @@ const vec3 kFoamTint = vec3(1.0, 0.98, 0.92); // beer foam is a warm white
 
 void main()
 {
+    // The sprite's coordinates run from its lower-left corner (the draw sets that origin).
+    vec2 foamUv = gl_PointCoord;
     vec4 foam = texture(foamImage, foamUv);
     float alpha = foam.a * fade;
     if (alpha < 0.02)

@@ -1,17 +1,18 @@
 #version 430 core
-// Each particle becomes a small screen-facing quad. Kept small: on a software rasteriser
-// the foam's cost is the pixels it covers.
+// Each particle becomes one screen-facing square, drawn as a point sprite of the square's size in
+// pixels: one vertex to set up per particle instead of two triangles, the same pixels covered.
+// Kept small: on a software rasteriser the foam's cost is the pixels it covers.
 layout(points) in;
-layout(triangle_strip, max_vertices = 4) out;
+layout(points, max_vertices = 1) out;
 
 uniform mat4 ProjectionMatrix;
+uniform float ViewportHeight; // pixels of the view the foam is drawn in
 
 in float timeToLive[];
 
-out vec2 foamUv;
 out float fade;
 
-const float kRadius = 0.2;            // world units: half the quad's side
+const float kRadius = 0.2;            // world units: half the square's side
 const float kMaxScreenRadius = 0.035; // in normalised device units: a cap for foam near the eye
 const float kFadeTime = 1.5;          // seconds: particles fade out over their last ones
 
@@ -21,16 +22,11 @@ void main()
     if (clip.w <= 0.0)
         return; // behind the eye
 
-    vec2 radius = kRadius * vec2(ProjectionMatrix[0][0], ProjectionMatrix[1][1]) / clip.w;
-    radius *= min(1.0, kMaxScreenRadius / radius.y);
-    float alpha = clamp(timeToLive[0] / kFadeTime, 0.0, 1.0);
-
-    const vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
-    for (int i = 0; i < 4; ++i) {
-        gl_Position = clip + vec4(corners[i] * radius * clip.w, 0.0, 0.0);
-        foamUv = corners[i] * 0.5 + 0.5;
-        fade = alpha;
-        EmitVertex();
-    }
+    // Half the side in normalised device units (the projection keeps pixels square), capped.
+    float radius = min(kRadius * ProjectionMatrix[1][1] / clip.w, kMaxScreenRadius);
+    gl_Position = clip;
+    gl_PointSize = radius * ViewportHeight;
+    fade = clamp(timeToLive[0] / kFadeTime, 0.0, 1.0);
+    EmitVertex();
     EndPrimitive();
 }

@@ -11,7 +11,7 @@ void main()
 {
     vec4 eye = ModelViewMatrix * vec4(position.xyz, 1.0);
     // The model-view matrix scales w along with x, y and z: divide it out, so the geometry
-    // stage sizes its quads in world units.
+    // stage sizes its sprites in world units.
     gl_Position = eye / eye.w;
     timeToLive = position.w;
 }

@@ -1,5 +1,5 @@
 #include "app/audio/Audio.h"
-#include "app/shell/MatchFlow.h"
+#include "app/loop/MatchFlow.h"
 #include "tests/app/MatchFixture.h"
 #include "tests/app/SoundRecording.h"
 

@@ -92,6 +92,10 @@ protected:
     }
 
     Match match; // at its kick-off spots, at rest; only read by the sound
+    // The sound's own clock, in seconds: the same wall clock.
+    std::function<double()> wallClock = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     std::chrono::steady_clock::time_point start;
     double closedAt = 0.0;
 };
@@ -105,7 +109,7 @@ TEST_F(AudioTest, MissingOrBrokenFilesAreNamedOnceEachAndStaySilent)
     sounds.write("pickup.wav", "");                // empty
     testing::internal::CaptureStdout();
     {
-        Audio audio(0.8f, false, sounds.path());
+        Audio audio(wallClock, 0.8f, false, sounds.path());
         startClock();
         const std::string output = testing::internal::GetCapturedStdout();
         EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 4) << output;
@@ -149,7 +153,7 @@ TEST_F(AudioTest, HitsAreAsLoudAsTheirImpact)
     };
     testing::internal::CaptureStdout();
     {
-        Audio audio(0.8f, false, sounds.path());
+        Audio audio(wallClock, 0.8f, false, sounds.path());
         testing::internal::GetCapturedStdout();
         startClock();
         for (size_t k = 0; k < std::size(cases); ++k)
@@ -172,7 +176,7 @@ TEST_F(AudioTest, HitsAreAsLoudAsTheirImpact)
 
 TEST_F(AudioTest, HitVoicesAreLimitedAndTheQuietestGivesWay)
 {
-    Audio audio(0.8f, false);
+    Audio audio(wallClock, 0.8f, false);
     SoundBank bank("assets/sounds");
     VoicePool voices(5, 3);
     const ALuint goal = bank.buffer(SoundId::Goal); // long enough to sound through the test
@@ -194,7 +198,7 @@ TEST_F(AudioTest, HitVoicesAreLimitedAndTheQuietestGivesWay)
 TEST_F(AudioTest, EnginesFollowSpeedAndThrottleAndRoarWhenBoosting)
 {
     {
-        Audio audio(0.8f, false);
+        Audio audio(wallClock, 0.8f, false);
         startClock();
         MatchEvent boost = cueEvent(EventType::Boost);
         boost.car = 0;
@@ -225,7 +229,7 @@ TEST_F(AudioTest, EnginesFollowSpeedAndThrottleAndRoarWhenBoosting)
 TEST_F(AudioTest, StartsMutedWhenAskedAndMuteToggles)
 {
     {
-        Audio audio(0.8f, true);
+        Audio audio(wallClock, 0.8f, true);
         startClock();
         auto beepAt = [&](double t) { tickAt(audio, t, {cueEvent(EventType::Countdown, 2)}); };
         beepAt(0.2); // muted

@@ -52,14 +52,14 @@ TEST(ComputerPlayers, SettingsNameTheCarsTheLevelAndTheView)
     };
     const Case cases[] = {
         // [game] lines                                         blue   red    level              single
-        {"", false, false, BotLevel::Normal, false},                                  // the defaults
-        {"computer = red\nlevel = easy\nsingleView = true\n", false, true, BotLevel::Easy, true},
-        {"computer = blue\n", true, false, BotLevel::Normal, false},
-        {"computer = both\nlevel = normal\n", true, true, BotLevel::Normal, false},
-        {"computer = blue\nlevel = hard\n", true, false, BotLevel::Hard, false},
-        {"computer = none\n", false, false, BotLevel::Normal, false},
+        {"", false, false, BotLevel::Normal, true},                                   // the defaults
+        {"computer = red\nlevel = easy\nsingleView = false\n", false, true, BotLevel::Easy, false},
+        {"computer = blue\n", true, false, BotLevel::Normal, true},
+        {"computer = both\nlevel = normal\n", true, true, BotLevel::Normal, true},
+        {"computer = blue\nlevel = hard\n", true, false, BotLevel::Hard, true},
+        {"computer = none\n", false, false, BotLevel::Normal, true},
         // unknown values: the defaults
-        {"computer = Red\nlevel = expert\nsingleView = maybe\n", false, false, BotLevel::Normal, false},
+        {"computer = Red\nlevel = expert\nsingleView = maybe\n", false, false, BotLevel::Normal, true},
     };
     for (const Case& c : cases) {
         const GameSettings s = settingsFrom(c.section);
@@ -104,7 +104,7 @@ TEST(ComputerPlayers, WithoutComputerCarsTheKeysDriveBoth)
     EXPECT_TRUE(sameDriving(controls.red, everythingHeld(match, {}).red));
 }
 
-TEST(ComputerPlayers, OnlyALoneHumanAskingForItGetsTheWholeWindow)
+TEST(ComputerPlayers, ALoneHumanGetsTheWholeWindowUnlessAskingForTheSplit)
 {
     struct Case {
         bool blue, red, singleView;
@@ -114,7 +114,7 @@ TEST(ComputerPlayers, OnlyALoneHumanAskingForItGetsTheWholeWindow)
         // computer blue  red   singleView  view drawn alone
         {false, true, true, 0},   // the human drives blue
         {true, false, true, 1},   // the human drives red
-        {false, true, false, -1}, // split unless asked
+        {false, true, false, -1}, // split when asked
         {true, true, true, -1},   // nobody to follow: both bots' views
         {false, false, true, -1}, // two humans
     };
@@ -160,9 +160,9 @@ TEST_F(MatchTest, ALoneHumansViewFillsTheWindow)
     const CratePixels split = crateColoursInTheLowerHalf(scene->width, scene->height);
     present();
 
+    // The settings' default: alone against the computer, one view.
     GameSettings lone = settings;
     lone.computerRed = true;
-    lone.singleView = true;
     useComputerPlayers(lone, *scene, loop());
     EXPECT_EQ(loop().soleView, 0);
     EXPECT_FLOAT_EQ(scene->camera1->aspect, static_cast<float>(scene->width) / scene->height);

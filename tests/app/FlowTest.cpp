@@ -4,7 +4,7 @@
 
 #include "app/view/FlowHud.h"
 #include "app/view/Hud.h"
-#include "app/shell/MatchFlow.h"
+#include "app/loop/MatchFlow.h"
 #include "app/view/MatchRules.h"
 #include "app/menus/Menus.h"
 #include "app/screens/TitleScreen.h"

@@ -313,3 +313,50 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GoalSignsTest, ::testing::Values(std::make_pair(
                          [](const auto& info) {
                              return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
                          });
+
+// The player resizes the window: from the next frame on, the picture is drawn at the
+// framebuffer's new size, the views, the sky and the heads-up display filling it, nothing of
+// the white clear colour left at its edges; the bar between the views runs across the whole
+// width at half its height.
+TEST_F(FramePictureTest, FramesFillAResizedWindow)
+{
+    playUntil(7.0); // after the kick-off: no foam
+    for (const auto& [w, h] : {std::pair{1000, 500}, std::pair{400, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        glfwSetWindowSize(window, w, h);
+        int fw = 0, fh = 0;
+        for (int i = 0; i < 100 && (fw != w || fh != h); ++i) {
+            glfwPollEvents();
+            glfwGetFramebufferSize(window, &fw, &fh);
+        }
+        ASSERT_EQ(fw, w);
+        ASSERT_EQ(fh, h);
+        now += 1.0 / 60.0;
+        renderAt(now);
+        const Frame pixels = readFrame(w, h);
+        present();
+        EXPECT_EQ(scene->width, w);
+        EXPECT_EQ(scene->height, h);
+
+        auto at = [&](int x, int y) { return &pixels[(size_t(y) * w + x) * 4]; };
+        auto white = [](const uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; };
+        long whitePixels = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                whitePixels += white(at(x, y));
+        EXPECT_LT(whitePixels, long(w) * h / 1000);
+        for (int x : {0, w / 2, w - 1}) // the edges and the middle, top to bottom
+            EXPECT_FALSE(white(at(x, 0)) && white(at(x, h - 1)) && white(at(x, h / 2))) << x;
+
+        // The bar between the views: a dark row near half the height, across the whole width
+        // beside the player tags at its left end.
+        int darkestRowShare = 0;
+        for (int y = h / 2 - 4; y <= h / 2 + 4; ++y) {
+            int dark = 0;
+            for (int x = w / 10; x < w; ++x)
+                dark += at(x, y)[0] + at(x, y)[1] + at(x, y)[2] < 240; // far darker than pitch and sky
+            darkestRowShare = std::max(darkestRowShare, 100 * dark / (w - w / 10));
+        }
+        EXPECT_GE(darkestRowShare, 95);
+    }
+}

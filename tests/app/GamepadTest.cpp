@@ -249,6 +249,39 @@ TEST_F(GamepadTest, TheFirstPadDrivesTheCarTheSettingsName)
     EXPECT_EQ(t.blue.throttle, -1.0f);
 }
 
+// Online the one player here drives with the blue car's keys, whichever car they have: with
+// `firstPad = red` the first pad drives with those keys, and rumbles for the player's own car
+// (red, the joiner's) only; after online play the pads go back to the settings' order.
+TEST_F(GamepadTest, OnlineTheFirstPadIsTheLocalPlayers)
+{
+    closeGame();
+    settings.firstPadCar = 1;
+    openGame();
+    pads = game->pads();
+    loop().tickListeners.push_back([this](const Match&, const TickControls& controls, const std::vector<MatchEvent>&) {
+        seen.push_back(controls);
+    });
+    playUntil(now + 6.0);
+    first = plugIn();
+    ASSERT_TRUE(pads->connected(1));
+    pads->playOnline(1);
+    EXPECT_TRUE(pads->connected(0));
+    first->axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    EXPECT_EQ(nextTick().blue.throttle, 1.0f) << "the local player's controls";
+
+    MatchEvent touch;
+    touch.type = EventType::BallTouch;
+    touch.impulse = 10.0f * kHardTouchImpulse;
+    for (int car : {0, 1}) {
+        touch.car = car;
+        first->rumbles.clear();
+        pads->rumbleFor({touch});
+        EXPECT_EQ(first->rumbles.size(), car == 1 ? 1u : 0u) << "a touch of car " << car;
+    }
+    pads->playOnline(-1);
+    EXPECT_TRUE(pads->connected(1));
+}
+
 // A press and release between two ticks (frames faster than the ticks) still acts once.
 TEST_F(GamepadTest, AButtonTapBetweenTicksActsOnce)
 {

@@ -50,6 +50,12 @@ struct Ink {
     std::vector<bool> columns, rows;
 };
 
+// Text's ink on the white page (and on the result's white band).
+bool darkPixel(const uint8_t* rgba)
+{
+    return rgba[0] <= 200 || rgba[1] <= 200 || rgba[2] <= 200;
+}
+
 // The pixels of an RGBA frame (bottom row first) for which `inked` holds.
 Ink scanInk(const std::vector<uint8_t>& pixels, int width, int height, const std::function<bool(const uint8_t*)>& inked)
 {
@@ -126,12 +132,13 @@ protected:
         glReadPixels(0, 0, window.width, window.height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         lastFrame = pixels;
+        lastWidth = window.width;
         glDeleteRenderbuffers(1, &colour);
         glDeleteRenderbuffers(1, &depth);
         glDeleteFramebuffers(1, &framebuffer);
 
         return scanInk(pixels, window.width, window.height,
-                       [](const uint8_t* p) { return p[0] <= 200 || p[1] <= 200 || p[2] <= 200; });
+                       darkPixel);
     }
 
     // What OCR reads in the last frame renderInk drew, one line per text line, blanks dropped.
@@ -163,24 +170,42 @@ protected:
         return lines;
     }
 
+    // The first and last inked column of the last frame within a band of rows (top, bottom).
+    std::pair<int, int> inkColumns(std::pair<int, int> band) const
+    {
+        int left = lastWidth, right = -1;
+        for (int y = band.second; y <= band.first; ++y) {
+            for (int x = 0; x < lastWidth; ++x) {
+                if (darkPixel(&lastFrame[(size_t(y) * lastWidth + x) * 4])) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        }
+        return {left, right};
+    }
+
     std::shared_ptr<Shader> textProgram;
     std::unique_ptr<TextRenderer> text;
     std::vector<uint8_t> lastFrame;
+    int lastWidth = 0;
 };
 
 struct Result {
     const char* message;
-    float xFraction, scale;
+    float scale;
+    const char* verdict; // against the computer; empty between two players
     int blue, red;
 };
-// message                     x     scale  final score
+// message                     scale  verdict      final score
 const Result kResults[] = {
-    {"Team Blau hat gewonnen!", 0.1f, 2.0f,  3, 1},
-    {"Team Rot hat gewonnen!",  0.1f, 2.0f,  0, 12},
-    {"Unentschieden!",          0.2f, 3.0f,  2, 2},
+    {"Team Blau hat gewonnen!", 2.0f, "",          3, 1},
+    {"Team Rot hat gewonnen!",  2.0f, "You lost",  0, 12},
+    {"Unentschieden!",          3.0f, "",          2, 2},
+    {"Team Blau hat gewonnen!", 2.0f, "You won!",  1, 0},
 };
 
-// Runs of inked rows from the top: the message's and then the score's band.
+// Runs of inked rows from the top: the message's, the verdict's (if any) and the score's band.
 std::vector<std::pair<int, int>> inkBands(const std::vector<bool>& rows)
 {
     std::vector<std::pair<int, int>> bands;
@@ -195,59 +220,68 @@ std::vector<std::pair<int, int>> inkBands(const std::vector<bool>& rows)
     return bands;
 }
 
-TEST_F(HudTextTest, ResultFitsEveryWidthWithTheFinalScoreBelowIt)
+TEST_F(HudTextTest, ResultLinesFitEveryWidthCentredOneUnderTheOther)
 {
     for (const Result& r : kResults) {
         SCOPED_TRACE(r.message);
         const TextBox message = text->measureText(r.message);
+        const TextBox verdict = text->measureText(r.verdict);
         const TextBox score = text->measureText(finalScoreText(r.blue, r.red));
         for (int height : {240, 680, 2160}) {
             for (int width = 320; width <= 3840; width += 4) {
                 SCOPED_TRACE(width);
                 const float w = float(width);
-                const ResultLayout layout = layoutResultScreen(message, r.xFraction, r.scale, score, width, height);
-                const ScreenBox margins{0.05f * w, 0.0f, 0.95f * w, float(height)};
+                const ResultLayout layout = layoutResultScreen(message, r.scale, verdict, score, width, height);
+                const ScreenBox margins{0.05f * w, 0.05f * float(height), 0.95f * w, 0.95f * float(height)};
                 const ScreenBox drawn = drawnBox(message, layout.message);
                 ASSERT_TRUE(inside(drawn, margins)) << drawn.left << ".." << drawn.right;
                 EXPECT_FLOAT_EQ(layout.message.y, 0.5f * float(height));
-                const bool describedFits = r.xFraction * w + message.left * r.scale >= 0.05f * w &&
-                                           r.xFraction * w + message.right * r.scale <= 0.95f * w;
-                if (describedFits) {
-                    EXPECT_FLOAT_EQ(layout.message.x, r.xFraction * w);
-                    EXPECT_FLOAT_EQ(layout.message.scale, r.scale);
-                } else {
-                    // As large as the margins allow (up to the described scale), centred.
-                    EXPECT_LE(layout.message.scale, r.scale);
+                EXPECT_NEAR(drawn.left + drawn.right, w, 0.5f);
+                // The given scale, or as large as the margins allow (across, or from the top and
+                // bottom: a low window shrinks the lines to keep them all in).
+                EXPECT_LE(layout.message.scale, r.scale);
+                if (height >= 680) {
                     EXPECT_TRUE(layout.message.scale == r.scale ||
                                 std::abs(drawn.right - drawn.left - 0.9f * w) < 0.01f * w);
-                    EXPECT_NEAR(drawn.left + drawn.right, w, 0.5f);
+                }
+                ScreenBox last = drawn;
+                if (!verdict.empty()) {
+                    const ScreenBox said = drawnBox(verdict, layout.verdict);
+                    ASSERT_TRUE(inside(said, margins));
+                    EXPECT_LT(said.top, last.bottom);
+                    EXPECT_LT(layout.verdict.scale, layout.message.scale);
+                    EXPECT_NEAR(said.left + said.right, w, 0.5f);
+                    last = said;
                 }
                 const ScreenBox below = drawnBox(score, layout.score);
                 ASSERT_TRUE(inside(below, margins));
-                EXPECT_LT(below.top, drawn.bottom);                       // under the message
-                EXPECT_LT(layout.score.scale, layout.message.scale);      // smaller
-                EXPECT_NEAR(below.left + below.right, drawn.left + drawn.right, 1.0f); // centred under it
+                EXPECT_LT(below.top, last.bottom);
+                EXPECT_LT(layout.score.scale, layout.message.scale);
+                EXPECT_NEAR(below.left + below.right, w, 0.5f);
             }
         }
     }
     // The default window cuts every message at its described size; 1280 x 720 fits them all.
     for (const Result& r : kResults) {
         const TextBox message = text->measureText(r.message);
+        const TextBox verdict = text->measureText(r.verdict);
         const TextBox score = text->measureText(finalScoreText(r.blue, r.red));
-        EXPECT_LT(layoutResultScreen(message, r.xFraction, r.scale, score, 720, 680).message.scale, r.scale);
-        EXPECT_FLOAT_EQ(layoutResultScreen(message, r.xFraction, r.scale, score, 1280, 720).message.scale, r.scale);
+        EXPECT_LT(layoutResultScreen(message, r.scale, verdict, score, 720, 680).message.scale, r.scale);
+        EXPECT_FLOAT_EQ(layoutResultScreen(message, r.scale, verdict, score, 1280, 720).message.scale, r.scale);
     }
 }
 
-// Real frames: the whole message and the score are on screen, inside the margins, one below the other.
-TEST_F(HudTextTest, ResultScreenShowsTheWholeMessageAndTheScore)
+// Real frames: the whole message, the verdict and the score are on screen, inside the margins,
+// one below the other, each line's ink centred on the window's middle within 2 pixels.
+TEST_F(HudTextTest, ResultScreenShowsEveryLineWholeAndCentred)
 {
     const ScreenShade shade; // the light band behind the texts
-    for (Window window : {Window{320, 680}, Window{720, 680}, Window{1280, 720}, Window{3840, 680}}) {
+    for (Window window : {Window{320, 680}, Window{720, 680}, Window{1280, 720}, Window{1920, 1080}, Window{3840, 680}}) {
         for (const Result& r : kResults) {
-            SCOPED_TRACE(std::to_string(window.width) + " " + r.message);
+            SCOPED_TRACE(std::to_string(window.width) + "x" + std::to_string(window.height) + " " + r.message + " " +
+                         r.verdict);
             const Ink ink = renderInk(window, [&] {
-                drawResultTexts(*text, *textProgram, shade, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
+                drawResultTexts(*text, *textProgram, shade, r.message, r.scale, r.verdict, r.blue, r.red, window.width,
                                 window.height);
             });
             ASSERT_FALSE(ink.empty);
@@ -256,15 +290,21 @@ TEST_F(HudTextTest, ResultScreenShowsTheWholeMessageAndTheScore)
             EXPECT_LE(ink.maxX, 0.95f * w + 1.0f);
             // Nothing cut: the ink is as wide as the measured message.
             const TextBox message = text->measureText(r.message);
-            const ResultLayout layout = layoutResultScreen(message, r.xFraction, r.scale,
+            const ResultLayout layout = layoutResultScreen(message, r.scale, text->measureText(r.verdict),
                                                            text->measureText(finalScoreText(r.blue, r.red)),
                                                            window.width, window.height);
             EXPECT_NEAR(ink.maxX - ink.minX + 1, message.width() * layout.message.scale, 3.0f);
-            // Two bands of ink, the message's around the middle of the window and the score's below.
+            // Bands of ink: the message's around the middle of the window, the others below.
             const auto bands = inkBands(ink.rows);
-            ASSERT_EQ(bands.size(), 2u);
+            ASSERT_EQ(bands.size(), *r.verdict ? 3u : 2u);
             EXPECT_GT(bands[0].first, window.height / 2);
-            EXPECT_LT(bands[1].first, bands[0].second);
+            for (size_t k = 0; k < bands.size(); ++k) {
+                if (k > 0) {
+                    EXPECT_LT(bands[k].first, bands[k - 1].second);
+                }
+                const auto [left, right] = inkColumns(bands[k]);
+                EXPECT_NEAR(0.5f * float(left + right + 1), 0.5f * w, 2.0f) << "line " << k;
+            }
         }
     }
 }
@@ -278,14 +318,21 @@ TEST_F(HudTextTest, ResultScreenReadsWhole)
         for (const Result& r : kResults) {
             SCOPED_TRACE(std::to_string(window.width) + " " + r.message);
             renderInk(window, [&] {
-                drawResultTexts(*text, *textProgram, shade, r.message, r.xFraction, r.scale, r.blue, r.red, window.width,
+                drawResultTexts(*text, *textProgram, shade, r.message, r.scale, r.verdict, r.blue, r.red, window.width,
                                 window.height);
             });
             std::string message;
             for (const char* c = r.message; *c; ++c)
                 if (*c != ' ')
                     message += *c;
-            const std::vector<std::string> expected = {message, std::to_string(r.blue) + ":" + std::to_string(r.red)};
+            std::vector<std::string> expected = {message, std::to_string(r.blue) + ":" + std::to_string(r.red)};
+            if (*r.verdict) {
+                std::string verdict;
+                for (const char* c = r.verdict; *c; ++c)
+                    if (*c != ' ')
+                        verdict += *c;
+                expected.insert(expected.begin() + 1, verdict);
+            }
             EXPECT_EQ(readLastFrame(window), expected);
         }
     }

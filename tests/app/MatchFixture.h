@@ -2,7 +2,7 @@
 
 #include "app/shell/Game.h"
 #include "app/settings/GameSettings.h"
-#include "app/shell/MainLoop.h"
+#include "app/loop/MainLoop.h"
 #include "app/view/Scene.h"
 #include "sim/Match.h"
 

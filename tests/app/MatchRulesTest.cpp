@@ -140,7 +140,14 @@ TEST(MatchText, ClockAndResults)
     EXPECT_FLOAT_EQ(matchResult(0, 0).scale, 3.0f);
     EXPECT_EQ(matchResult(3, 1).text, "Team Blau hat gewonnen!");
     EXPECT_EQ(matchResult(1, 2).text, "Team Rot hat gewonnen!");
-    EXPECT_FLOAT_EQ(matchResult(1, 2).xFraction, 0.1f);
+    EXPECT_FLOAT_EQ(matchResult(1, 2).scale, 2.0f);
+
+    // blue red  the player's car  verdict
+    EXPECT_EQ(playerVerdict(3, 1, Team::Blue), "You won!");
+    EXPECT_EQ(playerVerdict(3, 1, Team::Red), "You lost");
+    EXPECT_EQ(playerVerdict(0, 2, Team::Red), "You won!");
+    EXPECT_EQ(playerVerdict(0, 2, Team::Blue), "You lost");
+    EXPECT_EQ(playerVerdict(2, 2, Team::Blue), ""); // the draw's own line says it
 }
 
 } // namespace

@@ -378,7 +378,7 @@ TEST(ReplayFile, ATakenOverReplayKeepsItsStartAndABrokenStartIsRefused)
         Bytes file;
         std::string problem;
     } cases[] = {
-        {edited(32, {1}), "corrupted: unknown flags at byte 32"},
+        {edited(32, {2}), "corrupted: unknown flags at byte 32"},
         {edited(36, {0, 0, 2}), "corrupted: a start state of 131072 bytes"},
         {edited(0, {}, 38), "truncated: the start state's header needs 8 bytes, only 6 follow"},
         {edited(0, {}, 40 + startBytes - 1),

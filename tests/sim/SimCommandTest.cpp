@@ -54,12 +54,14 @@ TEST(SimCommand, HelpAndVersionFollowTheConventions)
     // Every option is in the usage and explained below it.
     const std::string shortUsage = usage();
     for (const char* option : {"--matches", "--ticks", "--minutes", "--seed", "--threads", "--blue", "--red",
-                               "--level", "--blue-level", "--red-level", "--verify-replay", "--from-replay", "--tick", "--out",
+                               "--level", "--blue-level", "--red-level", "--goal-replays", "--verify-replay", "--from-replay", "--tick", "--out",
                                "--netplay", "--delay", "--delay-back", "--jitter", "--loss", "--input-delay", "--desync-folder",
                                "--corrupt-from", "--sync-test", "--check-distance",
                                "--help", "--version"}) {
         const std::string name = option;
-        EXPECT_TRUE(shortUsage.find(name + " ") != name.npos || shortUsage.find(name + "\n") != name.npos) << option;
+        EXPECT_TRUE(shortUsage.find(name + " ") != name.npos || shortUsage.find(name + "\n") != name.npos ||
+                    shortUsage.find(name + "]") != name.npos)
+            << option;
         EXPECT_TRUE(help.out.find("\n  " + name + " ") != name.npos || help.out.find("\n    " + name + " ") != name.npos)
             << option;
     }

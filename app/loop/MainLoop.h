@@ -3,10 +3,10 @@
 #include "arena/Arena.h"
 #include "sim/Match.h"
 
+#include <array>
 #include <functional>
+#include <string>
 #include <vector>
-
-class Scene;
 
 // Both cars' controls for one tick.
 struct TickControls {
@@ -39,6 +39,9 @@ struct LoopState {
     std::vector<TickListener> tickListeners; // called after each tick, in order
     bool paused = false;            // the match did not run in this frame
     int soleView = -1;              // the car whose view fills the window alone; -1: both, split
+    // Under the score of a car the computer drives, its level: "Computer: Hard". Empty for a
+    // player's car.
+    std::array<std::string, 2> computerLabels;
 };
 
 using arena::kMaxTicksPerFrame;
@@ -56,16 +59,3 @@ int owedTicks(LoopState& loop, double now, bool matchRuns);
 
 // Frame-rate bookkeeping at the end of a frame's update.
 void countFrame(LoopState& loop, double now);
-
-// One tick with the devices' controls through the loop's source; then the view's reaction to
-// its events, the listeners and the object update. Returns the tick's events.
-const std::vector<MatchEvent>& runTick(Scene& scene, Match& match, LoopState& loop, const TickControls& devices);
-
-// What the view shows of a tick's events: the foam of a goal and its kick-off.
-void showEvents(Scene& scene, const std::vector<MatchEvent>& events);
-
-// After each tick: cars, spinning bottles, ball and marker, from the match's state.
-void updateGameObjects(Scene& scene, const Match& match);
-
-// Readies the view for a new match: no foam, objects where the match puts them.
-void readyViewForMatch(Scene& scene, const Match& match);

@@ -1,4 +1,4 @@
-#include "app/shell/MatchFlow.h"
+#include "app/loop/MatchFlow.h"
 
 void MatchFlow::togglePause()
 {
