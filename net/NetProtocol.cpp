@@ -10,7 +10,6 @@ namespace {
 constexpr unsigned char kMagic[4] = {'O', 'V', 'U', 'N'};
 constexpr size_t kHelloFixedBytes = 15; // type, magic, protocol, build: the same in every protocol
 constexpr double kLongestMatchMinutes = 1000.0;
-constexpr uint8_t kOnlineButtons = kButtonBoost | kButtonJump | kButtonUpright;
 
 class Writer {
 public:

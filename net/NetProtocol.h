@@ -27,6 +27,8 @@
 // found the two games apart, so that both sides compare the same tick before any result.
 
 constexpr uint16_t kProtocolVersion = 2;
+// The buttons a car's controls carry online; anything else is refused on the wire.
+constexpr uint8_t kOnlineButtons = kButtonBoost | kButtonJump | kButtonUpright;
 constexpr uint16_t kDefaultPort = 7470;
 constexpr int kMaxInputsPerMessage = 64; // ticks of controls one Input message carries at most
 constexpr size_t kHelloBytes = 23;

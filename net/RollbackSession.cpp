@@ -13,7 +13,6 @@ namespace {
 constexpr int64_t kRemoteReach = kMaxPredictedTicks + kMaxInputDelay + 2;
 // Ticks an honest lead may fall short of the one its own acknowledgement justifies.
 constexpr int64_t kLeadSlack = 2;
-constexpr uint8_t kOnlineButtons = kButtonBoost | kButtonJump | kButtonUpright;
 
 // What the rules decide, heard once both sides' controls of its tick are known.
 bool followsRules(EventType type)

@@ -6,6 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh > /dev/null
 build_dir=${OVU_BUILD_DIR:-build}
+# The benchmarks are not part of the normal build.
+cmake --build "$build_dir" -j "$(nproc 2>/dev/null || echo 2)" \
+  --target physics_bench net_bench replay_seek_bench frame_bench startup_bench > /dev/null
 export LIBGL_ALWAYS_SOFTWARE=1
 echo "== physics"
 "$build_dir/bench/physics_bench"

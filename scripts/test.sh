@@ -5,6 +5,12 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and a bounded part of the
 # suite runs there (scripts/sanitize.sh); OVU_SANITIZE_RUN=0 skips that part. The
 # end-to-end games run once: in the sanitizer build when it runs, here otherwise.
+# A first run installs the missing Debian packages and builds, in build/, the game, ovu-sim,
+# the asset generator and the assets, the Python module and every test program (not the
+# benchmarks, the screenshot tool or the fuzzers: bench.sh, screenshots.sh and fuzz.sh build
+# those), then in build-asan/ the game, ovu-sim and the test programs the sanitizers run.
+# Both builds compile in unity batches with one precompiled GoogleTest (cmake/BuildSpeed.cmake),
+# through ccache where the machine has it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -9,8 +9,6 @@
 
 namespace {
 
-const glm::mat4 kFacingCamera = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
-
 glm::mat4 translation(float x, float y, float z)
 {
     return glm::translate(glm::mat4(1.0f), glm::vec3(x, y, z));

@@ -12,9 +12,14 @@
 #include "tests/support/GlContext.h"
 #include "tests/support/TempDir.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <memory>
 #include <ostream>
 #include <string>
+
+// A plane's model matrix that turns it (+y to +z) to face the camera down -z.
+inline const glm::mat4 kFacingCamera = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0));
 
 class SceneTest : public GlTest {
 protected:

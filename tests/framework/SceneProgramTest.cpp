@@ -11,7 +11,6 @@
 
 namespace {
 
-const glm::mat4 kFacingCamera = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)); // +y to +z
 const glm::vec3 kTowardsScreen(0.0f, 0.0f, -1.0f); // a light direction that hits a plane facing the camera head-on
 
 using SceneProgramTest = SceneTest;

@@ -4,7 +4,6 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kCarDamping = 1.0f - 0.08f * kStep; // one step of linear damping
 
 }

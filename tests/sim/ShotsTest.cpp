@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kSpeeds[] = {200.0f, 300.0f, 600.0f, 1000.0f, 3000.0f}; // units/s
 constexpr float kPhases[] = {0.0f, 0.25f, 0.5f, 0.75f};                 // of a step's travel
 constexpr float kTouch = 0.05f; // units: 1 % of the ball's radius, 3 % of a car's half width

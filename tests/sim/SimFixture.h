@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+constexpr float kStep = 1.0f / 60.0f; // s, one physics step
+
 // Puts a body at a position, upright, with the given linear velocity and no spin.
 void place(RigidBody& body, const glm::vec3& position, const glm::vec3& velocity = glm::vec3(0.0f));
 
