@@ -214,7 +214,7 @@ void expectTheOfflineMatch(SessionPair& pair, const char* what)
 TEST(RollbackSession, BothSidesEndInTheOfflineMatch)
 {
     SessionPair pair({}, 6, 5, 1500);
-    pair.bot[1] = std::make_unique<Bot>(1, BotLevel::Normal, 2);
+    pair.bot[1] = std::make_unique<Bot>(1, BotLevel::Hard, 2);
     ASSERT_TRUE(pair.runUntilDone(4000));
     expectTheOfflineMatch(pair, "100 ms");
     for (int k = 0; k < 2; ++k) {
