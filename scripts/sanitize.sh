@@ -16,7 +16,7 @@ cmake -S . -B "$build_dir" -DOVU_SANITIZE=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo "
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" > /dev/null
 # The game, the headless program, the e2e helpers and every test program of the labels run
 # below (the install test installs what this build made); the assets come from the normal build.
-cmake --build "$build_dir" -j "$jobs" --target ovu ovu-sim ovu_wav_levels ovu_man_pages sanitized_tests
+cmake --build "$build_dir" -j "$jobs" --target ovu ovu-sim ovu_wav_levels ovu_silent_peer ovu_man_pages sanitized_tests
 echo "sanitizer build: $((SECONDS - start)) s"
 
 # The end-to-end games run in the same ctest call, each on its own display: two at a time keep
