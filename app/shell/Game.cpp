@@ -580,7 +580,10 @@ void Game::endMatch()
 // next match starts where this one left the player, and the result names the level it ended at.
 void Game::rememberAgainstComputer()
 {
-    menus().noteResult("");
+    // Only a title that exists is told: making one here would turn a replay's Escape from
+    // quitting into going to a title the player never opened.
+    if (titleScreen)
+        titleScreen->noteResult("");
     if (replayPlayer || gameSettings.level != BotLevel::Adaptive || gameSettings.computerBlue == gameSettings.computerRed)
         return;
     const GameState& state = currentMatch->state();
