@@ -8,6 +8,10 @@ class Match;
 struct GameState;
 class Scene;
 
+// The lights, the camera and its view-projection in the scene's programs for one view, and the
+// camera made the current one for culling.
+void useViewUniforms(const Scene& scene, Camera& camera);
+
 // Both cameras after the frame's ticks: each follows its car (and the ball, as its mode says),
 // with the frustum culling the switches ask for.
 void updateCameras(Scene& scene, const Match& match, const ViewSwitches& switches);
