@@ -198,7 +198,7 @@ TEST_F(OnlineTest, TheOtherPlayerLeavingEndsTheMatchForTheHost)
         frame(*blue);
     }
     EXPECT_EQ(host.state(), Phase::Ended);
-    EXPECT_TRUE(shows(host, "The other player left"));
+    EXPECT_TRUE(shows(host, "The other player left: you win"));
     EXPECT_FALSE(host.failed());
     // The match left unfinished is recorded as far as it went.
     EXPECT_FALSE(fileBytes(folder.path() + "/blue/match.ovureplay").empty());
@@ -217,7 +217,7 @@ TEST_F(OnlineTest, FiveSilentSecondsLoseTheConnection)
         }
     }
     EXPECT_EQ(host.state(), Phase::Ended);
-    EXPECT_TRUE(shows(host, "Connection lost"));
+    EXPECT_TRUE(shows(host, "Connection lost: nothing came for 5 s"));
     EXPECT_TRUE(host.failed());
 }
 
