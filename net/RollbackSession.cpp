@@ -362,7 +362,8 @@ RollbackSession::Rerun RollbackSession::rerunForTests(int distance)
 void RollbackSession::checkConnection(double now)
 {
     if (sessionState == SessionState::Playing && now - lastPacket >= options.lostAfter)
-        fail(SessionState::ConnectionLost, "Connection lost");
+        fail(SessionState::ConnectionLost, "Connection lost: nothing came for " +
+                                               std::to_string(static_cast<int>(now - lastPacket)) + " s");
 }
 
 bool RollbackSession::waiting(double now) const

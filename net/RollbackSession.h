@@ -78,7 +78,7 @@ public:
     void checkConnection(double now);
 
     SessionState state() const { return sessionState; }
-    // "Desync at tick N", "Connection lost" or "" while all is well.
+    // "Desync at tick N", "Connection lost: nothing came for 5 s" or "" while all is well.
     const std::string& problem() const { return problemLine; }
     // No packet for a while: the player is told "Waiting for the other player".
     bool waiting(double now) const;
