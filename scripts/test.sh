@@ -4,7 +4,8 @@
 # After a full run (no arguments) the game and its tests are built again with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and a bounded part of the
 # suite runs there (scripts/sanitize.sh); OVU_SANITIZE_RUN=0 skips that part. The
-# end-to-end games run once: in the sanitizer build when it runs, here otherwise.
+# end-to-end games run once: in the sanitizer build when it runs, here otherwise (the online
+# one, labelled e2e_unsanitized, always here).
 # A first run installs the missing Debian packages and builds, in build/, the game, ovu-sim,
 # the asset generator and the assets, the Python module and every test program (not the
 # benchmarks, the screenshot tool or the fuzzers: bench.sh, screenshots.sh and fuzz.sh build
@@ -20,9 +21,6 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ $# -eq 0 ] && [ "${OVU_SANITIZE_RUN:-1}" != 0 ]; then
   bash scripts/with-display.sh ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -LE '^e2e$'
   bash scripts/sanitize.sh
-  # The online game's picture checks need frames faster than the sanitizer build draws them
-  # (its idle view still moves between two shots): it runs in the normal build.
-  bash scripts/with-display.sh ctest --test-dir "$build_dir" --output-on-failure -R '^e2e_online$'
 else
   bash scripts/with-display.sh ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
 fi
