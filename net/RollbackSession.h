@@ -78,7 +78,7 @@ public:
     void checkConnection(double now);
 
     SessionState state() const { return sessionState; }
-    // "Desync at tick N", "Connection lost" or "" while all is well.
+    // "Desync at tick N", "Connection lost: nothing came for 5 s" or "" while all is well.
     const std::string& problem() const { return problemLine; }
     // No packet for a while: the player is told "Waiting for the other player".
     bool waiting(double now) const;
@@ -108,6 +108,14 @@ public:
     int64_t lastAgreedTick() const { return agreedTick; }
     // The tick the two sides were found apart at, after a desync.
     int64_t desyncTick() const { return ownCheck.tick; }
+
+    // For the sync test: goes back `distance` ticks (at most kMaxPredictedTicks) and runs them
+    // again as a rollback would. The first tick whose state differs from its earlier run, or -1.
+    struct Rerun {
+        int64_t badTick = -1;
+        uint64_t firstHash = 0, secondHash = 0;
+    };
+    Rerun rerunForTests(int distance);
 
     int64_t rollbacks() const { return rollbackCount; }
     int64_t longestRollback() const { return longestRollbackTicks; }

@@ -19,6 +19,7 @@ struct SessionResult {
     int64_t ticks = 0;   // ticks of the match shown
     uint64_t hash = 0;   // its state hash after them
     std::string problem; // Failed: one line for the player ("Desync at tick 310", "Connection lost")
+    int forfeitWinner = -1; // online: the car (0 blue, 1 red) whose player stayed when the other left
 };
 
 // One way of playing a match: at one keyboard, against the computer, watching the computer, a
@@ -28,6 +29,7 @@ struct SessionResult {
 //   int owed = session.owedTicks(now);
 //   for (int i = 0; i < owed && session.advance(); ++i)
 //       react to session.takeEvents(), show session.match();
+//   session.frameDone(now);
 //
 // The session knows no window, device or sound. Its drivers give the controls (a player's
 // devices reach it through an InputDriver set before each tick). A session that plays against
@@ -48,6 +50,9 @@ public:
     // One tick with the drivers' controls. False, running nothing, when the session has ended or
     // cannot run a tick now (online: too far ahead of the other side).
     virtual bool advance() = 0;
+    // The frame's ticks are run: a session that plays against another game sends what that
+    // game needs now. Nothing for the others.
+    virtual void frameDone(double /*now*/) {}
 
     // The match to show.
     virtual const Match& match() const = 0;

@@ -87,8 +87,8 @@ TEST(Netplay, ASilentLinkEndsInConnectionLost)
     setup.link.lossPercent = 100.0;
     const NetplayOutcome outcome = playNetplay(setup);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.peers[0].problem, "Connection lost");
-    EXPECT_EQ(outcome.peers[1].problem, "Connection lost");
+    EXPECT_EQ(outcome.peers[0].problem, "Connection lost: nothing came for 5 s");
+    EXPECT_EQ(outcome.peers[1].problem, "Connection lost: nothing came for 5 s");
     EXPECT_NEAR(outcome.seconds, 5.0, 0.5);
 }
 
