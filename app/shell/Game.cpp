@@ -344,6 +344,7 @@ void Game::useSettings(const GameSettings& settings)
     gameSettings.keys = settings.keys;
     gameSettings.gameTimeMinutes = settings.gameTimeMinutes;
     gameSettings.level = settings.level;
+    gameSettings.singleView = settings.singleView; // from the next match
     if (sound) {
         sound->setVolume(settings.volume);
         sound->setMuted(settings.muted);

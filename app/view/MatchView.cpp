@@ -8,16 +8,17 @@
 #include <GL/glew.h>
 
 namespace {
-void drawView(const Scene& scene, const Match& match, const LoopState& loop, int view)
+// The match seen from `camera`; `view` is the car whose half it is, -1 for the whole window
+// without a heads-up (the title's match), `wholeWindow` a car's view filling the window.
+void drawView(const Scene& scene, const Match& match, Camera& camera, int view, bool wholeWindow)
 {
     const int viewportHeight = scene.height / 2;
     const int viewportY = view == 0 ? static_cast<int>(scene.height * 0.5) : 0;
-    if (loop.soleView >= 0)
+    if (wholeWindow || view < 0)
         glViewport(0, 0, scene.width, scene.height);
     else
         glViewport(0, viewportY, scene.width, viewportHeight);
 
-    Camera& camera = view == 0 ? *scene.camera1 : *scene.camera2;
     setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
                         scene.settings.brightness, *scene.skyboxProgram, camera);
     currentCamera = &camera;
@@ -59,7 +60,8 @@ void drawView(const Scene& scene, const Match& match, const LoopState& loop, int
     if (match.state().kickoffActive)
         scene.particles->draw(camera);
 
-    drawViewHud(scene, view, match, loop.soleView >= 0);
+    if (view >= 0)
+        drawViewHud(scene, view, match, wholeWindow);
 }
 }
 
@@ -83,7 +85,13 @@ void drawMatch(const Scene& scene, const Match& match, const GameState& rules, c
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int view = 0; view < 2; ++view) {
         if (loop.soleView < 0 || loop.soleView == view)
-            drawView(scene, match, loop, view);
+            drawView(scene, match, view == 0 ? *scene.camera1 : *scene.camera2, view, loop.soleView >= 0);
     }
     drawWindowHud(scene, loop, rules, switches);
+}
+
+void drawBroadcast(const Scene& scene, const Match& match, Camera& camera)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    drawView(scene, match, camera, -1, true);
 }

@@ -2,6 +2,7 @@
 
 #include "app/view/ViewSwitches.h"
 
+class Camera;
 struct LoopState;
 class Match;
 struct GameState;
@@ -17,3 +18,7 @@ void drawMatch(const Scene& scene, const Match& match, const LoopState& loop, co
 // The same with the scores and the clock from `rules` (online: the confirmed state).
 void drawMatch(const Scene& scene, const Match& match, const GameState& rules, const LoopState& loop,
                const ViewSwitches& switches);
+
+// The match from `camera` over the whole window, without scores or gauges (the title's match
+// behind its menus). Changes no state of the game.
+void drawBroadcast(const Scene& scene, const Match& match, Camera& camera);
