@@ -237,7 +237,7 @@ int main(int argc, char** argv)
         keysThen({GLFW_KEY_ESCAPE}, 0.5);
         keysThen({GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER}, 0.5);
         // Down to red's Jump (past the table's header), Enter, and K as its new key.
-        for (int i = 0; i < 15; ++i)
+        for (int i = 0; i < 16; ++i)
             keysThen({GLFW_KEY_DOWN}, 0.1);
         keysThen({GLFW_KEY_RIGHT, GLFW_KEY_ENTER}, 0.3);
         keysThen({GLFW_KEY_K}, 0.5);

@@ -20,7 +20,7 @@ bool sameLiveSettings(const GameSettings& a, const GameSettings& b)
 {
     return a.volume == b.volume && a.muted == b.muted && a.fovDegrees == b.fovDegrees &&
            a.keys.keys == b.keys.keys && a.gameTimeMinutes == b.gameTimeMinutes && a.level == b.level &&
-           a.singleView == b.singleView;
+           a.singleView == b.singleView && a.goalReplays == b.goalReplays;
 }
 }
 
@@ -35,9 +35,12 @@ double TitleScreen::idleSeconds() const
     return queue.busy() ? 0.0 : kMenuIdleSeconds;
 }
 
-void TitleScreen::showTitle()
+void TitleScreen::showTitle(bool library)
 {
-    pages.showTitle();
+    if (library)
+        pages.showLibrary();
+    else
+        pages.showTitle();
 }
 
 Transition TitleScreen::update(const InputFrame& input)
@@ -110,7 +113,9 @@ Transition TitleScreen::act(const MenuChoice& choice)
             pages.tellLibrary(error);
             return Transition::stay();
         }
-        return Transition::watch(std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile));
+        auto player = std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile);
+        player->openedFromLibrary = true;
+        return Transition::watch(std::move(player));
     }
     case MenuChoice::Action::Online:
         return Transition::online(choice.host, choice.address); // onlineFailed tells what went wrong

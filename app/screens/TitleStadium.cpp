@@ -5,16 +5,22 @@
 #include "app/view/Scene.h"
 #include "play/BotDriver.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include <algorithm>
 
 namespace {
 // Fixed seeds per match: the title plays the same matches in every run.
 constexpr uint64_t kFirstSeed = 101;
-// After a frame that stood (a match played meanwhile), no more than this is caught up.
-constexpr double kLongestFrameSeconds = 0.25;
+// A gap longer than this between updates is time the title was not shown (a match was played
+// meanwhile): the stadium picks up where it stood instead of catching up.
+constexpr double kLongestFrameSeconds = 1.0;
+constexpr float kDegree = 0.017453292f;
 }
 
-TitleStadium::TitleStadium() = default;
+TitleStadium::TitleStadium() : view(std::make_unique<Camera>(glm::mat4(1.0f)))
+{
+}
 
 void TitleStadium::startMatch(Scene& scene)
 {
@@ -26,14 +32,19 @@ void TitleStadium::startMatch(Scene& scene)
                                              std::make_unique<BotDriver>(1, BotLevel::Hard, seed + 1));
     ++matches;
     readyViewForMatch(scene, session->match());
-    broadcast.cutTo(session->match().ball().pose.p);
+    broadcast.reset(session->match().ball().pose.p);
+    broadcast.aim(*view);
 }
 
 void TitleStadium::resize(const Scene& scene)
 {
     cameraWidth = scene.width;
     cameraHeight = scene.height;
-    broadcast.resize(scene.width, scene.height, scene.settings.nearDistance, scene.settings.farDistance);
+    const float fovY = kFovDegrees * kDegree;
+    const float aspect = static_cast<float>(std::max(1, scene.width)) / static_cast<float>(std::max(1, scene.height));
+    view->projectionMatrix = glm::perspective(fovY, aspect, scene.settings.nearDistance, scene.settings.farDistance);
+    view->setFrustumInternals(fovY, aspect, scene.settings.nearDistance, scene.settings.farDistance);
+    broadcast.aim(*view);
 }
 
 void TitleStadium::update(Scene& scene, double now)
@@ -56,15 +67,16 @@ void TitleStadium::update(Scene& scene, double now)
         session->advance();
         showEvents(scene, session->takeEvents());
         updateGameObjects(scene, session->match());
+        broadcast.follow(session->match().ball().pose.p);
     }
     if (session->match().state().kickoffActive)
         scene.particles->update(clock.frameSeconds());
-    broadcast.follow(session->match().ball().pose.p, clock.frameSeconds());
+    broadcast.aim(*view);
 }
 
 void TitleStadium::draw(const Scene& scene) const
 {
     if (!session)
         return; // not updated yet: nothing to show
-    drawBroadcast(scene, session->match(), broadcast.camera());
+    drawBroadcast(scene, session->match(), *view);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/view/BroadcastCamera.h"
+#include "framework/Camera.h"
 #include "play/LocalSession.h"
 
 #include <memory>
@@ -13,6 +14,7 @@ class Scene;
 class TitleStadium {
 public:
     static constexpr double kMatchMinutes = 3.0;
+    static constexpr float kFovDegrees = 55.0f;
 
     TitleStadium();
 
@@ -33,6 +35,7 @@ private:
 
     std::unique_ptr<LocalSession> session;
     BroadcastCamera broadcast;
+    std::unique_ptr<Camera> view; // the broadcast's picture over the whole window
     int matches = 0;
     bool clockRunning = false;
     int cameraWidth = 0, cameraHeight = 0;

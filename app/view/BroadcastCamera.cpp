@@ -3,48 +3,40 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-constexpr float kDegree = 0.017453292f;
 const glm::vec3 kUp(0.0f, 1.0f, 0.0f);
+
+float alongSide(float ballZ)
+{
+    return std::clamp(ballZ, -BroadcastCamera::kEndZ, BroadcastCamera::kEndZ);
+}
 }
 
-BroadcastCamera::BroadcastCamera() : view(std::make_unique<Camera>(glm::mat4(1.0f)))
+void BroadcastCamera::reset(const glm::vec3& ball)
 {
-    view->room.clear(); // its eye is placed by hand, well inside the stadium
-    aim();
+    z = alongSide(ball.z);
+    look = ball;
 }
 
-void BroadcastCamera::resize(int width, int height, float nearDistance, float farDistance)
+void BroadcastCamera::follow(const glm::vec3& ball)
 {
-    const float fovY = kFovDegrees * kDegree;
-    const float aspect = static_cast<float>(std::max(1, width)) / static_cast<float>(std::max(1, height));
-    view->projectionMatrix = glm::perspective(fovY, aspect, nearDistance, farDistance);
-    view->setFrustumInternals(fovY, aspect, nearDistance, farDistance);
-    aim();
+    z += (alongSide(ball.z) - z) * kEase;
+    look += (ball - look) * (2.0f * kEase);
 }
 
-void BroadcastCamera::cutTo(const glm::vec3& ball)
+glm::vec3 BroadcastCamera::eye() const
 {
-    // The camera follows the ball along the pitch, not up into the air after a bounce.
-    target = glm::vec3(ball.x * 0.5f, 0.0f, ball.z);
-    aim();
+    // The centre spot is in the stadium's box alone, so the eye is kept to that box.
+    static const std::vector<RoomBox> room = stadiumRoom(Camera::kWallMargin);
+    return keepInsideRoom(room, glm::vec3(0.0f, 1.0f, 0.0f), glm::vec3(kSideX, kHeight, z));
 }
 
-void BroadcastCamera::follow(const glm::vec3& ball, double seconds)
+void BroadcastCamera::aim(Camera& camera) const
 {
-    const glm::vec3 wanted(ball.x * 0.5f, 0.0f, ball.z);
-    const float share = 1.0f - std::exp(-static_cast<float>(seconds) / kGlideSeconds);
-    target += (wanted - target) * share;
-    aim();
-}
-
-void BroadcastCamera::aim()
-{
-    const glm::vec3 eye(kEyeX, kEyeHeight, target.z * kFollowZ);
-    view->position = eye;
-    view->viewMatrix = glm::lookAt(eye, target, kUp);
-    view->updateFrustum(eye, target, kUp);
-    view->viewProjectionMatrix = view->projectionMatrix * view->viewMatrix;
+    const glm::vec3 from = eye();
+    camera.viewMatrix = glm::lookAt(from, look, kUp);
+    camera.position = from;
+    camera.updateFrustum(from, look, kUp);
+    camera.viewProjectionMatrix = camera.projectionMatrix * camera.viewMatrix;
 }

@@ -4,35 +4,27 @@
 
 #include <glm/glm.hpp>
 
-#include <memory>
-
-// The camera of a match shown on television: high on the side of the stadium, it glides after
-// the ball with a delay of a second or so, never cuts and never turns quickly. The title's match
-// is watched through it.
+// The camera of the stands: high over the side line at +x, sliding along it with the ball and
+// looking at it, both eased so that a fast ball or a bounce does not shake the picture. Its
+// eye keeps to the stadium's room, clear of every wall and the roof.
 class BroadcastCamera {
 public:
-    static constexpr float kEyeX = -60.0f;         // units: over the x = -75 side wall, inside the roof
-    static constexpr float kEyeHeight = 42.0f;     // units above the pitch
-    static constexpr float kFollowZ = 0.55f;       // of the ball's z: the eye moves along the side less than the ball
-    static constexpr float kGlideSeconds = 1.2f;   // time constant of the glide after the ball
-    static constexpr float kFovDegrees = 55.0f;
+    static constexpr float kSideX = 72.0f;  // the eye over the side line at x = 75
+    static constexpr float kHeight = 32.0f; // the eye's height over the pitch
+    static constexpr float kEndZ = 90.0f;   // the eye goes no nearer an end wall along the side
+    static constexpr float kEase = 0.06f;   // share of the way to the ball taken each tick
 
-    BroadcastCamera();
+    // Aimed straight at the ball.
+    void reset(const glm::vec3& ball);
+    // One tick's move towards the ball.
+    void follow(const glm::vec3& ball);
 
-    // A window of `width` x `height` pixels seen up to `farDistance`.
-    void resize(int width, int height, float nearDistance, float farDistance);
-    // Looks at the ball at once (a new match).
-    void cutTo(const glm::vec3& ball);
-    // Glides `seconds` further towards the ball.
-    void follow(const glm::vec3& ball, double seconds);
-
-    // The camera to draw with; its matrices follow the last cut or glide.
-    Camera& camera() const { return *view; }
-    const glm::vec3& lookPoint() const { return target; }
+    glm::vec3 eye() const;
+    glm::vec3 lookPoint() const { return look; }
+    // Points `camera` (its projection kept) the way this one looks.
+    void aim(Camera& camera) const;
 
 private:
-    void aim();
-
-    std::unique_ptr<Camera> view;
-    glm::vec3 target{0.0f};
+    float z = 0.0f;    // along the side line
+    glm::vec3 look{0.0f};
 };

@@ -8,20 +8,11 @@
 #include <GL/glew.h>
 
 namespace {
-// The match seen from `camera`; `view` is the car whose half it is, -1 for the whole window
-// without a heads-up (the title's match), `wholeWindow` a car's view filling the window.
-void drawView(const Scene& scene, const Match& match, Camera& camera, int view, bool wholeWindow)
+// The stadium, the cars, the ball and (with `foam`) the kick-off's foam as `camera` sees them,
+// into the viewport set.
+void drawWorld(const Scene& scene, const Match& match, Camera& camera, bool foam)
 {
-    const int viewportHeight = scene.height / 2;
-    const int viewportY = view == 0 ? static_cast<int>(scene.height * 0.5) : 0;
-    if (wholeWindow || view < 0)
-        glViewport(0, 0, scene.width, scene.height);
-    else
-        glViewport(0, viewportY, scene.width, viewportHeight);
-
-    setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
-                        scene.settings.brightness, *scene.skyboxProgram, camera);
-    currentCamera = &camera;
+    useViewUniforms(scene, camera);
 
     // The opaque scene first, then the sky on the far plane (GL_LEQUAL), which then shades only
     // the pixels still showing it; then the goals, whose nets blend over the sky as they always
@@ -57,12 +48,33 @@ void drawView(const Scene& scene, const Match& match, Camera& camera, int view, 
     scene.ball->draw(identity);
 
     // The foam lives while the kick-off runs; its end (a match event) clears it.
-    if (match.state().kickoffActive)
+    if (foam && match.state().kickoffActive)
         scene.particles->draw(camera);
-
-    if (view >= 0)
-        drawViewHud(scene, view, match, wholeWindow);
 }
+
+void drawView(const Scene& scene, const Match& match, const LoopState& loop, int view)
+{
+    const int viewportHeight = scene.height / 2;
+    const int viewportY = view == 0 ? static_cast<int>(scene.height * 0.5) : 0;
+    if (loop.soleView >= 0)
+        glViewport(0, 0, scene.width, scene.height);
+    else
+        glViewport(0, viewportY, scene.width, viewportHeight);
+    drawWorld(scene, match, view == 0 ? *scene.camera1 : *scene.camera2, true);
+    drawViewHud(scene, view, match, loop.soleView >= 0);
+}
+}
+
+void useViewUniforms(const Scene& scene, Camera& camera)
+{
+    setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
+                        scene.settings.brightness, *scene.skyboxProgram, camera);
+    // The unlit program uses no light; the view's heads-up gauge left it in heads-up space.
+    Shader& unlit = *scene.unlitProgram;
+    glUseProgram(unlit.handle);
+    unlit.setUniform("viewProjMatrix", camera.viewProjectionMatrix);
+    unlit.setUniform("hudRendering", 0);
+    currentCamera = &camera;
 }
 
 void updateCameras(Scene& scene, const Match& match, const ViewSwitches& switches)
@@ -85,13 +97,23 @@ void drawMatch(const Scene& scene, const Match& match, const GameState& rules, c
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (int view = 0; view < 2; ++view) {
         if (loop.soleView < 0 || loop.soleView == view)
-            drawView(scene, match, view == 0 ? *scene.camera1 : *scene.camera2, view, loop.soleView >= 0);
+            drawView(scene, match, loop, view);
     }
     drawWindowHud(scene, loop, rules, switches);
+}
+
+void drawMatchFrom(const Scene& scene, const Match& match, Camera& camera, const LoopState& loop,
+                   const ViewSwitches& switches)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, scene.width, scene.height);
+    drawWorld(scene, match, camera, false);
+    drawWindowHud(scene, loop, match.state(), switches);
 }
 
 void drawBroadcast(const Scene& scene, const Match& match, Camera& camera)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    drawView(scene, match, camera, -1, true);
+    glViewport(0, 0, scene.width, scene.height);
+    drawWorld(scene, match, camera, true);
 }

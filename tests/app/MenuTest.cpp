@@ -281,9 +281,10 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     keys({GLFW_KEY_DOWN}, 5);
     keys({GLFW_KEY_ENTER});
     ASSERT_EQ(menus->page(), Menus::Page::Settings);
-    // From the volume: mute, minutes, field of view, the levels' two rows, single view, window
-    // size, full screen, then the first row of keys (blue Forward).
-    keys({GLFW_KEY_DOWN}, 10);
+    // From the volume: mute, minutes, field of view, the levels' two rows, single view, goal
+    // replays, window size, full screen, the table's header, then the first row of keys (blue
+    // Forward).
+    keys({GLFW_KEY_DOWN}, 11);
     struct Case {
         int key;
         KeyList blueForward; // afterwards

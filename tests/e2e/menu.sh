@@ -27,14 +27,14 @@ wait_for_colour "$win" title "$panel" 0.15
 press "$win" Down Down Down Down Down Return
 wait_for_picture "$win" settings 30 page_shown title settings
 press "$win" Left # volume from 80 % to 75 %, a step of 5
-# Mute, minutes, field of view, the levels' two rows, single view, window size, full screen,
+# Mute, minutes, field of view, the levels' two rows, single view, goal replays, window size, full screen,
 # the table's header: then blue Forward.
-press "$win" Down Down Down Down Down Down Down Down Down Down Return
+press "$win" Down Down Down Down Down Down Down Down Down Down Down Return
 sleep 0.3
 press "$win" i
 sleep 0.3
 # Back up to Save, above the volume; saved, Back asks nothing.
-press "$win" Up Up Up Up Up Up Up Up Up Up Up Return Escape
+press "$win" Up Up Up Up Up Up Up Up Up Up Up Up Return Escape
 player=$WORK/config/ovu/settings.ini
 for _ in $(seq 150); do [ -f "$player" ] && break; sleep 0.1; done
 [ -f "$player" ] || fail "no settings file written"
