@@ -78,6 +78,10 @@ void Menus::open(Page page)
     savedMessage.clear();
     if (page == Page::Replays)
         library = listReplays(files.replayFolder);
+    if (page == Page::Games)
+        games.open(static_cast<uint16_t>(chosen.discoveryPort), chosen.discoveryAddress);
+    else
+        games.close();
     if (page == Page::Online) {
         onlineMessage.clear();
         recent = files.recentAddresses.empty() ? std::vector<std::string>{} : readRecentAddresses(files.recentAddresses);
@@ -121,6 +125,7 @@ void Menus::showResult()
 MenuChoice Menus::update(const MenuInput& input, double seconds)
 {
     MenuChoice choice;
+    clock += seconds;
     const bool back = backPressed(input);
     const bool left = input.keys[MenuInput::Left];
     const bool right = input.keys[MenuInput::Right];
@@ -164,6 +169,7 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
         case Page::Computer: returnTo(Page::Title, "Against the computer"); break;
         case Page::Online: returnTo(Page::Title, "Online"); break;
         case Page::Replays: returnTo(Page::Title, "Replays"); break;
+        case Page::Games: open(Page::Online); break;
         default: break;
         }
     }
@@ -219,6 +225,7 @@ void Menus::buildFrame(const MenuInput& input, double seconds, MenuChoice& choic
     case Page::Title: title(choice); break;
     case Page::Computer: computer(choice); break;
     case Page::Online: online(choice); break;
+    case Page::Games: gamesList(choice); break;
     case Page::Settings:
         if (askingToSave)
             unsavedQuestion();
@@ -429,6 +436,8 @@ void Menus::online(MenuChoice& choice)
         choice.action = MenuChoice::Action::Online;
         choice.host = true;
     }
+    if (bigButton("Games on this network"))
+        open(Page::Games);
     ImGui::TextUnformatted("Join (HOST or HOST:PORT)");
     ImGui::PushItemWidth(-FLT_MIN);
     const bool entered = ImGui::InputText("##address", addressField, sizeof addressField,
@@ -452,6 +461,16 @@ void Menus::online(MenuChoice& choice)
         ImGui::TextWrapped("%s", onlineMessage.c_str());
     if (bigButton("Back"))
         returnTo(Page::Title, "Online");
+}
+
+void Menus::gamesList(MenuChoice& choice)
+{
+    bool back = false;
+    const std::string address = games.build(clock, [this] { focusIfOpened(); }, back);
+    if (!address.empty())
+        join(choice, address);
+    if (back)
+        open(Page::Online);
 }
 
 void Menus::settingsPage(const MenuInput&)
