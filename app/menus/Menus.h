@@ -64,6 +64,8 @@ public:
     bool waitingForKey() const { return rebindingCar >= 0; }
     // Back to the title page, its first entry focused (the game returns here after a match).
     void showTitle() { open(Page::Title); }
+    // The replay library, read afresh (the game returns here from a replay opened in it).
+    void showLibrary() { open(Page::Replays); }
     // The pause menu over a match: Resume, Controls, Settings, Leave to the title, Quit; online
     // (where nothing pauses) only Leave and Quit. Escape on it resumes.
     void showPause(bool online);
@@ -117,6 +119,9 @@ private:
     std::string savedMessage;
     std::vector<ReplayEntry> library;
     std::string libraryMessage;
+    std::string deleteAsked;       // the replay whose Delete asks to confirm; empty: none
+    bool deleteFocus = false;      // its Keep takes the focus in the next drawing
+    bool focusLibraryBack = false; // Back takes the focus in the next drawing
     std::vector<std::string> recent;   // the Online page's addresses
     char addressField[260] = {};       // what the player typed: HOST or HOST:PORT
     std::string onlineMessage;

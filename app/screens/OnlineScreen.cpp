@@ -130,7 +130,7 @@ void OnlineScreen::writeReplay(const Replay& replay)
         return;
     }
     if (!request.libraryFolder.empty())
-        keepInLibrary(replay, match(), request.libraryFolder);
+        keepInLibrary(replay, match(), request.libraryFolder, "online");
 }
 
 void OnlineScreen::end()

@@ -34,6 +34,7 @@ struct GameSettings {
     BotLevel level = BotLevel::Adaptive;
     std::vector<int> adaptiveHistory; // the last matches' goal differences, the player's lead (bot/AdaptiveLevel.h)
     bool singleView = true;      // against the computer: the player's view fills the window
+    bool goalReplays = true;     // after each goal's banner, the goal again from the stands
     // Online play (section network): the port a host waits on and a joiner connects to when
     // the command line names none, and the ticks before local controls take effect.
     int networkPort = 7470;

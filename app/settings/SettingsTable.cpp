@@ -49,6 +49,7 @@ std::vector<SettingKey> makeTable()
         choice("game", "level", "adaptive", {"easy", "normal", "hard", "adaptive", "learned"}),
         plain("game", "adaptiveHistory", T::Text, ""), // the player's goal differences, latest last
         plain("game", "singleView", T::Boolean, "true"),
+        choice("game", "goalReplays", "on", {"on", "off"}), // after each goal, the goal again
         choice("game", "startScreen", "match", {"title", "match"}), // without the key: straight into a match
         plain("physics", "captureFile", T::Text, "capture.bullet"),
         plain("controls", "blueForward", T::Keys, "W"),

@@ -257,9 +257,9 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     keys({GLFW_KEY_DOWN}, 5);
     keys({GLFW_KEY_ENTER});
     ASSERT_EQ(menus->page(), Menus::Page::Settings);
-    // From the volume: mute, minutes, field of view, the levels' row, window size, full
-    // screen, then the first row of keys (blue Forward).
-    keys({GLFW_KEY_DOWN}, 8);
+    // From the volume: mute, minutes, field of view, the levels' row, goal replays, window
+    // size, full screen, then the first row of keys (blue Forward).
+    keys({GLFW_KEY_DOWN}, 9);
     struct Case {
         int key;
         KeyList blueForward; // afterwards
