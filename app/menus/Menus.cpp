@@ -74,6 +74,10 @@ void Menus::open(Page page)
     savedMessage.clear();
     if (page == Page::Replays)
         library = listReplays(files.replayFolder);
+    if (page == Page::Games)
+        games.open(static_cast<uint16_t>(chosen.discoveryPort), chosen.discoveryAddress);
+    else
+        games.close();
     if (page == Page::Online) {
         onlineMessage.clear();
         recent = files.recentAddresses.empty() ? std::vector<std::string>{} : readRecentAddresses(files.recentAddresses);
@@ -117,6 +121,7 @@ void Menus::showResult()
 MenuChoice Menus::update(const MenuInput& input, double seconds)
 {
     MenuChoice choice;
+    clock += seconds;
     const bool back = backPressed(input);
     const bool left = input.keys[MenuInput::Left];
     const bool right = input.keys[MenuInput::Right];
@@ -146,6 +151,7 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
         case Page::Pause: choice.action = MenuChoice::Action::Resume; break; // Escape again resumes
         case Page::Result: choice.action = MenuChoice::Action::Quit; break;  // as it always did
         case Page::Settings: open(settingsBack); break;
+        case Page::Games: open(Page::Online); break;
         default: open(Page::Title); break;
         }
     }
@@ -183,6 +189,7 @@ void Menus::buildFrame(const MenuInput& input, double seconds, MenuChoice& choic
     case Page::Title: title(choice); break;
     case Page::Computer: computer(choice); break;
     case Page::Online: online(choice); break;
+    case Page::Games: gamesList(choice); break;
     case Page::Settings: settingsPage(input); break;
     case Page::Replays: replaysPage(choice); break;
     case Page::Pause: pausePage(choice); break;
@@ -338,6 +345,8 @@ void Menus::online(MenuChoice& choice)
         choice.action = MenuChoice::Action::Online;
         choice.host = true;
     }
+    if (bigButton("Games on this network"))
+        open(Page::Games);
     ImGui::TextUnformatted("Join (HOST or HOST:PORT)");
     ImGui::PushItemWidth(-FLT_MIN);
     const bool entered = ImGui::InputText("##address", addressField, sizeof addressField,
@@ -361,6 +370,16 @@ void Menus::online(MenuChoice& choice)
         ImGui::TextWrapped("%s", onlineMessage.c_str());
     if (bigButton("Back"))
         open(Page::Title);
+}
+
+void Menus::gamesList(MenuChoice& choice)
+{
+    bool back = false;
+    const std::string address = games.build(clock, [this] { focusIfOpened(); }, back);
+    if (!address.empty())
+        join(choice, address);
+    if (back)
+        open(Page::Online);
 }
 
 void Menus::settingsPage(const MenuInput&)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/GameSettings.h"
+#include "app/menus/GamesPage.h"
 #include "app/menus/MenuUi.h"
 #include "app/replays/ReplayLibrary.h"
 
@@ -42,7 +43,7 @@ struct MenuChoice {
 // frame's widgets and may change anything; draw() only draws them.
 class Menus {
 public:
-    enum class Page { Title, Computer, Online, Settings, Replays, Pause, Result };
+    enum class Page { Title, Computer, Online, Games, Settings, Replays, Pause, Result };
 
     // The word that tells the player Q quits at once from the pause menu.
     static constexpr const char* kQuitKeyHint = "Q  quits at once";
@@ -77,6 +78,8 @@ public:
     void tellOnline(const std::string& message) { onlineMessage = message; }
     // The addresses the Online page offers, newest first.
     const std::vector<std::string>& recentAddresses() const { return recent; }
+    // Online -> Games on this network, while it shows.
+    const GamesPage& gamesPage() const { return games; }
     // A text field is being typed into: keys are letters, not the game's commands.
     bool typing() const { return typingText; }
 
@@ -92,6 +95,7 @@ private:
     void computer(MenuChoice& choice);
     void online(MenuChoice& choice);
     void join(MenuChoice& choice, const std::string& address);
+    void gamesList(MenuChoice& choice);
     void settingsPage(const MenuInput& input);
     void replaysPage(MenuChoice& choice);
     void pausePage(MenuChoice& choice);
@@ -126,4 +130,6 @@ private:
     char addressField[260] = {};       // what the player typed: HOST or HOST:PORT
     std::string onlineMessage;
     bool typingText = false;           // the address field was being edited last frame
+    GamesPage games;
+    double clock = 0.0;                // seconds of menu frames, for the games list's questions
 };

@@ -678,6 +678,8 @@ int runGame(int argc, const char* const* argv)
     const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
     online.port = settingsPort;
     online.inputDelay = settings.inputDelay;
+    online.name = settings.networkName;
+    online.discoveryPort = static_cast<uint16_t>(settings.discoveryPort);
     online.replayFile = options.replayFile;
     online.libraryFolder = options.libraryFolder;
     online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
