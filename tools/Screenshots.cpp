@@ -1,9 +1,9 @@
 // Renders the README's pictures from the real match with the shipped settings
 // (assets/settings.ini): a scene in play after both players drove off, a car driven against a
-// side wall, a goal's banner over its foam, the countdown in both views, a player against the
-// computer, a result, and that match watched as a replay; and the menus: the title over the
-// computer's match, its Against the computer and Settings pages, the pause menu. The clock and
-// the keys are scripted, so every run shows the same moment.
+// side wall, a goal's banner over its foam, the goal shown again from the stands, the countdown
+// in both views, a player against the computer, a result, and that match watched as a replay;
+// and the menus: the title over the computer's match, its Against the computer and Settings
+// pages, the pause menu. The clock and the keys are scripted, so every run shows the same moment.
 //
 //   ovu_screenshots <output folder> [WIDTHxHEIGHT]   (run from the repository root, with a display)
 //
@@ -142,6 +142,10 @@ int main(int argc, char** argv)
         }
         playUntil(*game, now + 0.9);
         saved = takePicture(*game, picture("foam")) && saved;
+        // After the banner the goal is shown again from the stands; Enter skips to the countdown.
+        playUntil(*game, now + 6.0);
+        saved = takePicture(*game, picture("goal-replay")) && saved;
+        tap(*game, GLFW_KEY_ENTER);
         playUntil(*game, now + 2.0);
         saved = takePicture(*game, picture("kickoff")) && saved;
     }
@@ -194,7 +198,7 @@ int main(int argc, char** argv)
         saved = takePicture(*game, picture("result")) && saved;
     }
     {
-        // The same match watched again, paused with Space a second into its play.
+        // The same match watched again, paused with P a second into its play.
         Replay replay;
         std::string error;
         if (!readReplayFile(replayFile, replay, error)) {
@@ -209,7 +213,7 @@ int main(int argc, char** argv)
         if (!game)
             return 1;
         playUntil(*game, 6.5, 0.25);
-        tap(*game, GLFW_KEY_SPACE);
+        tap(*game, GLFW_KEY_P);
         playUntil(*game, 6.75, 0.25);
         saved = takePicture(*game, picture("replay")) && saved;
     }
@@ -258,8 +262,8 @@ int main(int argc, char** argv)
         saved = takePicture(*game, menuPicture("pause")) && saved;
     }
     if (saved)
-        std::printf("wrote play, wall, foam (the goal's banner), kickoff, bot, result and replay pictures, and the "
-                    "title, computer, settings and pause menus in %s\n",
+        std::printf("wrote play, wall, foam (the goal's banner), goal-replay, kickoff, bot, result and replay "
+                    "pictures, and the title, computer, settings and pause menus in %s\n",
                     folder.c_str());
     return saved ? 0 : 1;
 }
