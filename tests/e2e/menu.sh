@@ -74,10 +74,13 @@ press "$win" Down Return
 wait_for_picture "$win" replay 60 off_the_menus replay
 share=$(colour_share replay "$panel")
 awk "BEGIN { exit !($share < 0.05) }" || fail "the replay did not start (panel share $share)"
-# Escape leaves the replay for the title; its Quit ends the game.
+# Escape leaves the replay for the library, Escape again for the title (its focus on Replays,
+# two above Quit); its Quit ends the game.
 press "$win" Escape
-wait_for_colour "$win" back-on-title "$panel" 0.15
-press "$win" Down Down Down Down Down Down Return
+wait_for_colour "$win" back-in-library "$panel" 0.15
+press "$win" Escape
+wait_for_picture "$win" back-on-title 30 page_shown back-in-library back-on-title
+press "$win" Down Down Return
 wait_for_exit 30
 [ "$GAME_STATUS" -eq 0 ] || fail "status $GAME_STATUS after the replay, expected 0"
 echo "menu: ok"
