@@ -4,8 +4,7 @@
 # After a full run (no arguments) the game and its tests are built again with
 # AddressSanitizer and UndefinedBehaviorSanitizer in build-asan/ and a bounded part of the
 # suite runs there (scripts/sanitize.sh); OVU_SANITIZE_RUN=0 skips that part. The
-# end-to-end games run once: in the sanitizer build when it runs, here otherwise (the online
-# one, labelled e2e_unsanitized, always here).
+# end-to-end games run once: in the sanitizer build when it runs, here otherwise.
 # A first run installs the missing Debian packages and builds, in build/, the game, ovu-sim,
 # the asset generator and the assets, the Python module and every test program (not the
 # benchmarks, the screenshot tool or the fuzzers: bench.sh, screenshots.sh and fuzz.sh build

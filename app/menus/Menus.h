@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/settings/GameSettings.h"
+#include "app/settings/SettingsWriter.h"
+#include "app/menus/GamesPage.h"
 #include "app/menus/MenuUi.h"
 #include "app/replays/ReplayLibrary.h"
 
@@ -42,7 +44,7 @@ struct MenuChoice {
 // frame's widgets and may change anything; draw() only draws them.
 class Menus {
 public:
-    enum class Page { Title, Computer, Online, Settings, Replays, Pause, Result };
+    enum class Page { Title, Computer, Online, Games, Settings, Replays, Pause, Result };
 
     // The word that tells the player Q quits at once from the pause menu.
     static constexpr const char* kQuitKeyHint = "Q  quits at once";
@@ -77,6 +79,8 @@ public:
     void tellOnline(const std::string& message) { onlineMessage = message; }
     // The addresses the Online page offers, newest first.
     const std::vector<std::string>& recentAddresses() const { return recent; }
+    // Online -> Games on this network, while it shows.
+    const GamesPage& gamesPage() const { return games; }
     // A text field is being typed into: keys are letters, not the game's commands.
     bool typing() const { return typingText; }
 
@@ -86,12 +90,30 @@ public:
 private:
     void open(Page page);
     void focusIfOpened();
-    bool stepped(int& value, int low, int high);
+    bool stepped(int& value, int low, int high, int step = 1);
+    // Opens `page` with the focus on its entry `entry` (the one the player came from).
+    void returnTo(Page page, const char* entry);
+    void focusIfReturning(const char* entry);
+    // Back from the settings: at once when nothing is unsaved, otherwise the question whether
+    // to save or discard the changes.
+    void leaveSettings();
+    void unsavedQuestion();
+    void backToSettings();
+    void keyTable();
+    // The player's settings file changed by `changes`; false (with saveProblem) when it could
+    // not be written.
+    bool write(const std::vector<SettingChange>& changes);
+    std::vector<SettingChange> unsavedChanges() const;
+    // The level chosen on the Against the computer page is kept for the next start.
+    void keepLevel();
+    // The controls message as a line at the bottom of the window, over the page.
+    void messageBar(const std::string& message);
     void title(MenuChoice& choice);
     void levelChoice();
     void computer(MenuChoice& choice);
     void online(MenuChoice& choice);
     void join(MenuChoice& choice, const std::string& address);
+    void gamesList(MenuChoice& choice);
     void settingsPage(const MenuInput& input);
     void replaysPage(MenuChoice& choice);
     void pausePage(MenuChoice& choice);
@@ -115,6 +137,8 @@ private:
     int rebindingCar = -1;             // the car and action waiting for a key, -1 for none
     int rebindingAction = 0;
     std::string rebindMessage;
+    std::string returnFocus;           // the entry the page focuses when it opens ("": its first)
+    bool askingToSave = false;         // Back with unsaved changes: save or discard?
     std::string saveProblem;
     std::string savedMessage;
     std::vector<ReplayEntry> library;
@@ -126,4 +150,6 @@ private:
     char addressField[260] = {};       // what the player typed: HOST or HOST:PORT
     std::string onlineMessage;
     bool typingText = false;           // the address field was being edited last frame
+    GamesPage games;
+    double clock = 0.0;                // seconds of menu frames, for the games list's questions
 };

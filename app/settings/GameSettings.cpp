@@ -44,6 +44,9 @@ GameSettings readGameSettings(const SettingsReader& reader)
     s.networkPort = settings.integer("network", "port");
     s.firstPadCar = settings.text("controls", "firstPad") == "red" ? 1 : 0;
     s.inputDelay = settings.integer("network", "inputDelay");
+    s.networkName = settings.text("network", "name");
+    s.discoveryPort = settings.integer("network", "discoveryPort");
+    s.discoveryAddress = settings.text("network", "discoveryAddress");
     s.startOnTitle = settings.text("game", "startScreen") == "title";
     return s;
 }

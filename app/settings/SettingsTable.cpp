@@ -73,6 +73,9 @@ std::vector<SettingKey> makeTable()
         plain("audio", "muted", T::Boolean, "false"),
         number("network", "port", T::Integer, "7470", 1, 65535),              // UDP
         number("network", "inputDelay", T::Integer, "2", 0, 8),               // ticks; the rollback holds 8
+        plain("network", "name", T::Text, ""),                                // empty: the machine's name
+        number("network", "discoveryPort", T::Integer, "7471", 1, 65535),     // UDP
+        plain("network", "discoveryAddress", T::Text, ""),                    // empty: broadcast
     };
 }
 

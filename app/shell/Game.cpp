@@ -347,6 +347,7 @@ void Game::useSettings(const GameSettings& settings)
     gameSettings.keys = settings.keys;
     gameSettings.gameTimeMinutes = settings.gameTimeMinutes;
     gameSettings.level = settings.level;
+    gameSettings.singleView = settings.singleView; // from the next match
     gameSettings.goalReplays = settings.goalReplays;
     if (sound) {
         sound->setVolume(settings.volume);
@@ -678,6 +679,8 @@ int runGame(int argc, const char* const* argv)
     const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
     online.port = settingsPort;
     online.inputDelay = settings.inputDelay;
+    online.name = settings.networkName;
+    online.discoveryPort = static_cast<uint16_t>(settings.discoveryPort);
     online.replayFile = options.replayFile;
     online.libraryFolder = options.libraryFolder;
     online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;
