@@ -32,9 +32,6 @@ std::vector<HelpRow> controlsHelpRows(const KeyBindings& bindings);
 // The lines under the table: the pads, the game's own keys.
 std::vector<std::string> controlsHelpLines();
 
-// A key as the help names it: "W", "Left Shift", "Right Ctrl", "Keypad Enter", "Up".
-std::string keyLabel(int key);
-
 // The sign's words, as drawn (tests look for them).
 constexpr const char* kPauseTitle = "PAUSE";
 constexpr const char* kPauseKeys = "P  resume        Escape  menu";
