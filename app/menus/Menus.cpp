@@ -126,10 +126,10 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
     rightHeld = right;
     // While a car's key is being chosen, every key is that key: nothing moves the focus.
     const bool rebinding = rebindingCar >= 0;
-    if (rebinding && input.keyPressed >= 0) {
+    if (rebinding && input.keyPressed != Key::None) {
         const CarAction action = static_cast<CarAction>(rebindingAction);
         const std::string name = bindingSettingName(rebindingCar, action);
-        if (input.keyPressed == 256 /* Escape */) {
+        if (input.keyPressed == Key::Escape) {
             rebindMessage = "Kept the key of " + name;
         } else if (const std::string refusal = keyRefusal(chosen.keys, rebindingCar, action, input.keyPressed);
                    !refusal.empty()) {

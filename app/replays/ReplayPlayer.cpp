@@ -3,8 +3,6 @@
 #include "app/settings/DataPaths.h"
 #include "sim/ReplayFile.h"
 
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
 #include <cstring>
 #include <iostream>
@@ -29,9 +27,9 @@ void ReplayPlayer::attach(LoopState& loop)
         [this](const Match& match, const TickControls&, const std::vector<MatchEvent>&) { checkHash(match); });
 }
 
-bool ReplayPlayer::isViewerKey(int key)
+bool ReplayPlayer::isViewerKey(Key key)
 {
-    return key == GLFW_KEY_SPACE || key == GLFW_KEY_RIGHT || key == GLFW_KEY_ESCAPE;
+    return key == Key::Space || key == Key::Right || key == Key::Escape;
 }
 
 void ReplayPlayer::checkHash(const Match& match)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/input/Key.h"
 #include "app/loop/MainLoop.h"
 #include "sim/Replay.h"
 
@@ -28,7 +29,7 @@ public:
     void attach(LoopState& loop);
 
     // The viewer's keys: Space, Right and Escape act when released; true for these keys.
-    static bool isViewerKey(int key);
+    static bool isViewerKey(Key key);
     void togglePause() { paused = !paused; }
 
     bool isPaused() const { return paused; }

@@ -15,7 +15,6 @@
 #include "app/screens/TitleScreen.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 
@@ -97,13 +96,13 @@ void MatchScreen::replayKeys(const InputFrame& input)
 {
     ReplayPlayer& replay = *game.replay();
     for (const KeyInput& key : input.keys) {
-        if (key.action != GLFW_RELEASE)
+        if (key.action != KeyAction::Release)
             continue;
-        if (key.key == GLFW_KEY_SPACE)
+        if (key.key == Key::Space)
             replay.togglePause();
-        else if (key.key == GLFW_KEY_RIGHT)
+        else if (key.key == Key::Right)
             stepRequested = true;
-        else if (key.key == GLFW_KEY_ESCAPE) {
+        else if (key.key == Key::Escape) {
             next = Transition::pop(); // the replay is left: nothing more of it is done
             return;
         }
@@ -219,7 +218,7 @@ Transition MatchScreen::update(const InputFrame& input)
         }
         for (const CommandInput& c : input.commands) {
             // The viewer's keys of a replay are its own, not the game's.
-            if (!(replay && c.key >= 0 && ReplayPlayer::isViewerKey(c.key)))
+            if (!(replay && c.key != Key::None && ReplayPlayer::isViewerKey(c.key)))
                 command(c);
         }
         if (flow.state() == FlowState::Menu) {

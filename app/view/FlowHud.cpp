@@ -260,9 +260,9 @@ void drawResultKeys(const Scene& scene, bool replay)
     centredText(scene, keys, 0.2f * h, scale, kTextColour);
 }
 
-std::string keyLabel(int key)
+std::string keyLabel(Key key)
 {
-    // GLFW's name with words in capitals ("LEFT_SHIFT"): shown as a player reads a keyboard.
+    // The settings name the keys in capitals ("LEFT_SHIFT"): shown as a player reads a keyboard.
     const std::string name = keyName(key);
     if (name.empty())
         return "?";

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/input/Key.h"
+
 #include <string>
 #include <vector>
 
@@ -33,7 +35,7 @@ std::vector<HelpRow> controlsHelpRows(const KeyBindings& bindings);
 std::vector<std::string> controlsHelpLines();
 
 // A key as the help names it: "W", "Left Shift", "Right Ctrl", "Keypad Enter", "Up".
-std::string keyLabel(int key);
+std::string keyLabel(Key key);
 
 // The sign's words, as drawn (tests look for them).
 constexpr const char* kPauseTitle = "PAUSE";

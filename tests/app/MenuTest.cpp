@@ -93,7 +93,7 @@ protected:
     {
         InputFrame input;
         for (int i = 0; i < times; ++i)
-            input.commands.push_back({command, -1, -1});
+            input.commands.push_back({command, -1, Key::None});
         return run(input);
     }
 
@@ -261,16 +261,16 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     // screen, then the first row of keys (blue Forward).
     keys({GLFW_KEY_DOWN}, 8);
     struct Case {
-        int key;
+        int key;             // the window's code
         KeyList blueForward; // afterwards
         std::string message;
     };
     const Case cases[] = {
-        {GLFW_KEY_UP, {GLFW_KEY_W}, "Not changed: UP is already the key of redForward"},
-        {GLFW_KEY_ESCAPE, {GLFW_KEY_W}, "Kept the key of blueForward"}, // Escape gives up, and stays on the page
-        {GLFW_KEY_M, {GLFW_KEY_W}, "Not changed: M is one of the game's own keys"},
-        {GLFW_KEY_I, {GLFW_KEY_I}, "blueForward is now I"},
-        {GLFW_KEY_W, {GLFW_KEY_W}, "blueForward is now W"}, // its own old key is fine
+        {GLFW_KEY_UP, {Key::W}, "Not changed: UP is already the key of redForward"},
+        {GLFW_KEY_ESCAPE, {Key::W}, "Kept the key of blueForward"}, // Escape gives up, and stays on the page
+        {GLFW_KEY_M, {Key::W}, "Not changed: M is one of the game's own keys"},
+        {GLFW_KEY_I, {Key::I}, "blueForward is now I"},
+        {GLFW_KEY_W, {Key::W}, "blueForward is now W"}, // its own old key is fine
     };
     for (const Case& c : cases) {
         keys({GLFW_KEY_ENTER});
@@ -282,7 +282,7 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     }
     // The new key typed right behind the Enter that asks for it, both between two frames.
     keys({GLFW_KEY_ENTER, GLFW_KEY_I});
-    EXPECT_EQ(menus->settings().keys.of(0, CarAction::Forward), KeyList{GLFW_KEY_I});
+    EXPECT_EQ(menus->settings().keys.of(0, CarAction::Forward), KeyList{Key::I});
 }
 
 namespace {
