@@ -282,8 +282,11 @@ bool Bot::backingOff(const SeenBody& seenMe, int64_t tick, const SeenBody& me, C
 {
     const bool jumpLocked = tick - lastJumpTick <= kJumpLockTicks;
     const bool slow = glm::length(seenMe.vel) < kHeldSpeed;
-    // Held while the car tries its own way, not while it backs off.
-    slowTicks = slow && !jumpLocked && backOffTicks <= 0 ? slowTicks + 1 : 0;
+    // Held while the car tries its own way, not while it backs off. A car up in the air after a
+    // jump may hang there slowly; one back on the floor and still slow is held, even though it
+    // cannot jump again yet (waiting for that kept a car in a corner for over three seconds).
+    const bool onFloor = seenMe.height < kOnFloorHeight;
+    slowTicks = slow && (onFloor || !jumpLocked) && backOffTicks <= 0 ? slowTicks + 1 : 0;
     if (slowTicks > kHeldTicks) {
         slowTicks = 0;
         backOffTicks = kBackOffTicks;
@@ -295,8 +298,8 @@ bool Bot::backingOff(const SeenBody& seenMe, int64_t tick, const SeenBody& me, C
     controls.throttle = backOffThrottle;
     controls.steer = steerTowards(me, yawOf(-me.pos));
     // Backing off moves it no more than driving did: something presses it against a wall (the
-    // other car, most likely). A jump lifts it out.
-    if (backOffTicks == kBackOffTicks / 2 && slow && !jumpLocked) {
+    // other car, most likely). A jump lifts it out, as soon as the last one allows.
+    if (backOffTicks <= kBackOffTicks / 2 && slow && !jumpLocked) {
         controls.jump = true;
         lastJumpTick = tick;
     }

@@ -92,6 +92,7 @@ constexpr int kTiltedTicks = 30;            // ticks on its side before asking t
 constexpr int kUprightPauseTicks = 90;      // ticks between two such requests
 constexpr float kHeldSpeed = 5.0f;          // units/s: a car this slow while driving is held by something
 constexpr int kHeldTicks = 30;              // ticks held before backing off
+constexpr float kOnFloorHeight = arena::kCarRestY + 1.0f; // car centre below this: on the floor, not in the air
 constexpr int kBackOffTicks = 40;           // ticks of reversing and turning away
 
 // Levels: how late the bot sees, how well it aims and whether it rushes a kick-off.

@@ -105,8 +105,7 @@ ParticlePrograms buildParticlePrograms()
     const std::string directory = "assets/shader/";
     GLuint vertex = compileShaderSource(GL_VERTEX_SHADER, readTextFile(directory + "particles.vert"));
     GLuint fragment = compileShaderSource(GL_FRAGMENT_SHADER, readTextFile(directory + "particles.frag"));
-    GLuint geometry = compileShaderSource(GL_GEOMETRY_SHADER, readTextFile(directory + "particles.geom"));
     GLuint compute = compileShaderSource(GL_COMPUTE_SHADER, readTextFile(directory + "particles.comp"));
-    GLuint render = linkShaderProgram({vertex, fragment, geometry});
+    GLuint render = linkShaderProgram({vertex, fragment});
     return ParticlePrograms(render, linkShaderProgram({compute}));
 }

@@ -33,6 +33,6 @@ GLuint compileShaderSource(GLenum type, const std::string& text);
 // A failed link is not reported either: the program is returned as it is.
 GLuint linkShaderProgram(const std::vector<GLuint>& shaders);
 
-// Render program from particles.vert, .frag and .geom; compute program from particles.comp;
+// Render program from particles.vert and .frag; compute program from particles.comp;
 // all under assets/shader/.
 ParticlePrograms buildParticlePrograms();

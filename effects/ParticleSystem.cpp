@@ -61,9 +61,15 @@ ParticleSystem::ParticleSystem(GLuint renderProgram, GLuint computeProgram, unsi
     computeUniforms.maximumCount = glGetUniformLocation(computeProgram, "MaximumCount");
     computeUniforms.startingPoint = glGetUniformLocation(computeProgram, "startingPoint");
     computeUniforms.spawnTTL = glGetUniformLocation(computeProgram, "spawnTTL");
-    renderUniforms.modelViewMatrix = glGetUniformLocation(renderProgram, "ModelViewMatrix");
-    renderUniforms.projectionMatrix = glGetUniformLocation(renderProgram, "ProjectionMatrix");
-    renderUniforms.viewportHeight = glGetUniformLocation(renderProgram, "ViewportHeight");
+    setRenderProgram(renderProgram);
+}
+
+void ParticleSystem::setRenderProgram(GLuint program)
+{
+    renderProgram = program;
+    renderUniforms.modelViewMatrix = glGetUniformLocation(program, "ModelViewMatrix");
+    renderUniforms.projectionMatrix = glGetUniformLocation(program, "ProjectionMatrix");
+    renderUniforms.viewportHeight = glGetUniformLocation(program, "ViewportHeight");
 }
 
 ParticleSystem::~ParticleSystem()

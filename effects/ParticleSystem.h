@@ -43,6 +43,9 @@ public:
     void update(double dt);
     // Leaves blending enabled and depth writes on.
     void draw(const Camera& camera);
+    // Draws with another program from now on (caller-owned, outliving its use), one that
+    // takes the same attributes and uniforms.
+    void setRenderProgram(GLuint program);
     // Discards every particle and runs a step of length 0.
     void reset();
 

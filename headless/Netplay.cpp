@@ -1,7 +1,9 @@
 #include "headless/Netplay.h"
 
+#include "headless/HeardEvents.h"
 #include "net/NetLink.h"
 #include "net/OnlineSession.h"
+#include "play/OnlineMatchSession.h"
 #include "sim/ReplayFile.h"
 
 #include <chrono>
@@ -19,7 +21,7 @@ const char* const kNames[2] = {"blue", "red"};
 // One side: its online session, its car's driver and its simulated clock.
 struct Peer {
     std::unique_ptr<OnlineSession> online;
-    std::unique_ptr<Driver> driver;
+    std::unique_ptr<OnlineMatchSession> play; // the same, as any way of playing is driven
     DriverSetup setup;
     int car = 0;
     uint64_t seed = 1;
@@ -30,17 +32,26 @@ struct Peer {
     bool frozen = false;
     long long frames = 0;
     long long corruptFromTick = -1;
+    int syncDistance = 0;
+    RollbackSession::Rerun rerun;
+    std::vector<SessionEvent> heard; // by the view, this match
 
     // One frame: what arrived, the owed ticks, what to send.
     void frame()
     {
         clock += kFrameSeconds * clockRate;
         ++frames;
-        const int due = online->beginFrame(clock);
-        if (online->takeMatchBegun())
-            driver = headlessDriver(setup, car, seed + online->matchNumber() - 1);
-        for (int i = 0; i < due && online->canAdvance(); ++i) {
-            online->advance(driver->next(online->session()->match()));
+        const int due = play->owedTicks(clock);
+        if (online->takeMatchBegun()) {
+            play->setDriver(headlessDriver(setup, car, seed + online->matchNumber() - 1));
+            heard.clear();
+        }
+        for (int i = 0; i < due && play->advance(); ++i) {
+            if (syncDistance > 0) {
+                const RollbackSession::Rerun again = online->sessionForTests()->rerunForTests(syncDistance);
+                if (rerun.badTick < 0)
+                    rerun = again;
+            }
             if (corruptFromTick >= 0 && online->session()->match().ticks() >= corruptFromTick) {
                 Match& match = online->sessionForTests()->matchForTests();
                 BodyState ball = match.ball();
@@ -48,8 +59,9 @@ struct Peer {
                 match.setBall(ball);
             }
         }
-        online->takeEvents();
-        online->endFrame(clock);
+        for (const SessionEvent& event : play->takeSessionEvents())
+            heard.push_back(event);
+        play->frameDone(clock);
     }
 
     // A frame, unless this machine is frozen at `otherClock`; its clock leaps when it wakes.
@@ -113,6 +125,8 @@ NetplayPeer report(const Peer& peer)
     if (session.state() == SessionState::Desync)
         out.desyncTick = session.desyncTick();
     out.replay = peer.online->recording();
+    out.rerun = peer.rerun;
+    out.heard = peer.heard;
     return out;
 }
 
@@ -139,6 +153,13 @@ void judge(NetplayOutcome& outcome)
                                  ", the offline replay with " + hashText(check.hash);
             return;
         }
+    for (int k = 0; k < 2; ++k) {
+        const std::string heard = checkHeardEvents(outcome.peers[k].replay, outcome.peers[k].heard);
+        if (!heard.empty()) {
+            outcome.difference = std::string(kNames[k]) + " heard: " + heard;
+            return;
+        }
+    }
     outcome.ok = true;
 }
 
@@ -184,6 +205,7 @@ std::vector<NetplayOutcome> playNetplayMatches(const NetplaySetup& setup)
         peers[k].car = k;
         peers[k].seed = setup.seed;
         peers[k].setup = k == 0 ? setup.blue : setup.red;
+        peers[k].syncDistance = setup.syncDistance;
     }
     red.clockRate = kRedClockRate;
     red.stallAt = setup.redStallAt;
@@ -198,7 +220,7 @@ std::vector<NetplayOutcome> playNetplayMatches(const NetplaySetup& setup)
     }
     for (Peer& peer : peers) {
         peer.online->takeMatchBegun();
-        peer.driver = headlessDriver(peer.setup, peer.car, peer.seed);
+        peer.play = std::make_unique<OnlineMatchSession>(*peer.online, headlessDriver(peer.setup, peer.car, peer.seed));
     }
 
     const double matchSeconds = setup.minutes > 0.0 ? setup.minutes * 60.0 * 1.5 + 120.0
@@ -245,39 +267,26 @@ NetplayOutcome playNetplay(const NetplaySetup& setup)
 
 SyncTestOutcome runSyncTest(const HeadlessSetup& setup, uint64_t seed, int distance)
 {
+    NetplaySetup netplay;
+    netplay.blue = setup.blue;
+    netplay.red = setup.red;
+    netplay.ticks = setup.ticks;
+    netplay.minutes = setup.minutes;
+    netplay.seed = seed;
+    netplay.syncDistance = distance;
+    const NetplayOutcome played = playNetplay(netplay);
     SyncTestOutcome outcome;
-    Match match(headlessSettings(setup.ticks, setup.minutes));
-    const std::unique_ptr<Driver> blue = headlessDriver(setup.blue, 0, seed);
-    const std::unique_ptr<Driver> red = headlessDriver(setup.red, 1, seed);
-    // Ring buffers over the last `distance` + 1 ticks: controls, states before each and hashes after.
-    const size_t ring = static_cast<size_t>(distance) + 1;
-    std::vector<ReplayTick> controls(ring);
-    std::vector<MatchSnapshot> before(ring);
-    std::vector<uint64_t> hashes(ring);
-    for (long long t = 0; t < setup.ticks; ++t) {
-        const size_t slot = static_cast<size_t>(t) % ring;
-        controls[slot] = {blue->next(match), red->next(match)};
-        before[slot] = match.snapshot();
-        match.tick(controls[slot].blue, controls[slot].red);
-        hashes[slot] = match.stateHash();
-        outcome.ticks = t + 1;
-        if (t + 1 < distance)
-            continue;
-        // Back to the state before tick t + 1 - distance, and the same ticks once more.
-        const long long from = t + 1 - distance;
-        match.restore(before[static_cast<size_t>(from) % ring]);
-        for (long long u = from; u <= t; ++u) {
-            const ReplayTick& again = controls[static_cast<size_t>(u) % ring];
-            match.tick(again.blue, again.red);
-            const uint64_t hash = match.stateHash();
-            if (hash != hashes[static_cast<size_t>(u) % ring]) {
-                outcome.ok = false;
-                outcome.badTick = u;
-                outcome.firstHash = hashes[static_cast<size_t>(u) % ring];
-                outcome.secondHash = hash;
-                return outcome;
-            }
+    outcome.ticks = played.peers[0].replay.ticks();
+    for (const NetplayPeer& peer : played.peers)
+        if (peer.rerun.badTick >= 0 && (outcome.badTick < 0 || peer.rerun.badTick < outcome.badTick)) {
+            outcome.ok = false;
+            outcome.badTick = peer.rerun.badTick;
+            outcome.firstHash = peer.rerun.firstHash;
+            outcome.secondHash = peer.rerun.secondHash;
         }
+    if (outcome.ok && !played.ok) {
+        outcome.ok = false;
+        outcome.problem = played.difference;
     }
     return outcome;
 }

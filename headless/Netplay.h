@@ -2,6 +2,7 @@
 
 #include "headless/HeadlessMatch.h"
 #include "net/LinkSimulator.h"
+#include "net/RollbackSession.h"
 #include "sim/Replay.h"
 
 #include <cstdint>
@@ -30,6 +31,9 @@ struct NetplaySetup {
     // sides drift apart (-1: never). Desync files go to `desyncFolder` when it is set.
     long long corruptFromTick = -1;
     std::string desyncFolder;
+    // The sync test: > 0, after every tick each side goes back this many ticks and runs them
+    // again, as a rollback does, and each re-run tick must come out as it did the first time.
+    int syncDistance = 0;
 };
 
 struct NetplayPeer {
@@ -42,7 +46,9 @@ struct NetplayPeer {
     uint64_t bytesReceived = 0;
     std::string problem;    // "" or what ended the match early
     long long desyncTick = -1; // the tick a desync was found at
+    RollbackSession::Rerun rerun; // the sync test's first tick that came out differently
     Replay replay;
+    std::vector<SessionEvent> heard; // what the view heard, in order
 };
 
 struct NetplayOutcome {
@@ -57,12 +63,15 @@ std::vector<NetplayOutcome> playNetplayMatches(const NetplaySetup& setup);
 // The first match alone.
 NetplayOutcome playNetplay(const NetplaySetup& setup);
 
-// What a sync test found: every tick rolled back `distance` ticks and run again.
+// What a sync test found: an online match between two games in this process (the handshake,
+// the rollback sessions, what they let the view hear, their recordings and final check) in
+// which every tick is rolled back `distance` ticks and run again on both sides.
 struct SyncTestOutcome {
     bool ok = true;
     long long ticks = 0;
     long long badTick = -1; // the first tick whose second run differs
     uint64_t firstHash = 0, secondHash = 0;
+    std::string problem; // what else went wrong, one line
 };
 
 SyncTestOutcome runSyncTest(const HeadlessSetup& setup, uint64_t seed, int distance);

@@ -128,6 +128,10 @@ int runSyncTestCommand(int argc, const char* const* argv, std::ostream& out, std
         return 2;
     }
     const SyncTestOutcome outcome = runSyncTest(setup, seed, static_cast<int>(distance));
+    if (!outcome.problem.empty()) {
+        out << "sync test failed: " << outcome.problem << "\n";
+        return 1;
+    }
     if (!outcome.ok) {
         out << "sync test differs at tick " << outcome.badTick << ": hash " << hashText(outcome.secondHash)
             << ", first run " << hashText(outcome.firstHash) << "\n";

@@ -340,6 +340,25 @@ bool RollbackSession::advance(const CarControls& local)
     return true;
 }
 
+RollbackSession::Rerun RollbackSession::rerunForTests(int distance)
+{
+    settle();
+    Rerun rerun;
+    const int64_t to = present.ticks();
+    const int64_t from = std::max<int64_t>(0, to - std::clamp(distance, 0, kMaxPredictedTicks));
+    std::array<uint64_t, kStateRing> firstRun{};
+    for (int64_t t = from + 1; t <= to; ++t)
+        firstRun[t % kStateRing] = hashBytes(states[t % kStateRing].bytes);
+    present.restore(states[from % kStateRing]);
+    for (int64_t t = from; t < to && !present.isOver(); ++t) {
+        runTick(t);
+        const uint64_t again = hashBytes(states[(t + 1) % kStateRing].bytes);
+        if (again != firstRun[(t + 1) % kStateRing] && rerun.badTick < 0)
+            rerun = {t + 1, firstRun[(t + 1) % kStateRing], again};
+    }
+    return rerun;
+}
+
 void RollbackSession::checkConnection(double now)
 {
     if (sessionState == SessionState::Playing && now - lastPacket >= options.lostAfter)

@@ -109,6 +109,14 @@ public:
     // The tick the two sides were found apart at, after a desync.
     int64_t desyncTick() const { return ownCheck.tick; }
 
+    // For the sync test: goes back `distance` ticks (at most kMaxPredictedTicks) and runs them
+    // again as a rollback would. The first tick whose state differs from its earlier run, or -1.
+    struct Rerun {
+        int64_t badTick = -1;
+        uint64_t firstHash = 0, secondHash = 0;
+    };
+    Rerun rerunForTests(int distance);
+
     int64_t rollbacks() const { return rollbackCount; }
     int64_t longestRollback() const { return longestRollbackTicks; }
     int64_t stalls() const { return stalledFrames; } // frames that had to wait

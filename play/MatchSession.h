@@ -28,6 +28,7 @@ struct SessionResult {
 //   int owed = session.owedTicks(now);
 //   for (int i = 0; i < owed && session.advance(); ++i)
 //       react to session.takeEvents(), show session.match();
+//   session.frameDone(now);
 //
 // The session knows no window, device or sound. Its drivers give the controls (a player's
 // devices reach it through an InputDriver set before each tick). A session that plays against
@@ -48,6 +49,9 @@ public:
     // One tick with the drivers' controls. False, running nothing, when the session has ended or
     // cannot run a tick now (online: too far ahead of the other side).
     virtual bool advance() = 0;
+    // The frame's ticks are run: a session that plays against another game sends what that
+    // game needs now. Nothing for the others.
+    virtual void frameDone(double /*now*/) {}
 
     // The match to show.
     virtual const Match& match() const = 0;

@@ -17,11 +17,10 @@ const glm::vec3 kFpsColor(0.8f, 0.4f, 0.6f);
 
 void useHudMode(const Scene& scene)
 {
-    Shader& program = *scene.textureProgram;
+    Shader& program = *scene.unlitProgram;
     glUseProgram(program.handle);
     program.setUniform("viewProjMatrix", scene.hudProjection * scene.hudView);
     program.setUniform("hudRendering", 1);
-    program.setUniform("noiseRendering", 0);
 }
 }
 
@@ -42,7 +41,7 @@ void drawViewHud(const Scene& scene, int view, const Match& match, bool wholeWin
     glDisable(GL_DEPTH_TEST);
     useHudMode(scene);
     // The whole dial in the view's corner, its bar lit up to the car's boost (heads-up mode 2).
-    Shader& program = *scene.textureProgram;
+    Shader& program = *scene.unlitProgram;
     program.setUniform("hudRendering", 2);
     program.setUniform("gaugeLevel", gaugeLevel(match.state().boost[view]));
     const int viewHeight = wholeWindow ? scene.height : scene.height / 2;

@@ -18,9 +18,7 @@ void drawView(const Scene& scene, const Match& match, const LoopState& loop, int
         glViewport(0, viewportY, scene.width, viewportHeight);
 
     Camera& camera = view == 0 ? *scene.camera1 : *scene.camera2;
-    setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
-                        scene.settings.brightness, *scene.skyboxProgram, camera);
-    currentCamera = &camera;
+    useViewUniforms(scene, camera);
 
     // The opaque scene first, then the sky on the far plane (GL_LEQUAL), which then shades only
     // the pixels still showing it; then the goals, whose nets blend over the sky as they always
@@ -61,6 +59,18 @@ void drawView(const Scene& scene, const Match& match, const LoopState& loop, int
 
     drawViewHud(scene, view, match, loop.soleView >= 0);
 }
+}
+
+void useViewUniforms(const Scene& scene, Camera& camera)
+{
+    setPerFrameUniforms(*scene.textureProgram, *scene.directionalLight, *scene.pointLight,
+                        scene.settings.brightness, *scene.skyboxProgram, camera);
+    // The unlit program uses no light; the view's heads-up gauge left it in heads-up space.
+    Shader& unlit = *scene.unlitProgram;
+    glUseProgram(unlit.handle);
+    unlit.setUniform("viewProjMatrix", camera.viewProjectionMatrix);
+    unlit.setUniform("hudRendering", 0);
+    currentCamera = &camera;
 }
 
 void updateCameras(Scene& scene, const Match& match, const ViewSwitches& switches)

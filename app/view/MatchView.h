@@ -2,10 +2,15 @@
 
 #include "app/view/ViewSwitches.h"
 
+class Camera;
 struct LoopState;
 class Match;
 struct GameState;
 class Scene;
+
+// The lights, the camera and its view-projection in the scene's programs for one view, and the
+// camera made the current one for culling.
+void useViewUniforms(const Scene& scene, Camera& camera);
 
 // Both cameras after the frame's ticks: each follows its car (and the ball, as its mode says),
 // with the frustum culling the switches ask for.

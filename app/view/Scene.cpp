@@ -96,8 +96,9 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     // 1. The foam programs; a missing or broken file is not fatal, the effect just shows nothing.
     particlePrograms = buildParticlePrograms();
 
-    // 2. The three file programs; a failure here ends the game.
+    // 2. The four file programs; a failure here ends the game.
     textureProgram = std::make_shared<Shader>("texture.vert", "texture.frag");
+    unlitProgram = std::make_shared<Shader>("texture.vert", "unlit.frag");
     textProgram = std::make_shared<Shader>("text.vert", "text.frag");
     skyboxProgram = std::make_shared<Shader>("skybox.vert", "skybox.frag");
     done("shader programs");
@@ -122,19 +123,20 @@ Scene::Scene(const GameSettings& gameSettings, const StageDone& stageDone)
     shade = std::make_unique<ScreenShade>();
     done("font");
 
-    // 5. Materials: ambient, diffuse, specular factors and the specular exponent.
+    // 5. Materials: ambient, diffuse, specular factors and the specular exponent. The unlit
+    // surfaces keep theirs, though their program uses none.
     ballMaterial = material(textureProgram, {0.25f, 0.9f, 0.3f}, 5.0f, ballTexture);
-    floorMaterial = material(textureProgram, {0.8f, 0.3f, 0.1f}, 1.0f, groundTexture);
+    floorMaterial = material(unlitProgram, {0.8f, 0.3f, 0.1f}, 1.0f, groundTexture);
     wallMaterial = material(textureProgram, {0.8f, 0.5f, 0.3f}, 1.0f, hexagonTexture);
     blueCrateMaterial = material(textureProgram, {0.4f, 0.7f, 0.3f}, 8.0f, crateTexture);
     redCrateMaterial = material(textureProgram, {0.4f, 0.7f, 0.3f}, 8.0f, crateRedTexture);
-    blueGoalMaterial = material(textureProgram, {0.4f, 0.7f, 0.3f}, 8.0f, goalBlueTexture);
-    redGoalMaterial = material(textureProgram, {0.4f, 0.7f, 0.3f}, 8.0f, goalRedTexture);
+    blueGoalMaterial = material(unlitProgram, {0.4f, 0.7f, 0.3f}, 8.0f, goalBlueTexture);
+    redGoalMaterial = material(unlitProgram, {0.4f, 0.7f, 0.3f}, 8.0f, goalRedTexture);
     wheelsMaterial = material(textureProgram, {0.4f, 0.6f, 0.2f}, 8.0f, wheelsTexture);
     markerMaterial = material(textureProgram, {0.7f, 0.6f, 0.0f}, 8.0f, ringTexture);
-    overlayMaterial = material(textureProgram, {0.7f, 0.6f, 0.0f}, 8.0f, hudTexture);
+    overlayMaterial = material(unlitProgram, {0.7f, 0.6f, 0.0f}, 8.0f, hudTexture);
     bottleMaterial = material(textureProgram, {0.7f, 0.6f, 0.0f}, 8.0f, bottleTexture);
-    gaugeMaterial = material(textureProgram, {0.7f, 0.6f, 0.0f}, 8.0f, boostTexture);
+    gaugeMaterial = material(unlitProgram, {0.7f, 0.6f, 0.0f}, 8.0f, boostTexture);
 
     // 6. The arena: a 150 x 250 floor, walls 150 high, each end with a 24 x 17 goal opening.
     // The mirrored width of one end piece and the lintels' two v repeats are part of the layout.

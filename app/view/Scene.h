@@ -50,7 +50,8 @@ public:
     // The foam's raw GL programs, deleted after everything else.
     ParticlePrograms particlePrograms;
 
-    std::shared_ptr<Shader> textureProgram;
+    std::shared_ptr<Shader> textureProgram; // lit: walls, cars, bottles, the ball and its marker
+    std::shared_ptr<Shader> unlitProgram;   // texels as they are: floor, goals, overlay, gauges
     std::shared_ptr<Shader> textProgram;
     std::shared_ptr<Shader> skyboxProgram;
 

@@ -1,9 +1,11 @@
 #include "app/view/Hud.h"
 #include "app/view/HudNumbers.h"
+#include "app/view/MatchSigns.h"
 #include "framework/Framework.h"
 #include "framework/PerFrameUniforms.h"
 #include "framework/Shapes.h"
 #include "framework/TextureMaterial.h"
+#include "tests/app/EarlierFoamProgram.h"
 #include "tests/app/MatchFixture.h"
 
 #include <algorithm>
@@ -12,10 +14,12 @@
 #include <utility>
 #include <vector>
 
-// The frame draws the sky after the opaque scene and the overlay only on the areas its image
-// paints. Neither may change the picture: each scripted frame is drawn the game's way, then the
-// same state again the way it used to be drawn (sky first, the overlay as one window-sized
-// plane), and the two must match but for the rounding of the texture coordinates.
+// The frame draws the sky after the opaque scene, the overlay only on the areas its image
+// paints, the unlit surfaces with a program of their own and the foam's sprites without a
+// geometry stage. None of it may change the picture: each scripted frame is drawn the game's
+// way, then the same state again the way it used to be drawn (sky first, one scene program for
+// everything, the overlay as one window-sized plane, the foam's earlier program), and the two
+// must match but for the rounding of the texture coordinates.
 
 namespace {
 
@@ -54,6 +58,25 @@ protected:
     // state (no tick, no foam step).
     Frame drawTheOldWay()
     {
+        // One scene program for everything, the unlit surfaces in its heads-up modes.
+        const std::shared_ptr<Shader> unlit = scene->unlitProgram;
+        const std::shared_ptr<TextureMaterial> unlitMaterials[] = {scene->floorMaterial, scene->blueGoalMaterial,
+                                                                   scene->redGoalMaterial, scene->overlayMaterial,
+                                                                   scene->gaugeMaterial};
+        for (const auto& material : unlitMaterials)
+            material->shader = scene->textureProgram;
+        scene->unlitProgram = scene->textureProgram;
+        scene->particles->setRenderProgram(earlierFoam->handle);
+        const Frame frame = drawWithTheSceneProgram();
+        scene->particles->setRenderProgram(scene->particlePrograms.renderProgram);
+        scene->unlitProgram = unlit;
+        for (const auto& material : unlitMaterials)
+            material->shader = unlit;
+        return frame;
+    }
+
+    Frame drawWithTheSceneProgram()
+    {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (int view = 0; view < 2; ++view) {
             glViewport(0, view == 0 ? static_cast<int>(scene->height * 0.5) : 0, scene->width, scene->height / 2);
@@ -82,6 +105,9 @@ protected:
                 piece->draw(identity);
             if (match->state().kickoffActive)
                 scene->particles->draw(camera);
+            // The heads-up mode left the noise ball's mode behind.
+            glUseProgram(scene->textureProgram->handle);
+            scene->textureProgram->setUniform("noiseRendering", 0);
             drawViewHud(*scene, view, *match);
         }
         auto wholeOverlay = std::make_unique<Geometry>(
@@ -92,7 +118,10 @@ protected:
         std::swap(scene->overlay, wholeOverlay);
         drawWindowHud(*scene, loop(), *match, game->switches());
         std::swap(scene->overlay, wholeOverlay);
-        drawCountdownHud(*scene, *match, loop());
+        if (goalBannerShown(*match))
+            drawGoalBanner(*scene, scene->lastScorer);
+        else
+            drawCountdownHud(*scene, *match, loop());
         return readFrame(scene->width, scene->height);
     }
 
@@ -112,6 +141,19 @@ protected:
         // row of pixels faintly with the wings along the top edge; the pieces leave that out.
         EXPECT_LE(d.bottomRow, 10) << what;
     }
+
+    void SetUp() override
+    {
+        MatchTest::SetUp();
+        earlierFoam = std::make_unique<EarlierFoamProgram>();
+    }
+    void TearDown() override
+    {
+        earlierFoam.reset(); // while the window's context lives
+        MatchTest::TearDown();
+    }
+
+    std::unique_ptr<EarlierFoamProgram> earlierFoam;
 };
 
 TEST_F(FramePictureTest, SameFramesAsTheOldDrawingOrder)
@@ -132,6 +174,25 @@ TEST_F(FramePictureTest, SameFramesAsTheOldDrawingOrder)
     expectTheSamePictureAt(10.12, "play, cars turning back");
     game->switches().overlayVisible = false;
     expectTheSamePictureAt(10.14, "play, overlay switched off");
+    game->switches().overlayVisible = true;
+
+    // A goal with the ball on the centre spot: the burst's 10000 particles rise in front of both
+    // cameras, under the goal's banner and then the countdown.
+    Pose centre;
+    centre.p = glm::vec3(0.0f, 10.0f, 0.0f);
+    BodyState ball = match->ball();
+    ball.pose = centre;
+    match->setBall(ball);
+    match->mutableState().ballInRedGoal = true;
+    heldKeys = {};
+    frameWithATick();
+    ASSERT_TRUE(match->state().kickoffActive);
+    const double goal = now;
+    for (double after : {0.5, 2.5}) {
+        while (now < goal + after)
+            frameAt(now + 1.0 / 60.0); // the foam steps with every frame
+        expectTheSamePictureAt(now + 1.0 / 60.0, "foam, " + std::to_string(int(after * 10)) + " tenths of a second after a goal");
+    }
 }
 
 // Every texel of the overlay image that is not fully transparent, with the texel beside it that

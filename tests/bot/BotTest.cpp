@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -113,12 +114,22 @@ TEST(Bot, ChoosesControlsThatFitTheSituation)
                  EXPECT_EQ(c[t].throttle, 0.0f) << "tick " << t; // no driving upside down
          }},
         {"car in a corner, nose against the walls, not moving",
-         [](MatchView& v) { v.cars[0] = body({72.0f, 2.0f, -122.0f}, 2.35f); }, 90,
+         [](MatchView& v) { v.cars[0] = body({72.0f, 2.0f, -122.0f}, 2.35f); }, 300,
          [](const std::vector<CarControls>& c) {
              const int reverse = firstTick(c, [](const CarControls& x) { return x.throttle == -1.0f; });
              EXPECT_GE(reverse, 0);
              EXPECT_LT(reverse, 60); // backs off within a second
              EXPECT_NE(c[reverse].steer, 0.0f); // turning away while it does
+             // Still held: it jumps, and lands still held; it keeps backing off every moment
+             // rather than waiting the seconds until it may jump again.
+             int jumps = 0, longestWithoutBackingOff = 0, run = 0;
+             for (size_t t = static_cast<size_t>(reverse); t < c.size(); ++t) {
+                 jumps += c[t].jump;
+                 run = c[t].throttle == -1.0f ? 0 : run + 1;
+                 longestWithoutBackingOff = std::max(longestWithoutBackingOff, run);
+             }
+             EXPECT_GE(jumps, 1);
+             EXPECT_LE(longestWithoutBackingOff, 45);
          }},
         {"ball dropping just in front of the bot",
          [](MatchView& v) {

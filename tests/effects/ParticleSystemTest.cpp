@@ -11,8 +11,7 @@
 namespace {
 
 constexpr unsigned kCapacity = 20000; // the game's
-const std::vector<std::string> kParticleShaders = {"particles.vert", "particles.geom", "particles.frag",
-                                                   "particles.comp"};
+const std::vector<std::string> kParticleShaders = {"particles.vert", "particles.frag", "particles.comp"};
 
 std::vector<glm::vec4> readRecords(GLuint buffer, unsigned n)
 {
