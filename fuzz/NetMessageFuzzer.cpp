@@ -2,14 +2,25 @@
 // reason to drop them, never a crash or a read outside the bytes. A message taken encodes back
 // to exactly its bytes (a Hello of this protocol, every Input, Again and Check), and an Input
 // message reaches a rollback session that ran a few ticks, which takes it or refuses it
-// without changing what it sends.
+// without changing what it sends. The same bytes as a reply to "which games host here?" give a
+// game whose name is short printable text, and encode back to themselves.
 #include "fuzz/FuzzSupport.h"
+#include "net/Discovery.h"
 #include "net/RollbackSession.h"
 
 #include <cstring>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    GameAnnouncement game;
+    if (decodeDiscoveryReply(data, size, kProtocolVersion, game)) {
+        check(!game.name.empty() && game.name.size() <= kMaxGameNameBytes && game.port != 0);
+        for (char c : game.name)
+            check(c >= 0x20 && c <= 0x7e);
+        unsigned char reply[kMaxDiscoveryReplyBytes];
+        check(encodeDiscoveryReply(game, reply) == size && std::memcmp(reply, data, size) == 0);
+    }
+
     Message message;
     const MessageProblem problem = decodeMessage(data, size, message);
     check(size <= kMaxMessageBytes || problem == MessageProblem::TooLong);

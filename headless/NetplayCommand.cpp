@@ -75,7 +75,7 @@ int runNetplayCommand(int argc, const char* const* argv, std::ostream& out, std:
         else if (name == "--input-delay" && (ok = parseNumber(value, 0, kMaxInputDelay, number)))
             setup.inputDelay = static_cast<int>(number);
         else if (name == "--desync-folder")
-            setup.desyncFolder = value;
+            ok = !(setup.desyncFolder = value).empty();
         else
             ok = false;
     }

@@ -3,6 +3,7 @@
 #include "headless/Arguments.h"
 #include "headless/HeadlessMatch.h"
 #include "headless/Ladder.h"
+#include "headless/LobbyCommand.h"
 #include "headless/NetplayCommand.h"
 #include "headless/TakeOverCommand.h"
 #include "sim/Match.h"
@@ -33,6 +34,9 @@ const char* const kUsage =
     "               [--blue ...] [--red ...] [--level ...]\n"
     "       ovu-sim --sync-test --ticks T --seed S --check-distance D [--blue ...] [--red ...] [--level ...]\n"
     "       ovu-sim --ladder [--matches N] [--minutes M] [--threads K]\n"
+    "       ovu-sim --find-games [SECONDS] [--address ADDR] [--discovery-port P]\n"
+    "       ovu-sim --host [--port P] [--discovery-port P] [--name NAME] [--minutes M] [--level L]\n"
+    "               [--wait SECONDS] [--seed S]\n"
     "       ovu-sim --help | --version\n";
 
 // --help: the usage, then what each option does.
@@ -75,6 +79,14 @@ const char* const kOptionHelp =
     "  --ladder             every pair of the computer's levels and the scripted drivers, both ways round:\n"
     "                         N matches (default 4) of M minutes (default 1) each way, K threads;\n"
     "                         prints wins, draws, losses, goals a minute and kick-off goals\n"
+    "  --find-games [S]     ask the local network for S seconds (default 2) which games host on it;\n"
+    "                         prints \"game NAME HOST:PORT open|full\" for each (exit status 1: none)\n"
+    "  --address ADDR         ask this address only instead of every machine on the network\n"
+    "  --discovery-port P     the port games answer on (default 7471)\n"
+    "  --host               wait on --port P (default 7470) for a player and play them with the\n"
+    "                         computer (--level, default normal) for a match of --minutes M (default 3),\n"
+    "                         answering games that look for one; gives up after --wait SECONDS\n"
+    "                         (default 60); --name NAME is the name they see (default: the machine's)\n"
     "  --help               print this help\n"
     "  --version            print the program's version\n"
     "\n"
@@ -214,6 +226,10 @@ int runSimCommand(int argc, const char* const* argv, std::ostream& out, std::ost
         return runSyncTestCommand(argc, argv, out, err);
     if (first == "--ladder")
         return runLadderCommand(argc, argv, out, err);
+    if (first == "--find-games")
+        return runFindGamesCommand(argc, argv, out, err);
+    if (first == "--host")
+        return runHostCommand(argc, argv, out, err);
 
     Options options;
     if (!parseOptions(argc, argv, options)) {

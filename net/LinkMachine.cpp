@@ -145,7 +145,7 @@ void LinkMachine::fromPlayer(const Message& message, MessageProblem problem, con
 void LinkMachine::disconnected(PeerId peer, uint32_t reason)
 {
     if (!hosting && playerPeer == 0 && linkState == LinkState::Connecting) {
-        end(LinkState::Lost, "Cannot connect to " + transport.address(peer), kReasonNone);
+        end(LinkState::Lost, noAnswer(transport.dialled(peer)), kReasonNone);
         return;
     }
     if (peer == 0 || peer != playerPeer) {
@@ -168,9 +168,15 @@ void LinkMachine::disconnected(PeerId peer, uint32_t reason)
     else if (reason == kReasonMalformed)
         end(LinkState::Lost, "The other player's game disconnected: it received malformed messages", kReasonNone);
     else if (linkState == LinkState::Connecting && !helloSent)
-        end(LinkState::Lost, "Cannot connect to " + transport.address(peer), kReasonNone);
+        end(LinkState::Lost, noAnswer(transport.dialled(peer)), kReasonNone);
     else
-        end(LinkState::Lost, "Connection lost", kReasonNone);
+        end(LinkState::Lost, "Connection lost: nothing came for " + std::to_string(kSilentSeconds) + " s", kReasonNone);
+}
+
+// What a join that no game answered says: where it tried, and what to check there.
+std::string LinkMachine::noAnswer(const std::string& where)
+{
+    return "No game answers at " + where + ": is one hosting there, with that port open?";
 }
 
 void LinkMachine::backToWaiting(const std::string& line)

@@ -38,6 +38,8 @@ public:
     virtual void disconnect(PeerId peer, LinkReason reason, bool afterSent) = 0;
     // The peer's address, for the player to read.
     virtual std::string address(PeerId peer) const = 0;
+    // Where a joining game tried to connect, the port included, for a join no game answered.
+    virtual std::string dialled(PeerId peer) const { return address(peer); }
 };
 
 // The link's rules, apart from any socket: who counts as the other player, what each message
@@ -49,6 +51,7 @@ class LinkMachine {
 public:
     static constexpr double kHelloSeconds = 3.0; // a connection says Hello within this, or goes
     static constexpr size_t kMaxPending = 4;     // connections waiting to say Hello at once
+    static constexpr int kSilentSeconds = 5;     // a connection that hears nothing for this is lost
 
     LinkMachine(const HelloMessage& ours, bool hosting, LinkTransport& transport);
 
@@ -92,6 +95,7 @@ private:
     void dropPending(PeerId peer, LinkReason reason);
     void end(LinkState state, const std::string& line, LinkReason reason);
     void backToWaiting(const std::string& line);
+    static std::string noAnswer(const std::string& where);
 
     HelloMessage ours, theirs;
     bool hosting;

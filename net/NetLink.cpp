@@ -8,7 +8,16 @@ namespace {
 constexpr size_t kChannels = 2;          // 0: Hello, Again and Check, reliable; 1: Input, unsequenced
 constexpr size_t kMaxPacketBytes = 1024; // larger than any message; ENet refuses anything bigger
 constexpr size_t kMaxWaitingBytes = 16 * 1024;
-constexpr enet_uint32 kTimeoutMs = 5000; // ENet gives up on a silent peer after this
+constexpr enet_uint32 kTimeoutMs = LinkMachine::kSilentSeconds * 1000; // ENet gives up on a silent peer
+// A join that no game answers says so sooner: a player waits for it. ENet looks at the limit
+// only when it sends the connection request again (0.5, 1.5, 3.5, 7.5 s after the first): 3 s
+// gives up at 3.5 s.
+constexpr enet_uint32 kConnectTimeoutMs = 3000;
+// A poll this long after the last one follows a stall of this machine (a slow first frame, a
+// busy machine), not the other side's silence: it reads what came meanwhile before ENet may
+// judge anyone silent, under this limit.
+constexpr double kStallSeconds = 1.0;
+constexpr enet_uint32 kAfterStallTimeoutMs = 60000;
 // The player, and the connections that have not said Hello yet.
 constexpr size_t kHostPeers = 1 + LinkMachine::kMaxPending;
 
@@ -79,8 +88,9 @@ std::unique_ptr<NetLink> NetLink::join(const std::string& name, uint16_t port, c
     }
     std::unique_ptr<NetLink> link(new NetLink(host, ours, false));
     link->dialledName = name;
+    link->dialledPort = port;
     if (!enet_host_connect(host, &address, kChannels, 0)) {
-        error = "Cannot connect to " + name;
+        error = "Cannot connect to " + name + " port " + std::to_string(port);
         return nullptr;
     }
     link->limitTimeouts();
@@ -89,18 +99,26 @@ std::unique_ptr<NetLink> NetLink::join(const std::string& name, uint16_t port, c
 
 // ENet resets a peer's timeouts to its defaults (up to 30 s) whenever the slot is freed; every
 // free or connecting slot gets ours again, so that they hold from a connection's first packet.
-void NetLink::limitTimeouts()
+void NetLink::limitTimeouts(bool afterStall)
 {
     for (size_t i = 0; i < enetHost->peerCount; ++i) {
         ENetPeer& peer = enetHost->peers[i];
-        if (peer.timeoutMaximum != kTimeoutMs)
-            enet_peer_timeout(&peer, 0, kTimeoutMs, kTimeoutMs);
+        const enet_uint32 limit = afterStall                                 ? kAfterStallTimeoutMs
+                                  : peer.state == ENET_PEER_STATE_CONNECTING ? kConnectTimeoutMs
+                                                                             : kTimeoutMs;
+        if (peer.timeoutMaximum != limit)
+            enet_peer_timeout(&peer, 0, limit, limit);
     }
 }
 
 ENetPeer* NetLink::peerOf(PeerId id) const
 {
     return id >= 1 && id <= enetHost->peerCount ? &enetHost->peers[id - 1] : nullptr;
+}
+
+std::string NetLink::dialled(PeerId id) const
+{
+    return address(id) + " port " + std::to_string(dialledPort);
 }
 
 PeerId NetLink::idOf(const ENetPeer* peer) const
@@ -121,8 +139,10 @@ std::string NetLink::address(PeerId id) const
 void NetLink::poll(double)
 {
     const double now = machineSeconds();
+    const bool afterStall = lastPoll > 0.0 && now - lastPoll > kStallSeconds;
+    lastPoll = now;
     ENetEvent event;
-    limitTimeouts();
+    limitTimeouts(afterStall);
     while (enet_host_service(enetHost, &event, 0) > 0) {
         const PeerId id = idOf(event.peer);
         switch (event.type) {
@@ -134,8 +154,9 @@ void NetLink::poll(double)
         case ENET_EVENT_TYPE_DISCONNECT: machine.disconnected(id, event.data); break;
         case ENET_EVENT_TYPE_NONE: break;
         }
-        limitTimeouts();
+        limitTimeouts(afterStall);
     }
+    limitTimeouts(); // the next poll judges silence again
     machine.update(now);
 }
 

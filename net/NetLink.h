@@ -69,14 +69,17 @@ private:
     void sendReliable(PeerId peer, const unsigned char* data, size_t size) override;
     void disconnect(PeerId peer, LinkReason reason, bool afterSent) override;
     std::string address(PeerId peer) const override;
+    std::string dialled(PeerId peer) const override;
     _ENetPeer* peerOf(PeerId id) const;
     PeerId idOf(const _ENetPeer* peer) const;
-    void limitTimeouts();
+    void limitTimeouts(bool afterStall = false);
 
     _ENetHost* enetHost;
     LinkMachine machine;
     uint16_t boundPort = 0;
     std::string dialledName; // the host's name as the player gave it, when joining
+    uint16_t dialledPort = 0;
+    double lastPoll = 0.0; // machine seconds
     LinkSimulator outgoing;
     uint64_t sentBytes = 0;
     uint64_t receivedBytes = 0;

@@ -1,5 +1,7 @@
 #include "net/OnlineSession.h"
 
+const char* const kForfeitLine = "The other player left: you win";
+
 OnlineSession::OnlineSession(std::unique_ptr<NetLink> link, bool isHost, const Options& sessionOptions)
     : netLink(std::move(link)), hosting(isHost), car(isHost ? 0 : 1), options(sessionOptions)
 {
@@ -39,8 +41,10 @@ int OnlineSession::beginFrame(double now)
     if (linkState == LinkState::Connecting)
         return 0; // a host whose player went before the match waits for the next
     if (linkState != LinkState::Ready) {
-        // The other player went away, or the games cannot play each other.
-        end(netLink->line(), linkState != LinkState::Left);
+        // The other player went away, or the games cannot play each other. Leaving a running
+        // match gives it to the player who stays.
+        forfeit = linkState == LinkState::Left && currentPhase == Phase::Playing;
+        end(forfeit ? kForfeitLine : netLink->line(), linkState != LinkState::Left);
         return 0;
     }
     if (currentPhase == Phase::Connecting)

@@ -21,6 +21,9 @@
 //
 // The host drives the blue car, the joining player the red one. Both play the host's match
 // length (its Hello carries it).
+// What the player who stays is told when the other leaves a running match.
+extern const char* const kForfeitLine;
+
 class OnlineSession {
 public:
     enum class Phase {
@@ -70,10 +73,12 @@ public:
     bool theyAskedAgain() const { return theyAsked; }
     // The other player's game is silent for a moment.
     bool waiting(double now) const;
-    // Why nothing more is played ("Desync at tick N", "The other player left", ...).
+    // Why nothing more is played ("Desync at tick N", "The other player left: you win", ...).
     const std::string& endLine() const { return lastLine; }
     // Ended by a fault (refused, lost, desync); leaving is none.
     bool failed() const { return failure; }
+    // The other player left while the match ran: this player wins it.
+    bool wonByForfeit() const { return forfeit; }
     // Why a desync's files could not be written, or "".
     const std::string& fileError() const { return desyncFileError; }
 
@@ -104,6 +109,7 @@ private:
     bool finishedNews = false;
     bool failure = false;
     bool left = false;
+    bool forfeit = false;
     std::string lastLine;
     std::string desyncFileError;
 };

@@ -11,6 +11,8 @@ namespace {
 // Ticks of controls the other side can hold beyond ours: it predicts at most kMaxPredictedTicks
 // past our controls and sends its own up to kMaxInputDelay ticks past its present.
 constexpr int64_t kRemoteReach = kMaxPredictedTicks + kMaxInputDelay + 2;
+// Confirmed ticks' hashes kept for a desync's files: a minute.
+constexpr size_t kChainLimit = 60 * kReplayHashInterval;
 // Ticks an honest lead may fall short of the one its own acknowledgement justifies.
 constexpr int64_t kLeadSlack = 2;
 
@@ -153,7 +155,12 @@ void RollbackSession::confirm()
         const CarControls theirs = unpackControls(remoteInputs[t % kInputRing]);
         const MatchSnapshot& after = states[(t + 1) % kStateRing];
         const bool checkpoint = (t + 1) % kReplayHashInterval == 0;
-        const uint64_t hash = checkpoint ? hashBytes(after.bytes) : 0;
+        const uint64_t everyHash = hashBytes(after.bytes);
+        const uint64_t hash = checkpoint ? everyHash : 0;
+        // A desync's chain of hashes: bounded, should the other side stop agreeing on anything.
+        if (chain.size() >= kChainLimit)
+            chain.erase(chain.begin(), chain.begin() + kReplayHashInterval);
+        chain.emplace_back(t + 1, everyHash);
         record.recordTick(car == 0 ? mine : theirs, car == 0 ? theirs : mine, hash);
         confirmEvents(t);
         confirmedRules = rules[(t + 1) % kStateRing];
@@ -204,6 +211,8 @@ void RollbackSession::compareHashes()
         }
         agreedTick = tick;
         agreed = own.snapshot;
+        chain.erase(std::remove_if(chain.begin(), chain.end(), [&](const auto& link) { return link.first <= tick; }),
+                    chain.end());
     }
     compareCheck();
 }
@@ -362,7 +371,8 @@ RollbackSession::Rerun RollbackSession::rerunForTests(int distance)
 void RollbackSession::checkConnection(double now)
 {
     if (sessionState == SessionState::Playing && now - lastPacket >= options.lostAfter)
-        fail(SessionState::ConnectionLost, "Connection lost");
+        fail(SessionState::ConnectionLost, "Connection lost: nothing came for " +
+                                               std::to_string(static_cast<int>(now - lastPacket)) + " s");
 }
 
 bool RollbackSession::waiting(double now) const
@@ -402,6 +412,14 @@ bool writeDesyncFiles(const std::string& folder, const std::string& side, const 
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out.flush()) {
         error = "Cannot write the snapshot '" + path + "'";
+        return false;
+    }
+    const std::string chainPath = base + "-hashes.txt";
+    std::ofstream chainFile(chainPath, std::ios::trunc);
+    for (const auto& [tick, hash] : session.hashChain())
+        chainFile << "tick " << tick << " hash " << hashText(hash) << "\n";
+    if (!chainFile.flush()) {
+        error = "Cannot write the hashes '" + chainPath + "'";
         return false;
     }
     return true;

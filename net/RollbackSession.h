@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 constexpr int kMaxPredictedTicks = 8;  // ticks run ahead of the other side's controls at most
@@ -78,7 +79,7 @@ public:
     void checkConnection(double now);
 
     SessionState state() const { return sessionState; }
-    // "Desync at tick N", "Connection lost" or "" while all is well.
+    // "Desync at tick N", "Connection lost: nothing came for 5 s" or "" while all is well.
     const std::string& problem() const { return problemLine; }
     // No packet for a while: the player is told "Waiting for the other player".
     bool waiting(double now) const;
@@ -106,6 +107,9 @@ public:
     // The match's state at the last tick both sides' hashes agreed on (the start at first).
     const MatchSnapshot& lastAgreedSnapshot() const { return agreed; }
     int64_t lastAgreedTick() const { return agreedTick; }
+    // The hash of the state after each confirmed tick since the last one both sides agreed on,
+    // oldest first: where two games part, to the tick.
+    const std::vector<std::pair<int64_t, uint64_t>>& hashChain() const { return chain; }
     // The tick the two sides were found apart at, after a desync.
     int64_t desyncTick() const { return ownCheck.tick; }
 
@@ -168,6 +172,7 @@ private:
     Checkpoint latest;
     MatchSnapshot agreed;
     int64_t agreedTick = 0;
+    std::vector<std::pair<int64_t, uint64_t>> chain;
     Checkpoint last;            // the match's last tick, once confirmed
     CheckMessage theirCheck;    // tick 0: none to compare
     CheckMessage ownCheck;      // tick 0: none to send
@@ -186,8 +191,8 @@ private:
     int64_t stalledFrames = 0;
 };
 
-// After a desync: writes `<side>-desync.ovureplay` (the confirmed ticks) and
-// `<side>-agreed-tick-N.snapshot` (the state at the last tick both sides agreed on) into
-// `folder`. False with `error`, one line, when a file cannot be written.
+// After a desync: writes `<side>-desync.ovureplay` (the confirmed ticks),
+// `<side>-agreed-tick-N.snapshot` (the state at the last tick both sides agreed on) and
+// `<side>-hashes.txt` (a line "tick T hash H" for every confirmed tick after it) into `folder`. False with `error`, one line, when a file cannot be written.
 bool writeDesyncFiles(const std::string& folder, const std::string& side, const RollbackSession& session,
                       std::string& error);

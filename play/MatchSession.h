@@ -19,6 +19,7 @@ struct SessionResult {
     int64_t ticks = 0;   // ticks of the match shown
     uint64_t hash = 0;   // its state hash after them
     std::string problem; // Failed: one line for the player ("Desync at tick 310", "Connection lost")
+    int forfeitWinner = -1; // online: the car (0 blue, 1 red) whose player stayed when the other left
 };
 
 // One way of playing a match: at one keyboard, against the computer, watching the computer, a

@@ -61,6 +61,8 @@ SessionResult OnlineMatchSession::result() const
     else if (session.phase() == OnlineSession::Phase::Ended)
         result.end = session.failed() ? SessionEnd::Failed : SessionEnd::Finished;
     result.problem = session.failed() ? session.endLine() : "";
+    if (session.wonByForfeit())
+        result.forfeitWinner = session.localCar();
     if (!rollback)
         return result;
     // What both sides agree on: the confirmed ticks, not the present's guesses.

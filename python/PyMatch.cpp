@@ -3,6 +3,8 @@
 #include "python/Arguments.h"
 #include "python/Observation.h"
 #include "python/PyTypes.h"
+#include "play/ReplaySession.h"
+#include "sim/ReplayFile.h"
 
 #include <pybind11/numpy.h>
 
@@ -13,11 +15,34 @@ namespace py = pybind11;
 namespace {
 constexpr int kBodySize = 13; // position (3), rotation w, x, y, z (4), velocity (3), spin (3)
 
-MatchSettings settingsOf(double minutes)
+MatchSettings settingsOf(double minutes, bool goalReplays)
 {
     MatchSettings settings;
     settings.gameTimeMinutes = minutes;
+    settings.goalReplays = goalReplays;
     return settings;
+}
+
+// The match of the replay at `path` as it stands after match tick `tick`, to play on from.
+std::unique_ptr<PyMatch> fromReplay(const py::handle& path, const py::handle& tick)
+{
+    const std::string file = pathOf(path, "path");
+    Replay replay;
+    std::string error;
+    if (!readReplayFile(file, replay, error))
+        throw py::value_error(error);
+    const double at = numberOf(tick, "tick");
+    const int64_t first = replay.startTick(), last = replay.startTick() + replay.ticks();
+    if (!(at >= static_cast<double>(first) && at <= static_cast<double>(last)) ||
+        at != static_cast<double>(static_cast<int64_t>(at)))
+        throw py::value_error("tick must be a whole number from " + std::to_string(first) + " to " + std::to_string(last));
+    ReplaySession session(replay);
+    session.seek(static_cast<int64_t>(at));
+    auto taken = std::make_unique<PyMatch>(replay.settings());
+    if (session.differs() || !taken->match.restore(session.match().snapshot()))
+        throw py::value_error("the replay '" + file + "' differs from this game's match: it cannot be taken over");
+    taken->recording.lose("the match was taken over from a replay (ovu-sim --from-replay records such a match)");
+    return taken;
 }
 
 void putBody(const BodyState& body, float* out)
@@ -51,14 +76,31 @@ void stage(PyMatch& self, bool done, const char* what)
 }
 }
 
-PyMatch::PyMatch(double length) : match(settingsOf(length)), minutes(length) {}
+PyMatch::PyMatch(double length, bool goalReplays)
+    : match(settingsOf(length, goalReplays)), minutes(length), goalReplays(goalReplays)
+{
+}
+
+PyMatch::PyMatch(const MatchSettings& settings)
+    : match(settings), minutes(settings.gameTimeMinutes), goalReplays(settings.goalReplays)
+{
+}
 
 void PyMatch::bind(py::module_& m)
 {
     const py::tuple idle = py::make_tuple(0, 0, 0, 0, 0);
     py::class_<PyMatch>(m, "Match", "One match, stepped one tick (1/60 s) at a time; deterministic.")
-        .def(py::init([](const py::object& minutes) { return std::make_unique<PyMatch>(minutesOf(minutes)); }),
-             py::arg("minutes") = 3.0)
+        .def(py::init([](const py::object& minutes, bool goalReplays) {
+                 return std::make_unique<PyMatch>(minutesOf(minutes), goalReplays);
+             }),
+             py::arg("minutes") = 3.0, py::arg("goal_replays") = false,
+             "A match of this many minutes; goal_replays: each goal is followed by its replay, a fixed "
+             "stretch before the kick-off (in_goal_replay), as in the game.")
+        .def_static("from_replay", &fromReplay, py::arg("path"), py::arg("tick"),
+                    "The match of a replay file as it stands after match tick `tick`, clock and score included, "
+                    "to play on from (taking it over). ValueError for a file that is not a replay, a tick "
+                    "outside it, or a replay this game does not re-simulate exactly. It cannot be saved with "
+                    "save_replay.")
         .def("tick", &tick, py::arg("blue") = idle, py::arg("red") = idle,
              "One tick with both cars' controls (Controls or five numbers); returns the tick's events.")
         .def_property_readonly("ball",
@@ -93,6 +135,7 @@ void PyMatch::bind(py::module_& m)
         .def_property_readonly("kickoff_active",
                                [](const PyMatch& self) { return self.match.state().kickoffActive; })
         .def_property_readonly("ticks", [](const PyMatch& self) { return self.match.ticks(); })
+        .def_property_readonly("in_goal_replay", [](const PyMatch& self) { return self.match.inGoalReplay(); })
         .def("state_hash", [](const PyMatch& self) { return self.match.stateHash(); })
         .def("snapshot", [](const PyMatch& self) { return PyTypes::bytesOf(self.match.snapshot()); })
         .def(
@@ -145,8 +188,8 @@ void PyMatch::bind(py::module_& m)
             "save_replay",
             [](const PyMatch& self, const py::handle& path) {
                 std::string error;
-                if (!self.recording.write(pathOf(path, "path"), settingsOf(self.minutes), self.match.stateHash(), 0,
-                                          error))
+                if (!self.recording.write(pathOf(path, "path"), settingsOf(self.minutes, self.goalReplays),
+                                          self.match.stateHash(), 0, error))
                     throw py::value_error(error);
             },
             py::arg("path"),

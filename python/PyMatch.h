@@ -9,10 +9,12 @@
 // the controls it ran with, so that it can be saved as a replay.
 class PyMatch {
 public:
-    explicit PyMatch(double minutes);
+    explicit PyMatch(double minutes, bool goalReplays = false);
+    explicit PyMatch(const MatchSettings& settings);
 
     Match match;
     double minutes;
+    bool goalReplays;
     EpisodeRecording recording;
 
     static void bind(pybind11::module_& m);

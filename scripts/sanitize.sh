@@ -46,7 +46,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 asan_options="check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 log=$build_dir/sanitized-tests.log
 if ! ASAN_OPTIONS="detect_leaks=1:$asan_options" bash scripts/with-display.sh \
-  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L "$labels" -E '^e2e_online$' 2>&1 | tee "$log"; then
+  ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -L "$labels" 2>&1 | tee "$log"; then
   # LeakSanitizer's own tracer now and then crashes at the exit of a test that passed ("Tracer
   # caught signal"): a failure of the tool, not a finding. Only then are the failed tests run
   # once more; a failed assertion or any sanitizer report fails the run as it stands.

@@ -20,9 +20,6 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ $# -eq 0 ] && [ "${OVU_SANITIZE_RUN:-1}" != 0 ]; then
   bash scripts/with-display.sh ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -LE '^e2e$'
   bash scripts/sanitize.sh
-  # The online game's picture checks need frames faster than the sanitizer build draws them
-  # (its idle view still moves between two shots): it runs in the normal build.
-  bash scripts/with-display.sh ctest --test-dir "$build_dir" --output-on-failure -R '^e2e_online$'
 else
   bash scripts/with-display.sh ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
 fi

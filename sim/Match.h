@@ -66,6 +66,7 @@ public:
     double kickoffSeconds() const;
     // Between a goal and its kick-off while the goal is shown again (banner, then replay).
     bool inGoalReplay() const { return gameState.goalReplayEndTick >= 0; }
+    bool hasGoalReplays() const { return goalReplays; }
     // Ticks since the goal during a goal replay (0 in the tick after it); -1 otherwise. The
     // view shows the banner for kGoalBannerTicks, then the kGoalReplaySourceTicks before
     // the goal at half speed.

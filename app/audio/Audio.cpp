@@ -114,7 +114,15 @@ void Audio::setVolume(float gain)
 void Audio::applyVolume()
 {
     if (context)
-        alListenerf(AL_GAIN, isMuted ? 0.0f : volume);
+        alListenerf(AL_GAIN, isMuted || isHushed ? 0.0f : volume);
+}
+
+void Audio::setHushed(bool hushed)
+{
+    if (hushed == isHushed)
+        return;
+    isHushed = hushed;
+    applyVolume();
 }
 
 TickListener Audio::tickListener()

@@ -35,6 +35,10 @@ public:
     void setMuted(bool muted);
     void toggleMute() { setMuted(!isMuted); }
     void setVolume(float volume); // 0..1, clamped
+    // Silent while hushed, whatever the volume and the mute say (a replay played faster or
+    // slower than it was: its sounds would not match the picture); the player's mute unchanged.
+    void setHushed(bool hushed);
+    bool hushed() const { return isHushed; }
 
     // After each tick (a TickListener): the tick's one-shots, then the engines.
     void onTick(const Match& match, const TickControls& controls, const std::vector<MatchEvent>& events);
@@ -58,6 +62,7 @@ private:
     std::function<double()> clock; // the game's, in seconds
     float volume;
     bool isMuted;
+    bool isHushed = false;
     bool ticking = false;
     int duckTicksLeft = 0; // of the quieter stretch after a goal
     double lastTick = 0.0;

@@ -74,6 +74,10 @@ void Menus::open(Page page)
     savedMessage.clear();
     if (page == Page::Replays)
         library = listReplays(files.replayFolder);
+    if (page == Page::Games)
+        games.open(static_cast<uint16_t>(chosen.discoveryPort), chosen.discoveryAddress);
+    else
+        games.close();
     if (page == Page::Online) {
         onlineMessage.clear();
         recent = files.recentAddresses.empty() ? std::vector<std::string>{} : readRecentAddresses(files.recentAddresses);
@@ -117,6 +121,7 @@ void Menus::showResult()
 MenuChoice Menus::update(const MenuInput& input, double seconds)
 {
     MenuChoice choice;
+    clock += seconds;
     const bool back = backPressed(input);
     const bool left = input.keys[MenuInput::Left];
     const bool right = input.keys[MenuInput::Right];
@@ -146,6 +151,7 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
         case Page::Pause: choice.action = MenuChoice::Action::Resume; break; // Escape again resumes
         case Page::Result: choice.action = MenuChoice::Action::Quit; break;  // as it always did
         case Page::Settings: open(settingsBack); break;
+        case Page::Games: open(Page::Online); break;
         default: open(Page::Title); break;
         }
     }
@@ -183,6 +189,7 @@ void Menus::buildFrame(const MenuInput& input, double seconds, MenuChoice& choic
     case Page::Title: title(choice); break;
     case Page::Computer: computer(choice); break;
     case Page::Online: online(choice); break;
+    case Page::Games: gamesList(choice); break;
     case Page::Settings: settingsPage(input); break;
     case Page::Replays: replaysPage(choice); break;
     case Page::Pause: pausePage(choice); break;
@@ -338,6 +345,8 @@ void Menus::online(MenuChoice& choice)
         choice.action = MenuChoice::Action::Online;
         choice.host = true;
     }
+    if (bigButton("Games on this network"))
+        open(Page::Games);
     ImGui::TextUnformatted("Join (HOST or HOST:PORT)");
     ImGui::PushItemWidth(-FLT_MIN);
     const bool entered = ImGui::InputText("##address", addressField, sizeof addressField,
@@ -361,6 +370,16 @@ void Menus::online(MenuChoice& choice)
         ImGui::TextWrapped("%s", onlineMessage.c_str());
     if (bigButton("Back"))
         open(Page::Title);
+}
+
+void Menus::gamesList(MenuChoice& choice)
+{
+    bool back = false;
+    const std::string address = games.build(clock, [this] { focusIfOpened(); }, back);
+    if (!address.empty())
+        join(choice, address);
+    if (back)
+        open(Page::Online);
 }
 
 void Menus::settingsPage(const MenuInput&)
@@ -400,6 +419,7 @@ void Menus::settingsPage(const MenuInput&)
 
     ImGui::TextUnformatted("Computer level");
     levelChoice();
+    ImGui::Checkbox("Goal replays", &chosen.goalReplays);
 
     ImGui::TextUnformatted("Window size (from the next start)");
     char current[32];
@@ -478,6 +498,7 @@ void Menus::save()
     change(chosen.gameTimeMinutes != saved.gameTimeMinutes, "game", "gameTime", decimal(chosen.gameTimeMinutes, 0));
     change(chosen.fovDegrees != saved.fovDegrees, "camera", "fov", decimal(chosen.fovDegrees, 0));
     change(chosen.level != saved.level, "game", "level", botLevelName(chosen.level));
+    change(chosen.goalReplays != saved.goalReplays, "game", "goalReplays", chosen.goalReplays ? "on" : "off");
     change(chosen.width != saved.width, "window", "width", std::to_string(chosen.width));
     change(chosen.height != saved.height, "window", "height", std::to_string(chosen.height));
     change(chosen.fullscreen != saved.fullscreen, "window", "fullscreen", chosen.fullscreen ? "true" : "false");
@@ -505,13 +526,24 @@ void Menus::replaysPage(MenuChoice& choice)
     ImGui::Separator();
     const bool backFirst = bigButton("Back");
     focusIfOpened();
+    if (focusLibraryBack) {
+        // After a Delete was answered the focus goes back to the top, never onto the next
+        // replay's Delete, where a second Enter would ask about another replay.
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        focusLibraryBack = false;
+    }
     if (library.empty())
         ImGui::TextWrapped("No match recorded yet.");
     int removed = -1;
     for (size_t i = 0; i < library.size(); ++i) {
         const ReplayEntry& entry = library[i];
-        ImGui::PushID(static_cast<int>(i));
+        // Each row's buttons are known by the file, not the row's place in the list.
+        ImGui::PushID(entry.fileName.c_str());
         ImGui::Text("%s   %d : %d", entry.date.c_str(), entry.blueGoals, entry.redGoals);
+        if (!entry.mode.empty()) {
+            ImGui::SameLine();
+            ImGui::TextUnformatted(replayModeText(entry.mode).c_str());
+        }
         if (entry.damaged) {
             // The reason can be long: it wraps, so that all of it is read.
             ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(MenuUi::kRed[0], MenuUi::kRed[1], MenuUi::kRed[2], 1.0f));
@@ -526,8 +558,25 @@ void Menus::replaysPage(MenuChoice& choice)
             }
             ImGui::SameLine();
         }
-        if (ImGui::Button("Delete"))
-            removed = static_cast<int>(i);
+        if (deleteAsked == entry.fileName) {
+            // Asked first; Keep has the focus, so Enter pressed again keeps the replay.
+            ImGui::TextUnformatted("Delete this replay?");
+            ImGui::SameLine();
+            if (ImGui::Button("Yes, delete"))
+                removed = static_cast<int>(i);
+            ImGui::SameLine();
+            if (deleteFocus) {
+                ImGui::SetKeyboardFocusHere();
+                deleteFocus = false;
+            }
+            if (ImGui::Button("Keep")) {
+                deleteAsked.clear();
+                focusLibraryBack = true;
+            }
+        } else if (ImGui::Button("Delete")) {
+            deleteAsked = entry.fileName;
+            deleteFocus = true;
+        }
         ImGui::Separator();
         ImGui::PopID();
     }
@@ -535,6 +584,8 @@ void Menus::replaysPage(MenuChoice& choice)
         std::string error;
         libraryMessage = deleteReplay(library[removed], error) ? "" : error;
         library = listReplays(files.replayFolder);
+        deleteAsked.clear();
+        focusLibraryBack = true;
     }
     if (!libraryMessage.empty())
         ImGui::TextWrapped("%s", libraryMessage.c_str());

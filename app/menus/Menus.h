@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/GameSettings.h"
+#include "app/menus/GamesPage.h"
 #include "app/menus/MenuUi.h"
 #include "app/replays/ReplayLibrary.h"
 
@@ -42,7 +43,7 @@ struct MenuChoice {
 // frame's widgets and may change anything; draw() only draws them.
 class Menus {
 public:
-    enum class Page { Title, Computer, Online, Settings, Replays, Pause, Result };
+    enum class Page { Title, Computer, Online, Games, Settings, Replays, Pause, Result };
 
     // The word that tells the player Q quits at once from the pause menu.
     static constexpr const char* kQuitKeyHint = "Q  quits at once";
@@ -64,6 +65,8 @@ public:
     bool waitingForKey() const { return rebindingCar >= 0; }
     // Back to the title page, its first entry focused (the game returns here after a match).
     void showTitle() { open(Page::Title); }
+    // The replay library, read afresh (the game returns here from a replay opened in it).
+    void showLibrary() { open(Page::Replays); }
     // The pause menu over a match: Resume, Controls, Settings, Leave to the title, Quit; online
     // (where nothing pauses) only Leave and Quit. Escape on it resumes.
     void showPause(bool online);
@@ -75,6 +78,8 @@ public:
     void tellOnline(const std::string& message) { onlineMessage = message; }
     // The addresses the Online page offers, newest first.
     const std::vector<std::string>& recentAddresses() const { return recent; }
+    // Online -> Games on this network, while it shows.
+    const GamesPage& gamesPage() const { return games; }
     // A text field is being typed into: keys are letters, not the game's commands.
     bool typing() const { return typingText; }
 
@@ -90,6 +95,7 @@ private:
     void computer(MenuChoice& choice);
     void online(MenuChoice& choice);
     void join(MenuChoice& choice, const std::string& address);
+    void gamesList(MenuChoice& choice);
     void settingsPage(const MenuInput& input);
     void replaysPage(MenuChoice& choice);
     void pausePage(MenuChoice& choice);
@@ -117,8 +123,13 @@ private:
     std::string savedMessage;
     std::vector<ReplayEntry> library;
     std::string libraryMessage;
+    std::string deleteAsked;       // the replay whose Delete asks to confirm; empty: none
+    bool deleteFocus = false;      // its Keep takes the focus in the next drawing
+    bool focusLibraryBack = false; // Back takes the focus in the next drawing
     std::vector<std::string> recent;   // the Online page's addresses
     char addressField[260] = {};       // what the player typed: HOST or HOST:PORT
     std::string onlineMessage;
     bool typingText = false;           // the address field was being edited last frame
+    GamesPage games;
+    double clock = 0.0;                // seconds of menu frames, for the games list's questions
 };

@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::regex kNamePattern(R"((\d{4})-(\d{2})-(\d{2})_(\d{2})-(\d{2})-(\d{2})_(\d{1,4})-(\d{1,4})\.ovureplay)");
+const std::regex kNamePattern(
+    R"((\d{4})-(\d{2})-(\d{2})_(\d{2})-(\d{2})-(\d{2})_(\d{1,4})-(\d{1,4})(?:_([a-z]+(?:-[a-z]+)?))?\.ovureplay)");
 
 bool parseName(const std::string& name, ReplayEntry& entry)
 {
@@ -27,6 +28,7 @@ bool parseName(const std::string& name, ReplayEntry& entry)
     entry.date = m.str(1) + "-" + m.str(2) + "-" + m.str(3) + " " + m.str(4) + ":" + m.str(5) + ":" + m.str(6);
     entry.blueGoals = std::stoi(m.str(7));
     entry.redGoals = std::stoi(m.str(8));
+    entry.mode = m.str(9);
     return true;
 }
 
@@ -51,11 +53,37 @@ std::vector<ReplayEntry> namedEntries(const std::string& folder)
 
 }
 
-std::string replayFileName(const std::tm& when, int blueGoals, int redGoals)
+std::string replayMode(bool computerBlue, bool computerRed, const std::string& level)
+{
+    if (computerBlue && computerRed)
+        return "watch";
+    if (computerBlue || computerRed)
+        return "computer-" + level;
+    return "players";
+}
+
+std::string replayModeText(const std::string& mode)
+{
+    if (mode == "players")
+        return "Two players";
+    if (mode == "watch")
+        return "Watching the computer";
+    if (mode == "online")
+        return "Online";
+    if (mode == "takenover")
+        return "Taken over";
+    const std::string computer = "computer-";
+    if (mode.compare(0, computer.size(), computer) == 0)
+        return "Against the computer (" + mode.substr(computer.size()) + ")";
+    return mode;
+}
+
+std::string replayFileName(const std::tm& when, int blueGoals, int redGoals, const std::string& mode)
 {
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d_%H-%M-%S", &when);
-    return std::string(date) + "_" + std::to_string(blueGoals) + "-" + std::to_string(redGoals) + ".ovureplay";
+    return std::string(date) + "_" + std::to_string(blueGoals) + "-" + std::to_string(redGoals) +
+           (mode.empty() ? "" : "_" + mode) + ".ovureplay";
 }
 
 std::vector<ReplayEntry> listReplays(const std::string& folder)
@@ -78,7 +106,7 @@ std::vector<ReplayEntry> listReplays(const std::string& folder)
 }
 
 bool keepReplay(const std::string& folder, const Replay& replay, const std::tm& when, int blueGoals,
-                int redGoals, std::string& error)
+                int redGoals, std::string& error, const std::string& mode)
 {
     std::error_code failure;
     fs::create_directories(folder, failure);
@@ -86,7 +114,7 @@ bool keepReplay(const std::string& folder, const Replay& replay, const std::tm& 
         error = "Could not make the replays folder '" + folder + "': " + failure.message();
         return false;
     }
-    const std::string path = (fs::path(folder) / replayFileName(when, blueGoals, redGoals)).string();
+    const std::string path = (fs::path(folder) / replayFileName(when, blueGoals, redGoals, mode)).string();
     if (!writeReplayFile(path, replay, error))
         return false;
     const std::vector<ReplayEntry> entries = namedEntries(folder);
@@ -113,7 +141,7 @@ std::string replayLibraryFolder(const DataPaths& paths)
     return paths.stateDirectory + "/replays";
 }
 
-void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder)
+void keepInLibrary(const Replay& replay, const Match& match, const std::string& folder, const std::string& mode)
 {
     if (replay.ticks() == 0)
         return;
@@ -121,6 +149,7 @@ void keepInLibrary(const Replay& replay, const Match& match, const std::string& 
     std::tm local {};
     localtime_r(&now, &local);
     std::string error;
-    if (!keepReplay(folder, replay, local, match.state().blueScore, match.state().redScore, error))
+    if (!keepReplay(folder, replay, local, match.state().blueScore, match.state().redScore, error,
+                    replay.takenOver() ? "takenover" : mode))
         std::cout << error << std::endl;
 }

@@ -13,11 +13,13 @@ constexpr uint64_t kBlueBotSeed = 1;
 constexpr uint64_t kRedBotSeed = 2;
 constexpr float kDegree = 0.017453292f;
 
-// The bot's driving, with the ball commands the player's keys gave (they are nobody's car's).
+// The bot's driving, with the ball commands and a goal replay's skip the player's keys gave
+// (they are nobody's car's).
 CarControls botDriving(Bot& bot, const Match& match, const CarControls& player)
 {
     CarControls controls = bot.decide(match);
     controls.ball = player.ball;
+    controls.skipReplay = player.skipReplay;
     return controls;
 }
 }

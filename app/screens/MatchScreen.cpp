@@ -10,6 +10,7 @@
 #include "app/view/MatchObjects.h"
 #include "app/view/MatchView.h"
 #include "app/replays/ReplayPlayer.h"
+#include "app/screens/ReplayPlayerHud.h"
 #include "app/view/Scene.h"
 #include "app/view/ScreenShade.h"
 #include "app/screens/TitleScreen.h"
@@ -26,7 +27,7 @@ void MatchScreen::clearCommands()
 {
     uprightPending[0] = uprightPending[1] = false;
     ballPending = BallCommand::None;
-    stepRequested = false;
+    skipPending = false;
 }
 
 bool MatchScreen::runsMatch() const
@@ -87,36 +88,23 @@ void MatchScreen::command(const CommandInput& input)
     case Command::KickTowardsBlue:
         ballPending = BallCommand::KickTowardsBlue;
         break;
+    case Command::Confirm:
+        if (game.match().inGoalReplay())
+            skipPending = true;
+        break;
     default:
         break;
     }
 }
 
-void MatchScreen::replayKeys(const InputFrame& input)
-{
-    ReplayPlayer& replay = *game.replay();
-    for (const KeyInput& key : input.keys) {
-        if (key.action != KeyAction::Release)
-            continue;
-        if (key.key == Key::Space)
-            replay.togglePause();
-        else if (key.key == Key::Right)
-            stepRequested = true;
-        else if (key.key == Key::Escape) {
-            next = Transition::pop(); // the replay is left: nothing more of it is done
-            return;
-        }
-    }
-}
-
-int MatchScreen::runTicks(const InputFrame& input)
+int MatchScreen::runTicks(const InputFrame& input, int ticks)
 {
     Scene& scene = game.scene();
     Match& match = game.match();
     LoopState& loop = game.loop();
     const ReplayPlayer* replay = game.replay();
     int tick = 0;
-    for (; tick < input.ticks; ++tick) {
+    for (; tick < ticks; ++tick) {
         // The frame's ticks end with the replay's last one: nothing beyond it was recorded.
         if (replay && replay->isAtEnd())
             break;
@@ -130,30 +118,16 @@ int MatchScreen::runTicks(const InputFrame& input)
         devices.blue.upright = uprightPending[0];
         devices.red.upright = uprightPending[1];
         devices.blue.ball = ballPending;
+        devices.blue.skipReplay = skipPending;
         clearCommands();
-        for (const MatchEvent& event : runTick(scene, match, loop, devices)) {
+        const std::vector<MatchEvent>& events = runTick(scene, match, loop, devices);
+        goalReplay.noteTick(match, events);
+        for (const MatchEvent& event : events) {
             if (event.type == EventType::KickoffEnd)
                 game.flow().kickoffOver();
         }
     }
     return tick;
-}
-
-void MatchScreen::stepReplayAhead()
-{
-    // Through the match's own ticks, so the view, the effects and every listener see each
-    // tick as in play.
-    ReplayPlayer& replay = *game.replay();
-    Match& match = game.match();
-    for (int64_t left = ReplayPlayer::kStepTicks; left > 0 && !replay.isAtEnd() && !match.isOver(); --left) {
-        for (const MatchEvent& event : runTick(game.scene(), match, game.loop(), TickControls{})) {
-            if (event.type == EventType::KickoffEnd)
-                game.flow().kickoffOver();
-        }
-    }
-    if (replay.isAtEnd())
-        game.loop().tickAccumulator = 0.0;
-    game.loop().lastTime = game.clockNow(); // the time the step took is not owed as play
 }
 
 bool MatchScreen::pauseMenu(const InputFrame& input)
@@ -212,13 +186,16 @@ Transition MatchScreen::update(const InputFrame& input)
         if (input.anyPress)
             flow.keyPressed();
         if (replay) {
-            replayKeys(input);
-            if (next.kind == Transition::Kind::Pop)
-                return std::move(next); // the replay is left: this screen's frame is over
+            const ReplayPlayer::Action action =
+                replay->update(input, game.match(), game.scene().width, game.scene().height);
+            if (action == ReplayPlayer::Action::Leave)
+                return Transition::pop(); // the replay is left: this screen's frame is over
+            if (action == ReplayPlayer::Action::Jumped)
+                updateGameObjects(game.scene(), game.match());
         }
         for (const CommandInput& c : input.commands) {
-            // The viewer's keys of a replay are its own, not the game's.
-            if (!(replay && c.key != Key::None && ReplayPlayer::isViewerKey(c.key)))
+            // The viewer's keys and buttons of a replay are its own, not the game's.
+            if (!(replay && ReplayPlayer::takes(c)))
                 command(c);
         }
         if (flow.state() == FlowState::Menu) {
@@ -231,17 +208,16 @@ Transition MatchScreen::update(const InputFrame& input)
 
     LoopState& loop = game.loop();
     const bool stands = !runsMatch();
-    loop.ticksThisFrame = stands ? 0 : runTicks(input);
+    // A replay runs its own speed's share of the frame's ticks.
+    loop.ticksThisFrame = stands ? 0 : runTicks(input, replay ? replay->ticksFor(input.ticks) : input.ticks);
     if (replay && (replay->isPaused() || replay->isAtEnd()))
         loop.tickAccumulator = 0.0; // the picture stands still: no time passes for the match
-    if (replay && stepRequested) {
-        stepRequested = false;
-        stepReplayAhead();
-    }
 
     Scene& scene = game.scene();
     const Match& match = game.match();
     updateCameras(scene, match, game.switches());
+    if (goalReplay.showing(match))
+        goalReplay.place(scene, match);
     // The foam moves while the kick-off runs and the match does.
     if (match.state().kickoffActive && !loop.paused && !stands)
         scene.particles->update(loop.deltaTime);
@@ -255,14 +231,21 @@ void MatchScreen::draw() const
 {
     const Scene& scene = game.scene();
     const Match& match = game.match();
-    drawMatch(scene, match, game.loop(), game.switches());
+    const bool goalAgain = goalReplay.showing(match);
+    if (goalAgain)
+        drawMatchFrom(scene, match, goalReplay.camera(), game.loop(), game.switches());
+    else
+        drawMatch(scene, match, game.loop(), game.switches());
     // A goal's banner first, then the countdown's numbers.
     if (goalBannerShown(match))
         drawGoalBanner(scene, scene.lastScorer);
     else
         drawCountdownHud(scene, match, game.loop());
-    if (const ReplayPlayer* replay = game.replay())
-        drawReplayTags(scene, replay->isPaused());
+    const ReplayPlayer* replay = game.replay();
+    if (replay || goalAgain)
+        drawReplayTags(scene, replay && replay->isPaused());
+    if (replay)
+        drawReplayControls(scene, *replay, match.ticks());
     drawFlowHud(scene, game.flow(), game.bindings());
     if (game.flow().menuShown()) {
         if (const TitleScreen* menus = game.title()) {

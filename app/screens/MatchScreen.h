@@ -2,6 +2,7 @@
 
 #include "app/screens/Screen.h"
 #include "app/input/InputFrame.h"
+#include "app/view/GoalReplayView.h"
 #include "sim/Controls.h"
 
 class ScreenContext;
@@ -21,6 +22,7 @@ public:
 
     // Forgets one-shot commands not yet taken by a tick (a new match).
     void clearCommands();
+    const GoalReplayView& goalReplayView() const { return goalReplay; }
 
 private:
     void command(const CommandInput& input);
@@ -28,13 +30,13 @@ private:
     // left (for the title, or the game quits: `next` says which) and this frame has nothing
     // more to do.
     bool pauseMenu(const InputFrame& input);
-    void replayKeys(const InputFrame& input);
-    int runTicks(const InputFrame& input);
-    void stepReplayAhead();
+    // Runs up to `ticks` ticks with the frame's controls; returns the ticks run.
+    int runTicks(const InputFrame& input, int ticks);
 
     ScreenContext& game;
     Transition next; // what the frame's commands asked for so far
     bool uprightPending[2] = {false, false};
     BallCommand ballPending = BallCommand::None;
-    bool stepRequested = false;
+    bool skipPending = false; // Enter or a pad's A during a goal replay: its end in the next tick
+    GoalReplayView goalReplay;
 };

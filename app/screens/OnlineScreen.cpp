@@ -75,6 +75,15 @@ OnlineScreen::OnlineScreen(ScreenContext& gameRef, const OnlineRequest& onlineRe
     connectingLine = request.host ? "Waiting for a player on port " + std::to_string(online->link().port())
                                   : "Connecting to " + request.address;
     say(connectingLine);
+    if (request.host) {
+        std::string error;
+        responder = DiscoveryResponder::open(request.discoveryPort, error);
+        if (!responder)
+            say(error + ": this game can be joined by its address only");
+        announcement.protocol = kProtocolVersion;
+        announcement.port = online->link().port();
+        announcement.name = request.name.empty() ? machineGameName() : gameName(request.name);
+    }
 }
 
 OnlineScreen::~OnlineScreen()
@@ -130,7 +139,7 @@ void OnlineScreen::writeReplay(const Replay& replay)
         return;
     }
     if (!request.libraryFolder.empty())
-        keepInLibrary(replay, match(), request.libraryFolder);
+        keepInLibrary(replay, match(), request.libraryFolder, "online");
 }
 
 void OnlineScreen::end()
@@ -317,6 +326,10 @@ void OnlineScreen::follow(const InputFrame& frame)
     const InputFrame& input = menuShown ? withMenu : frame;
     if (left)
         return;
+    if (responder) {
+        announcement.full = online->phase() != OnlineSession::Phase::Connecting;
+        responder->answer(announcement);
+    }
 
     // A host whose player went before the match says so, and waits on.
     if (phase == Phase::Connecting && online->link().line() != lastLinkLine) {

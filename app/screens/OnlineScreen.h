@@ -2,6 +2,7 @@
 
 #include "app/loop/MainLoop.h"
 #include "app/screens/Screen.h"
+#include "net/DiscoveryResponder.h"
 #include "net/NetProtocol.h"
 #include "net/OnlineSession.h"
 
@@ -24,6 +25,8 @@ struct OnlineRequest {
     std::string libraryFolder;   // where a copy of each is kept; empty: nowhere
     std::string stateFolder;     // where a desync's replay and snapshot go
     bool fromTitle = false;      // chosen on the title: leaving returns there, not to the desktop
+    std::string name;            // a host's name in other games' lists ("": the machine's)
+    uint16_t discoveryPort = kDefaultDiscoveryPort; // where a host answers games looking for one
 };
 
 // Splits "HOST" or "HOST:PORT" (as the command line checked it); the port is `fallback`
@@ -98,6 +101,8 @@ private:
     void say(const std::string& line);
 
     ScreenContext& game;
+    std::unique_ptr<DiscoveryResponder> responder; // a host's answer to games on the network
+    GameAnnouncement announcement;
     Transition next;              // what the frame asked for so far: leave, quit
     OnlineRequest request;
     std::unique_ptr<OnlineSession> online;

@@ -18,7 +18,8 @@ constexpr double kMenuIdleSeconds = 1.0 / 30.0;
 bool sameLiveSettings(const GameSettings& a, const GameSettings& b)
 {
     return a.volume == b.volume && a.muted == b.muted && a.fovDegrees == b.fovDegrees &&
-           a.keys.keys == b.keys.keys && a.gameTimeMinutes == b.gameTimeMinutes && a.level == b.level;
+           a.keys.keys == b.keys.keys && a.gameTimeMinutes == b.gameTimeMinutes && a.level == b.level &&
+           a.goalReplays == b.goalReplays;
 }
 }
 
@@ -33,9 +34,12 @@ double TitleScreen::idleSeconds() const
     return queue.busy() ? 0.0 : kMenuIdleSeconds;
 }
 
-void TitleScreen::showTitle()
+void TitleScreen::showTitle(bool library)
 {
-    pages.showTitle();
+    if (library)
+        pages.showLibrary();
+    else
+        pages.showTitle();
 }
 
 Transition TitleScreen::update(const InputFrame& input)
@@ -107,7 +111,9 @@ Transition TitleScreen::act(const MenuChoice& choice)
             pages.tellLibrary(error);
             return Transition::stay();
         }
-        return Transition::watch(std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile));
+        auto player = std::make_unique<ReplayPlayer>(std::move(replay), choice.replayFile);
+        player->openedFromLibrary = true;
+        return Transition::watch(std::move(player));
     }
     case MenuChoice::Action::Online:
         return Transition::online(choice.host, choice.address); // onlineFailed tells what went wrong

@@ -24,8 +24,9 @@ public:
     // Keys are still to be handed to the menus: the next frame should come at once.
     bool busy() const { return queue.busy(); }
 
-    // Shows the title page again (after a match or a replay).
-    void showTitle();
+    // Shows the title page again (after a match or a replay), or the replay library (after a
+    // replay opened from there).
+    void showTitle(bool library = false);
     // Online play chosen here could not start: the Online page says why.
     void onlineFailed(const std::string& error) { pages.tellOnline(error); }
     const Menus& menus() const { return pages; }

@@ -40,9 +40,13 @@ GameSettings readGameSettings(const SettingsReader& reader)
     parseBotLevel(settings.text("game", "level"), s.level);
     parseAdaptiveHistory(settings.text("game", "adaptiveHistory"), s.adaptiveHistory);
     s.singleView = settings.boolean("game", "singleView");
+    s.goalReplays = settings.text("game", "goalReplays") == "on";
     s.networkPort = settings.integer("network", "port");
     s.firstPadCar = settings.text("controls", "firstPad") == "red" ? 1 : 0;
     s.inputDelay = settings.integer("network", "inputDelay");
+    s.networkName = settings.text("network", "name");
+    s.discoveryPort = settings.integer("network", "discoveryPort");
+    s.discoveryAddress = settings.text("network", "discoveryAddress");
     s.startOnTitle = settings.text("game", "startScreen") == "title";
     return s;
 }

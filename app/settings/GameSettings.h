@@ -34,11 +34,17 @@ struct GameSettings {
     BotLevel level = BotLevel::Adaptive;
     std::vector<int> adaptiveHistory; // the last matches' goal differences, the player's lead (bot/AdaptiveLevel.h)
     bool singleView = true;      // against the computer: the player's view fills the window
+    bool goalReplays = true;     // after each goal's banner, the goal again from the stands
     // Online play (section network): the port a host waits on and a joiner connects to when
     // the command line names none, and the ticks before local controls take effect.
     int networkPort = 7470;
     int firstPadCar = 0; // the car the first pad plugged in drives (0 blue, 1 red); the second, the other
     int inputDelay = 2; // ticks, 0..8
+    // Finding games on the local network: the name a hosting game announces ("": the machine's
+    // host name), the UDP port games answer on, and one address to ask instead of broadcasting.
+    std::string networkName;
+    int discoveryPort = 7471;
+    std::string discoveryAddress;
     // The first screen: the title menu ("title"), or straight into a match ("match", also
     // for a value the game does not know).
     bool startOnTitle = false;

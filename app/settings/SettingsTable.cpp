@@ -49,6 +49,7 @@ std::vector<SettingKey> makeTable()
         choice("game", "level", "adaptive", {"easy", "normal", "hard", "adaptive", "learned"}),
         plain("game", "adaptiveHistory", T::Text, ""), // the player's goal differences, latest last
         plain("game", "singleView", T::Boolean, "true"),
+        choice("game", "goalReplays", "on", {"on", "off"}), // after each goal, the goal again
         choice("game", "startScreen", "match", {"title", "match"}), // without the key: straight into a match
         plain("physics", "captureFile", T::Text, "capture.bullet"),
         plain("controls", "blueForward", T::Keys, "W"),
@@ -72,6 +73,9 @@ std::vector<SettingKey> makeTable()
         plain("audio", "muted", T::Boolean, "false"),
         number("network", "port", T::Integer, "7470", 1, 65535),              // UDP
         number("network", "inputDelay", T::Integer, "2", 0, 8),               // ticks; the rollback holds 8
+        plain("network", "name", T::Text, ""),                                // empty: the machine's name
+        number("network", "discoveryPort", T::Integer, "7471", 1, 65535),     // UDP
+        plain("network", "discoveryAddress", T::Text, ""),                    // empty: broadcast
     };
 }
 

@@ -142,6 +142,7 @@ bool Game::start(std::string& error)
     stage("framework");
 
     matchSettings.gameTimeMinutes = gameSettings.gameTimeMinutes;
+    matchSettings.goalReplays = gameSettings.goalReplays;
     if (replayPlayer)
         matchSettings = replayPlayer->matchSettings();
     currentMatch = std::make_unique<Match>(matchSettings);
@@ -216,6 +217,7 @@ void Game::playMatch(bool computerBlue, bool computerRed, BotLevel level)
     replayPlayer.reset();
     matchSettings = MatchSettings{};
     matchSettings.gameTimeMinutes = gameSettings.gameTimeMinutes;
+    matchSettings.goalReplays = gameSettings.goalReplays;
     wireSources();
     startNextMatch();
 }
@@ -261,12 +263,13 @@ void Game::showTitle()
 {
     writeRecording(); // a match left unfinished is kept as far as it went
     recorded = true;
+    const bool toLibrary = replayPlayer && replayPlayer->openedFromLibrary;
     if (replayPlayer) {
         // Nothing may reach the replay's controls once it is gone.
         replayPlayer.reset();
         wireSources();
     }
-    menus().showTitle();
+    menus().showTitle(toLibrary);
     matchFlow.showTitle();
 }
 
@@ -344,6 +347,7 @@ void Game::useSettings(const GameSettings& settings)
     gameSettings.keys = settings.keys;
     gameSettings.gameTimeMinutes = settings.gameTimeMinutes;
     gameSettings.level = settings.level;
+    gameSettings.goalReplays = settings.goalReplays;
     if (sound) {
         sound->setVolume(settings.volume);
         sound->setMuted(settings.muted);
@@ -544,8 +548,10 @@ void Game::update(const InputFrame& input)
             apply(std::move(next));
         // After the frame's commands: a match paused now is silent now, not after the wait
         // of its first paused frame.
-        if (sound)
+        if (sound) {
             sound->onFrame(matchFlow.holdsMatch()); // the help holds a match too
+            sound->setHushed(replayPlayer && replayPlayer->silent());
+        }
         if (matchOver)
             apply(std::move(next));
     } else {
@@ -628,7 +634,8 @@ void Game::writeRecording()
         return;
     // The library keeps a copy of every match recorded (an empty replayFile records none).
     if (!options.replayFile.empty() && matchRecorder->write(*currentMatch) && !options.libraryFolder.empty())
-        keepInLibrary(matchRecorder->replay(), *currentMatch, options.libraryFolder);
+        keepInLibrary(matchRecorder->replay(), *currentMatch, options.libraryFolder,
+                      replayMode(gameSettings.computerBlue, gameSettings.computerRed, botLevelName(gameSettings.level)));
 }
 
 void Game::startNextMatch()
@@ -689,6 +696,8 @@ int runGame(int argc, const char* const* argv)
     const auto settingsPort = static_cast<uint16_t>(settings.networkPort);
     online.port = settingsPort;
     online.inputDelay = settings.inputDelay;
+    online.name = settings.networkName;
+    online.discoveryPort = static_cast<uint16_t>(settings.discoveryPort);
     online.replayFile = options.replayFile;
     online.libraryFolder = options.libraryFolder;
     online.stateFolder = paths.stateDirectory.empty() ? startRelativePath(paths, ".") : paths.stateDirectory;

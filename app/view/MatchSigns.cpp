@@ -33,6 +33,9 @@ void drawText(const Scene& scene, const char* line, const TextPlacement& at, con
 
 bool goalBannerShown(const Match& match)
 {
+    // With goal replays the banner opens each one, and the kick-off after it starts without.
+    if (match.hasGoalReplays())
+        return match.inGoalReplay() && match.goalReplayTicks() < kGoalBannerTicks;
     return goalBannerShown(match.state(), match.ticks());
 }
 

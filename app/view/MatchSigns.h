@@ -23,7 +23,7 @@ constexpr const char* kReplayPausedTag = "PAUSED";
 constexpr double kGoalBannerSeconds = 1.5;
 
 // Whether a goal's banner stands now: the first 1.5 s of a kick-off that a goal started (every
-// kick-off but the match's first).
+// kick-off but the match's first), or of a goal replay in a match that has them.
 bool goalBannerShown(const Match& match);
 // The same for the rules' state `state` after `tick` ticks (online: the confirmed one).
 bool goalBannerShown(const GameState& state, int64_t tick);

@@ -8,16 +8,10 @@
 #include <GL/glew.h>
 
 namespace {
-void drawView(const Scene& scene, const Match& match, const LoopState& loop, int view)
+// The stadium, the cars, the ball and (with `foam`) the kick-off's foam as `camera` sees them,
+// into the viewport set.
+void drawWorld(const Scene& scene, const Match& match, Camera& camera, bool foam)
 {
-    const int viewportHeight = scene.height / 2;
-    const int viewportY = view == 0 ? static_cast<int>(scene.height * 0.5) : 0;
-    if (loop.soleView >= 0)
-        glViewport(0, 0, scene.width, scene.height);
-    else
-        glViewport(0, viewportY, scene.width, viewportHeight);
-
-    Camera& camera = view == 0 ? *scene.camera1 : *scene.camera2;
     useViewUniforms(scene, camera);
 
     // The opaque scene first, then the sky on the far plane (GL_LEQUAL), which then shades only
@@ -54,9 +48,19 @@ void drawView(const Scene& scene, const Match& match, const LoopState& loop, int
     scene.ball->draw(identity);
 
     // The foam lives while the kick-off runs; its end (a match event) clears it.
-    if (match.state().kickoffActive)
+    if (foam && match.state().kickoffActive)
         scene.particles->draw(camera);
+}
 
+void drawView(const Scene& scene, const Match& match, const LoopState& loop, int view)
+{
+    const int viewportHeight = scene.height / 2;
+    const int viewportY = view == 0 ? static_cast<int>(scene.height * 0.5) : 0;
+    if (loop.soleView >= 0)
+        glViewport(0, 0, scene.width, scene.height);
+    else
+        glViewport(0, viewportY, scene.width, viewportHeight);
+    drawWorld(scene, match, view == 0 ? *scene.camera1 : *scene.camera2, true);
     drawViewHud(scene, view, match, loop.soleView >= 0);
 }
 }
@@ -96,4 +100,13 @@ void drawMatch(const Scene& scene, const Match& match, const GameState& rules, c
             drawView(scene, match, loop, view);
     }
     drawWindowHud(scene, loop, rules, switches);
+}
+
+void drawMatchFrom(const Scene& scene, const Match& match, Camera& camera, const LoopState& loop,
+                   const ViewSwitches& switches)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, scene.width, scene.height);
+    drawWorld(scene, match, camera, false);
+    drawWindowHud(scene, loop, match.state(), switches);
 }

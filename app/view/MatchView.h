@@ -22,3 +22,7 @@ void drawMatch(const Scene& scene, const Match& match, const LoopState& loop, co
 // The same with the scores and the clock from `rules` (online: the confirmed state).
 void drawMatch(const Scene& scene, const Match& match, const GameState& rules, const LoopState& loop,
                const ViewSwitches& switches);
+// The whole window from one camera (a goal shown again): no foam, no gauges, then the
+// overlay, scores, clock and frame rate.
+void drawMatchFrom(const Scene& scene, const Match& match, Camera& camera, const LoopState& loop,
+                   const ViewSwitches& switches);

@@ -143,7 +143,7 @@ def main():
     ap.add_argument("--matches", type=int, default=8, help="matches played and labelled a round")
     ap.add_argument("--minutes", type=float, default=1.0, help="length of every match")
     ap.add_argument("--hidden", type=int, nargs="+", default=[64, 64])
-    ap.add_argument("--epochs", type=int, default=2, help="passes over all labelled states a round")
+    ap.add_argument("--epochs", type=int, default=4, help="passes over all labelled states a round")
     ap.add_argument("--kept", type=int, default=250000, help="most labelled states kept, the latest")
     ap.add_argument("--eval-matches", type=int, default=6)
     ap.add_argument("--eval-seed", type=int, default=1000)
@@ -187,9 +187,11 @@ def main():
             best, best_score = [(w.copy(), b.copy()) for w, b in layers], score
             best_notes = [f"eval {lv} matches {args.eval_matches} minutes {args.minutes:g} seed {args.eval_seed} "
                           "wins {} draws {} losses {} goals {} {}".format(*results[lv]) for lv in EVAL_LEVELS]
-            best_notes.insert(0, f"trained by python/learned/train_learned_bot.py --seed {args.seed}, kept round {round_}")
+            best_notes.insert(0, f"trained by python/learned/train_learned_bot.py --seed {args.seed} "
+                                 f"--rounds {args.rounds} --epochs {args.epochs}, kept round {round_}")
+            # Written as soon as it is the best: a run cut short still leaves what it reached.
+            lp.write(best, args.out, best_notes)
 
-    lp.write(best, args.out, best_notes)
     print(f"wrote {args.out}: " + "; ".join(best_notes), flush=True)
     print(f"total seconds {time.time() - start:.0f}", flush=True)
 

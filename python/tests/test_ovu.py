@@ -193,6 +193,54 @@ def test_read_replay_gives_controls_and_hashes_and_ovu_sim_verifies_them(tmp_pat
     assert result.returncode == 0, result.stdout + result.stderr
 
 
+def test_from_replay_takes_over_the_match_at_a_tick(tmp_path):
+    match = ovu.Match(minutes=0.5)
+    hashes = {}
+    for t in range(1, 501):
+        match.tick((1, -1 if t > 400 else 0, t % 3 == 0, 0, 0), IDLE)
+        hashes[match.ticks] = match.state_hash()
+    path = tmp_path / "drive.ovureplay"
+    match.save_replay(str(path))
+
+    for tick in (0, 318, 450, 500):
+        taken = ovu.Match.from_replay(str(path), tick)
+        assert taken.ticks == tick
+        assert taken.minutes == 0.5
+        if tick:
+            assert taken.state_hash() == hashes[tick]
+    # Played on with the recorded controls, it is the recorded match.
+    taken = ovu.Match.from_replay(str(path), 450)
+    for t in range(451, 501):
+        taken.tick((1, -1, t % 3 == 0, 0, 0), IDLE)
+    assert taken.state_hash() == hashes[500]
+    with pytest.raises(ValueError, match="taken over"):
+        taken.save_replay(str(tmp_path / "again.ovureplay"))
+    for tick in (-1, 501, 2.5):
+        with pytest.raises(ValueError, match="tick must be"):
+            ovu.Match.from_replay(str(path), tick)
+    with pytest.raises(ValueError, match="missing"):
+        ovu.Match.from_replay(str(tmp_path / "missing.ovureplay"), 0)
+
+
+def test_goal_replays_hold_the_kickoff_after_a_goal_only_when_asked():
+    kickoffs = {}
+    for goal_replays in (False, True):
+        match = ovu.Match(minutes=0.5, goal_replays=goal_replays)
+        play_through_kickoff(match)
+        match.set_ball((3, 5, 120), velocity=(0, 0, 30))
+        while match.score == (0, 0):
+            match.tick(IDLE, IDLE)
+        goal = match.ticks
+        held = 0
+        while match.in_goal_replay:
+            match.tick(IDLE, IDLE)
+            held += 1
+        assert match.kickoff_active
+        kickoffs[goal_replays] = held
+    # 1.5 s of banner and 4 s shown again at half speed.
+    assert kickoffs == {False: 0, True: 570}
+
+
 def test_bad_replay_files_raise_the_readers_message(tmp_path):
     missing = tmp_path / "missing.ovureplay"
     with pytest.raises(ValueError, match="missing.ovureplay"):

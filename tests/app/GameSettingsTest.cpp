@@ -148,6 +148,7 @@ TEST(GameSettings, TableDefaultsAreTheGamesAndTheShippedFileIsClean)
     EXPECT_EQ(s.computerRed, described.computerRed);
     EXPECT_EQ(s.level, described.level);
     EXPECT_EQ(s.singleView, described.singleView);
+    EXPECT_EQ(s.goalReplays, described.goalReplays);
     const KeyBindings keys = defaultKeyBindings();
     for (int car = 0; car < 2; ++car) {
         for (int a = 0; a < kCarActionCount; ++a) {

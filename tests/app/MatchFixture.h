@@ -59,7 +59,13 @@ protected:
     static double now;
     static std::set<int> heldKeys;
 
-    GameSettings settings;
+    // The game's defaults, but a goal goes straight to its kick-off (the pictures, timings and
+    // hashes these tests expect); the goal replays' own tests turn them on.
+    GameSettings settings = [] {
+        GameSettings s;
+        s.goalReplays = false;
+        return s;
+    }();
     bool sound = false;    // the game's sound on the default device (tests of the sound)
     bool withPads = false; // SDL's game controllers (tests of the pads)
     // The first match waits under its opening help until a key is pressed; the game is opened

@@ -7,13 +7,17 @@
 #include "app/menus/Menus.h"
 #include "app/settings/SettingsWriter.h"
 #include "app/screens/TitleScreen.h"
+#include "net/DiscoveryResponder.h"
+#include "net/NetProtocol.h"
 
 #include "tests/app/MatchFixture.h"
 #include "tests/app/VirtualPad.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/TempDir.h"
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -183,8 +187,9 @@ TEST_F(MenuTest, OnlinePageHostsOrJoinsAndRemembersTheAddress)
     EXPECT_EQ(choice.action, MenuChoice::Action::Online);
     EXPECT_TRUE(choice.host);
 
-    // Down to the field, Enter to type: what is typed replaces the last address shown there.
-    keys({GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    // Down past the games on this network to the field, Enter to type: what is typed replaces
+    // the last address shown there.
+    keys({GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER});
     EXPECT_TRUE(menus->typing());
     type("c.example:7471");
     keys({GLFW_KEY_BACKSPACE});
@@ -212,6 +217,42 @@ TEST_F(MenuTest, OnlinePageHostsOrJoinsAndRemembersTheAddress)
     keys({GLFW_KEY_ESCAPE});
     EXPECT_FALSE(menus->typing());
     EXPECT_EQ(menus->page(), Menus::Page::Online);
+}
+
+// Online -> Games on this network lists a game answering on the discovery port, and Enter
+// joins it at the address its answer came from; Escape goes back to the Online page.
+TEST_F(MenuTest, GamesOnThisNetworkListsAHostAndEnterJoinsIt)
+{
+    std::string error;
+    std::unique_ptr<DiscoveryResponder> host = DiscoveryResponder::open(0, error);
+    ASSERT_TRUE(host) << error;
+    GameSettings settings;
+    settings.discoveryPort = host->port();
+    settings.discoveryAddress = "127.0.0.1";
+    menus = std::make_unique<Menus>(*ui, settings, files);
+    frame(InputFrame{});
+    keys({GLFW_KEY_DOWN}, 3);
+    keys({GLFW_KEY_ENTER});
+    ASSERT_EQ(menus->page(), Menus::Page::Online);
+    keys({GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    ASSERT_EQ(menus->page(), Menus::Page::Games);
+
+    const GameAnnouncement game{kProtocolVersion, 7999, false, "Den"};
+    for (int i = 0; i < 200 && menus->gamesPage().games().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        host->answer(game);
+        frame(InputFrame{});
+    }
+    ASSERT_EQ(menus->gamesPage().lines(), (std::vector<std::string>{"Den  127.0.0.1:7999  open"}));
+    frame(InputFrame{});
+    MenuChoice choice = keys({GLFW_KEY_ENTER}); // the game took the focus when it showed up
+    EXPECT_EQ(choice.action, MenuChoice::Action::Online);
+    EXPECT_FALSE(choice.host);
+    EXPECT_EQ(choice.address, "127.0.0.1:7999");
+
+    keys({GLFW_KEY_ESCAPE});
+    EXPECT_EQ(menus->page(), Menus::Page::Online);
+    EXPECT_TRUE(menus->gamesPage().games().empty()); // no longer looking
 }
 
 TEST_F(MenuTest, PadCommandsMoveAsKeysDoAndBGoesBack)
@@ -257,9 +298,9 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     keys({GLFW_KEY_DOWN}, 5);
     keys({GLFW_KEY_ENTER});
     ASSERT_EQ(menus->page(), Menus::Page::Settings);
-    // From the volume: mute, minutes, field of view, the levels' row, window size, full
-    // screen, then the first row of keys (blue Forward).
-    keys({GLFW_KEY_DOWN}, 8);
+    // From the volume: mute, minutes, field of view, the levels' row, goal replays, window
+    // size, full screen, then the first row of keys (blue Forward).
+    keys({GLFW_KEY_DOWN}, 9);
     struct Case {
         int key;             // the window's code
         KeyList blueForward; // afterwards

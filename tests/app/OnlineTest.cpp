@@ -4,10 +4,14 @@
 // for, and each way it can end: the other player leaving, silence, a desync.
 #include "app/shell/Game.h"
 #include "app/settings/SettingsReader.h"
+#include "app/view/HudLayout.h"
+#include "app/view/Scene.h"
+#include "arena/Arena.h"
 #include "sim/ReplayFile.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/TempDir.h"
 
+#include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
@@ -99,6 +103,18 @@ protected:
         }
     }
 
+    // The game's frame as drawn into its hidden window.
+    static std::vector<uint8_t> picture(const Game& game)
+    {
+        glfwMakeContextCurrent(game.window());
+        game.draw();
+        const int w = game.scene().width, h = game.scene().height;
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
     static void tap(Game& game, int key)
     {
         game.keyboard().record(key, GLFW_PRESS);
@@ -182,7 +198,7 @@ TEST_F(OnlineTest, TheOtherPlayerLeavingEndsTheMatchForTheHost)
         frame(*blue);
     }
     EXPECT_EQ(host.state(), Phase::Ended);
-    EXPECT_TRUE(shows(host, "The other player left"));
+    EXPECT_TRUE(shows(host, "The other player left: you win"));
     EXPECT_FALSE(host.failed());
     // The match left unfinished is recorded as far as it went.
     EXPECT_FALSE(fileBytes(folder.path() + "/blue/match.ovureplay").empty());
@@ -201,7 +217,7 @@ TEST_F(OnlineTest, FiveSilentSecondsLoseTheConnection)
         }
     }
     EXPECT_EQ(host.state(), Phase::Ended);
-    EXPECT_TRUE(shows(host, "Connection lost"));
+    EXPECT_TRUE(shows(host, "Connection lost: nothing came for 5 s"));
     EXPECT_TRUE(host.failed());
 }
 
@@ -230,6 +246,82 @@ TEST_F(OnlineTest, ADesyncEndsTheMatchOnBothSidesAndKeepsTheFiles)
     EXPECT_FALSE(fileBytes(side + "-desync.ovureplay").empty());
     EXPECT_FALSE(
         fileBytes(side + "-agreed-tick-" + std::to_string(session.lastAgreedTick()) + ".snapshot").empty());
+}
+
+// The scoreboard and the goal's banner show what both games confirmed. Both games' balls are
+// sent into the red goal at the same tick (nobody drives, so no tick is ever re-run): while the
+// joiner stands still, the host's predicted present has the goal, and its picture still shows
+// 0 for blue and no banner; once the goal's tick is confirmed, 1 and the blue "TOR!".
+TEST_F(OnlineTest, TheScoreboardAndTheBannerShowConfirmedGoalsOnly)
+{
+    playBoth(6.0, [] { return false; }); // past the kick-off
+    Game* games[2] = {blue.get(), red.get()};
+    const int64_t at = std::max(blue->online()->match().ticks(), red->online()->match().ticks()) + 5;
+    bool sent[2] = {false, false};
+    for (int frames = 0; frames < 120 && !(sent[0] && sent[1]); ++frames) {
+        testClock += 1.0 / 60.0;
+        for (int k = 0; k < 2; ++k) {
+            if (sent[k])
+                continue; // this one waits for the other
+            frame(*games[k]);
+            Match& present = games[k]->online()->sessionForTests()->matchForTests();
+            ASSERT_LE(present.ticks(), at) << "a frame ran past the tick";
+            if (present.ticks() == at) {
+                Pose pose;
+                pose.p = glm::vec3(3.0f, 5.0f, arena::kGoalLineZ - 1.0f);
+                present.setBall({pose, glm::vec3(0.0f, 0.0f, 60.0f)});
+                sent[k] = true;
+            }
+        }
+    }
+    ASSERT_TRUE(sent[0] && sent[1]);
+
+    const int w = blue->scene().width, h = blue->scene().height;
+    const std::vector<uint8_t> before = picture(*blue);
+    // The host runs on alone, as far as it may guess the joiner's controls.
+    OnlineScreen& host = *blue->online();
+    for (int i = 0; i < 30; ++i) {
+        testClock += 1.0 / 60.0;
+        frame(*blue);
+    }
+    ASSERT_EQ(host.match().state().blueScore, 1) << "the ball did not reach the goal in the guessed ticks";
+    ASSERT_EQ(host.session()->confirmedState().blueScore, 0);
+    const std::vector<uint8_t> guessed = picture(*blue);
+
+    playBoth(1.0, [&] { return host.session()->confirmedState().blueScore == 1; });
+    ASSERT_EQ(host.session()->confirmedState().blueScore, 1);
+    testClock += 1.0 / 60.0;
+    frame(*blue);
+    const std::vector<uint8_t> confirmed = picture(*blue);
+
+    // The blue score's field of the scoreboard, and the banner's blue across the window's middle.
+    const ScoreboardBoxes fields = scoreboardBoxes(w, h);
+    auto differing = [&](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+        int n = 0;
+        for (int y = int(fields.blue.bottom); y < int(fields.blue.top); ++y)
+            for (int x = int(fields.blue.left); x < int(fields.blue.right); ++x)
+                for (int c = 0; c < 3; ++c)
+                    if (std::abs(a[(size_t(y) * w + x) * 4 + c] - b[(size_t(y) * w + x) * 4 + c]) > 8) {
+                        ++n;
+                        break;
+                    }
+        return n;
+    };
+    auto bannerBlue = [&](const std::vector<uint8_t>& frame) {
+        const int colour[3] = {77, 140, 255};
+        int n = 0;
+        for (int y = int(0.35f * h); y < int(0.65f * h); ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &frame[(size_t(y) * w + x) * 4];
+                if (std::abs(p[0] - colour[0]) <= 4 && std::abs(p[1] - colour[1]) <= 4 && std::abs(p[2] - colour[2]) <= 4)
+                    ++n;
+            }
+        return n;
+    };
+    EXPECT_EQ(differing(before, guessed), 0) << "the guessed goal changed the score shown";
+    EXPECT_LT(bannerBlue(guessed), w * h / 400) << "a banner for a goal not yet confirmed";
+    EXPECT_GT(differing(guessed, confirmed), 20) << "the confirmed goal did not change the score shown";
+    EXPECT_GT(bannerBlue(confirmed), w * h / 100) << "no banner for the confirmed goal";
 }
 
 }

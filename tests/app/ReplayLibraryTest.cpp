@@ -40,13 +40,15 @@ Replay recording(int ticks)
 
 }
 
-TEST(ReplayLibrary, ListsNewestFirstWithDateScoreAndLength)
+TEST(ReplayLibrary, ListsNewestFirstWithDateScoreModeAndLength)
 {
     TempDir dir;
     const std::string folder = dir.path() + "/replays"; // made by the first replay kept
     std::string error;
-    ASSERT_TRUE(keepReplay(folder, recording(120), at(2026, 12, 16, 9, 5, 3), 3, 1, error)) << error;
-    ASSERT_TRUE(keepReplay(folder, recording(90), at(2026, 12, 16, 21, 30, 5), 0, 12, error)) << error;
+    ASSERT_TRUE(keepReplay(folder, recording(120), at(2026, 12, 16, 9, 5, 3), 3, 1, error,
+                           replayMode(false, true, "hard")))
+        << error;
+    ASSERT_TRUE(keepReplay(folder, recording(90), at(2026, 12, 16, 21, 30, 5), 0, 12, error, "takenover")) << error;
     ASSERT_TRUE(keepReplay(folder, recording(60), at(2025, 1, 2, 23, 59, 59), 2, 2, error)) << error;
     dir.write("replays/notes.txt", "not a replay");                        // other files are not ours
     dir.write("replays/2026-12-16_21-31-00_1-0.ovureplay", "OVUR"); // ours, but damaged
@@ -59,12 +61,14 @@ TEST(ReplayLibrary, ListsNewestFirstWithDateScoreAndLength)
         int blue, red;
         double seconds;
         bool damaged;
+        const char* mode; // as shown; files of older games have none
     };
     const Expected expected[] = {
-        {"2026-12-16_21-31-00_1-0.ovureplay", "2026-12-16 21:31:00", 1, 0, 0.0, true},
-        {"2026-12-16_21-30-05_0-12.ovureplay", "2026-12-16 21:30:05", 0, 12, 1.5, false},
-        {"2026-12-16_09-05-03_3-1.ovureplay", "2026-12-16 09:05:03", 3, 1, 2.0, false},
-        {"2025-01-02_23-59-59_2-2.ovureplay", "2025-01-02 23:59:59", 2, 2, 1.0, false},
+        {"2026-12-16_21-31-00_1-0.ovureplay", "2026-12-16 21:31:00", 1, 0, 0.0, true, ""},
+        {"2026-12-16_21-30-05_0-12_takenover.ovureplay", "2026-12-16 21:30:05", 0, 12, 1.5, false, "Taken over"},
+        {"2026-12-16_09-05-03_3-1_computer-hard.ovureplay", "2026-12-16 09:05:03", 3, 1, 2.0, false,
+         "Against the computer (hard)"},
+        {"2025-01-02_23-59-59_2-2.ovureplay", "2025-01-02 23:59:59", 2, 2, 1.0, false, ""},
     };
     for (size_t i = 0; i < entries.size(); ++i) {
         EXPECT_EQ(entries[i].fileName, expected[i].fileName);
@@ -74,7 +78,10 @@ TEST(ReplayLibrary, ListsNewestFirstWithDateScoreAndLength)
         EXPECT_EQ(entries[i].redGoals, expected[i].red);
         EXPECT_DOUBLE_EQ(entries[i].lengthSeconds, expected[i].seconds);
         EXPECT_EQ(entries[i].damaged, expected[i].damaged);
+        EXPECT_EQ(entries[i].mode.empty() ? "" : replayModeText(entries[i].mode), expected[i].mode);
     }
+    EXPECT_EQ(replayModeText(replayMode(false, false, "easy")), "Two players");
+    EXPECT_EQ(replayModeText(replayMode(true, true, "easy")), "Watching the computer");
     EXPECT_EQ(entries[0].problem, "truncated: the header needs 32 bytes, the file has 4");
 
     EXPECT_TRUE(listReplays(dir.path() + "/none").empty());

@@ -1,6 +1,9 @@
 #include "app/settings/DataPaths.h"
 #include "app/replays/ReplayPlayer.h"
 #include "app/replays/ReplayRecorder.h"
+#include "app/screens/MatchScreen.h"
+#include "app/view/BroadcastCamera.h"
+#include "app/view/MatchSigns.h"
 #include "sim/ReplayFile.h"
 #include "tests/app/MatchFixture.h"
 #include "tests/support/TempDir.h"
@@ -85,12 +88,18 @@ bool inTagCorner(size_t pixel, int width, int height)
     return x >= width * 3 / 4 && y >= height * 85 / 100;
 }
 
-// Bytes that differ outside the tag corner.
+// The timeline, its time and the controls' line take the bottom 18 % of the window.
+bool inControlsStrip(size_t pixel, int width, int height)
+{
+    return static_cast<int>(pixel / width) < height * 18 / 100;
+}
+
+// Bytes that differ outside the tag corner and the controls' strip.
 size_t differentBytesOutsideTags(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int width, int height)
 {
     size_t n = 0;
     for (size_t i = 0; i < a.size() && i < b.size(); ++i)
-        n += a[i] != b[i] && !inTagCorner(i / 4, width, height);
+        n += a[i] != b[i] && !inTagCorner(i / 4, width, height) && !inControlsStrip(i / 4, width, height);
     return n;
 }
 
@@ -143,36 +152,35 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
     EXPECT_EQ(replay.ticks(), recordedTicks);
     EXPECT_TRUE(verifyReplay(replay).ok);
 
-    // Watched: held keys drive nothing; Space pauses (the picture, foam and all, stands
-    // still), Right steps 5 s ahead, Space resumes; the frames are other sizes than live.
+    // Watched: held keys drive nothing; P pauses (the picture, foam and all, stands still) and
+    // resumes; Space is blue's camera key still; the frames are other sizes than live. (A jump
+    // comes after the pictures compared: the bottles' spin and the wheels' turn are the view's,
+    // counted tick by tick, and a jump skips them.)
     GameOptions watching;
     watching.replay = std::make_unique<ReplayPlayer>(std::move(replay), path);
     heldKeys.clear();
     openGame(std::move(watching));
     game->switches().fpsVisible = false;
     const ReplayPlayer& player = *game->replay();
-    heldKeys = {GLFW_KEY_W, GLFW_KEY_UP, GLFW_KEY_LEFT_SHIFT};
+    heldKeys = {GLFW_KEY_W, GLFW_KEY_A, GLFW_KEY_LEFT_SHIFT};
     auto watchFrame = [&] { frameAt(now); };
     framesUntil(150, 4, watchFrame);
-    release(GLFW_KEY_SPACE);
+    tap(GLFW_KEY_P);
     settle();
     EXPECT_TRUE(player.isPaused());
-    EXPECT_TRUE(game->switches().cameraMode[0]) << "Space switched the camera while watching";
+    release(GLFW_KEY_SPACE);
+    settle();
+    EXPECT_FALSE(game->switches().cameraMode[0]) << "Space did not switch blue's camera while watching";
+    release(GLFW_KEY_SPACE);
+    settle();
+    ASSERT_TRUE(game->switches().cameraMode[0]);
     const std::vector<uint8_t> paused = picture([&] { renderAt(now); });
     now += 1.0;
     EXPECT_EQ(differentBytes(picture([&] { renderAt(now); }), paused), 0u);
     EXPECT_EQ(match->ticks(), 150);
     const int pausedTags = tagLetterPixels(paused, settings.width, settings.height);
 
-    release(GLFW_KEY_RIGHT);
-    now += 0.5;
-    watchFrame();
-    EXPECT_EQ(match->ticks(), 150 + ReplayPlayer::kStepTicks);
-    now += 0.5;
-    watchFrame();
-    EXPECT_EQ(match->ticks(), 150 + ReplayPlayer::kStepTicks) << "still paused after the step";
-
-    release(GLFW_KEY_SPACE);
+    tap(GLFW_KEY_P);
     settle();
     EXPECT_FALSE(player.isPaused());
     framesUntil(kCompared - 3, 3, watchFrame);
@@ -188,6 +196,20 @@ TEST_F(ReplayViewTest, TheReplayShowsTheLiveGamesPictureAtTheSameTick)
     EXPECT_GT(playingTags, 100) << "no REPLAY tag";
     EXPECT_GT(pausedTags, playingTags * 3 / 2) << "no PAUSED tag while paused";
     EXPECT_GT(differentBytes(early, live), 10000u) << "three ticks earlier the picture is another";
+
+    // Paused, Left jumps 5 s back and Right 5 s ahead again, to the same state.
+    tap(GLFW_KEY_P);
+    tap(GLFW_KEY_LEFT);
+    now += 0.5;
+    watchFrame();
+    EXPECT_EQ(match->ticks(), kCompared - ReplayPlayer::kSeekTicks);
+    tap(GLFW_KEY_RIGHT);
+    now += 0.5;
+    watchFrame();
+    EXPECT_EQ(match->ticks(), kCompared) << "still paused after the jumps";
+    EXPECT_EQ(match->stateHash(), liveHash);
+    tap(GLFW_KEY_P);
+    settle();
 
     // A frame that owes more ticks than the replay has left runs only those; then the replay
     // holds its last picture, however long the window stays open.
@@ -290,4 +312,66 @@ TEST(ReplayPlayer, AReplayThatPlaysBackDifferentlyIsReportedOnce)
               "game that simulates differently\n");
     EXPECT_TRUE(player.differs());
     EXPECT_EQ(watched.stateHash(), recorded.stateHash()) << "the controls are the recorded ones all the same";
+}
+
+// With the shipped settings a goal is shown again: after its banner, within two seconds, the
+// window shows "REPLAY" and the match from high over the side line; Enter skips to the
+// kick-off's countdown, and the match's replay, skip and all, verifies.
+TEST_F(ReplayViewTest, AGoalIsShownAgainFromTheStandsAndEnterSkipsIt)
+{
+    settings = GameSettings{};
+    ASSERT_TRUE(settings.goalReplays) << "on by default";
+    settings.gameTimeMinutes = 0.5;
+    const std::string path = dir.path() + "/last-match.ovureplay";
+    GameOptions recording;
+    recording.replayFile = path;
+    openGame(std::move(recording));
+    game->switches().fpsVisible = false;
+    const auto& screen = dynamic_cast<const MatchScreen&>(game->screen());
+
+    // Past the first kick-off red drives out of the way, and J kicks the ball into its goal:
+    // all of it through the controls, so that the replay has it.
+    playUntil(6.0);
+    heldKeys = {GLFW_KEY_UP, GLFW_KEY_LEFT};
+    playUntil(7.0);
+    heldKeys.clear();
+    tap(GLFW_KEY_J);
+    while (match->state().blueScore == 0 && now < 20.0)
+        frameWithATick();
+    ASSERT_EQ(match->state().blueScore, 1);
+    const double goalAt = now;
+    EXPECT_FALSE(screen.goalReplayView().showing(*match)) << "the banner stands first";
+    const std::vector<uint8_t> banner = picture([&] { renderAt(now); });
+
+    // Within two seconds after the banner's 1.5 s.
+    playUntil(goalAt + kGoalBannerSeconds + 1.0, 1.0 / 15.0);
+    ASSERT_TRUE(match->inGoalReplay());
+    ASSERT_TRUE(screen.goalReplayView().showing(*match));
+    const std::vector<uint8_t> shown = picture([&] { renderAt(now); });
+    EXPECT_GT(tagLetterPixels(shown, settings.width, settings.height), 100) << "no REPLAY tag";
+    EXPECT_LT(tagLetterPixels(banner, settings.width, settings.height), 20) << "a tag over the banner";
+    const glm::vec3 eye = screen.goalReplayView().camera().position;
+    EXPECT_NEAR(eye.x, BroadcastCamera::kSideX, 0.01f) << "over the side line";
+    EXPECT_NEAR(eye.y, BroadcastCamera::kHeight, 0.01f);
+    EXPECT_GT(differentBytes(shown, banner), static_cast<size_t>(settings.width * settings.height));
+
+    // At its end it shows the ball going in, while the match's waits on the centre spot.
+    while (match->goalReplayTicks() < kGoalReplayPhaseTicks - 4)
+        frameWithATick();
+    EXPECT_GT(scene->ball->transformMatrix[3][2], 100.0f) << "the ball shown is not the one going in";
+    EXPECT_LT(std::abs(match->ball().pose.p.z), 1.0f);
+
+    tap(GLFW_KEY_ENTER);
+    frameWithATick();
+    EXPECT_FALSE(match->inGoalReplay());
+    EXPECT_EQ(match->countdown(), 5) << "skipped to the kick-off's countdown";
+    EXPECT_FALSE(screen.goalReplayView().showing(*match));
+    playUntil(now + 1.0);
+
+    ASSERT_TRUE(game->recorder().write(*match));
+    Replay replay;
+    std::string error;
+    ASSERT_TRUE(readReplayFile(path, replay, error)) << error;
+    EXPECT_TRUE(replay.settings().goalReplays);
+    EXPECT_TRUE(verifyReplay(replay).ok);
 }

@@ -8,8 +8,9 @@
 source "$(dirname "$0")/lib.sh"
 OVU_SIM=$(dirname "$OVU_BIN")/ovu-sim
 copy_assets
-# The host's match length is played: 45 s of play here, 3 minutes in the joiner's settings.
-sed -i 's/^gameTime = .*/gameTime = 0.75/' "$WORK/assets/settings.ini"
+# The host's match length is played: a minute of play here (long enough for every check on a
+# busy machine), 3 minutes in the joiner's settings.
+sed -i 's/^gameTime = .*/gameTime = 1.0/' "$WORK/assets/settings.ini"
 
 RED=$WORK/red
 mkdir -p "$RED"
@@ -27,7 +28,7 @@ PORT=$(/usr/bin/python3 -c 'import socket; s = socket.socket(socket.AF_INET, soc
 wait_for_line() {
   local deadline=$((SECONDS + $3))
   until grep -qF -- "$2" "$1" 2>/dev/null; do
-    [ $SECONDS -lt $deadline ] || fail "no '$2' in $(basename "$(dirname "$1")")/$(basename "$1") within $3 s"
+    [ $SECONDS -lt $deadline ] || fail "no '$2' in $(basename "$(dirname "$1")")/$(basename "$1") within $3 s: '$(cat "$1" 2>/dev/null)'"
     sleep 0.2
   done
 }
@@ -54,10 +55,32 @@ reads() {
 }
 wait_for_picture "$BLUE_WIN" waiting 30 reads waiting "waiting for a player"
 
+# The picture checks compare the host's view in shots taken while no notice covers its middle:
+# "Waiting for the other player" shows whenever a busy machine sends nothing for half a second
+# (as under the sanitizers, with another game beside), "No pause in online play" for 2 s after P.
+# True when the shot $1 reads neither.
+no_notice() {
+  tesseract "$WORK/$1.png" "$WORK/$1" --psm 6 > /dev/null 2>&1 || fail "tesseract could not read the screen"
+  ! grep -qiE "waiting|no pause" "$WORK/$1.txt"
+}
+# Shoots the host's window as $1 until no notice covers it, while the match runs.
+clear_shot() {
+  local deadline=$((SECONDS + 60))
+  while :; do
+    grep -qF "Match over: " "$WORK/out.txt" && fail "the match ended before the shot $1 (a machine too busy)"
+    shoot "$BLUE_WIN" "$1"
+    no_notice "$1" && return 0
+    [ $SECONDS -lt $deadline ] || fail "a notice covers the host's view for a minute: '$(cat "$WORK/$1.txt")'"
+    sleep 0.3
+  done
+}
+
 # A stranger holds a connection to the host and never says Hello: the real player still gets in.
-"$OVU_SILENT_PEER" "$PORT" 20 > "$WORK/stranger.txt" 2>&1 &
+# A busy machine (the sanitizer build beside other tests) can take many seconds for ENet's
+# handshake: the waits are generous, and none of them passes before what it waits for.
+"$OVU_SILENT_PEER" "$PORT" 60 > "$WORK/stranger.txt" 2>&1 &
 STRANGER_PID=$!
-wait_for_line "$WORK/stranger.txt" "connected" 10
+wait_for_line "$WORK/stranger.txt" "connected" 30
 
 (cd "$RED" && XDG_CONFIG_HOME=$RED/config XDG_STATE_HOME=$RED/state exec "$OVU_BIN" --join "127.0.0.1:$PORT" \
    < /dev/null > "$RED/out.txt" 2>&1) &
@@ -72,18 +95,18 @@ grep -qF "You drive the red car" "$RED/out.txt" || fail "the joiner does not dri
 # The waiting screen said so; the joiner's window shows its match (the picture differs).
 grep -qi "waiting for a player" "$WORK/waiting.txt" || fail "the host's window reads '$(cat "$WORK/waiting.txt")'"
 
-wait_for_line "$WORK/stranger.txt" "turned away" 10
+wait_for_line "$WORK/stranger.txt" "turned away" 30
 wait "$STRANGER_PID" || fail "the stranger ended with an error"
 
 # Once the kick-off (5.3 s of match time) is over, J on either window moves nothing: at
 # practice it kicks the ball at a goal from the centre spot, online no player's keys touch the
 # ball. Nobody drives, so the view stays as it was.
 wait_for_kickoff_end "$BLUE_WIN" 60 kickoff
-shoot "$BLUE_WIN" before-j
+clear_shot before-j
 press "$BLUE_WIN" j
 press "$RED_WIN" j
 sleep 2
-shoot "$BLUE_WIN" after-j
+clear_shot after-j
 grep -qF "Goal for " "$WORK/out.txt" "$RED/out.txt" && fail "J scored online"
 kicked=$(difference before-j after-j 560x200+0+80)
 echo "host's view: change after J $kicked"
@@ -106,9 +129,9 @@ grep -qi "no pause" "$WORK/no-pause-$shots.txt" "$WORK/no-pause-$((shots - 1)).t
 
 # The red car drives at the ball, which lies between the two cars. The host's view is still
 # while nobody drives, and changes while the joiner holds W on its own window.
-shoot "$BLUE_WIN" still-a
+clear_shot still-a
 sleep 1
-shoot "$BLUE_WIN" still-b
+clear_shot still-b
 # The middle of the host's view, below the scoreboard and above the boost gauge.
 CROP=560x200+0+80
 idle=$(difference still-a still-b "$CROP")
@@ -116,10 +139,12 @@ hold "$RED_WIN" w
 driven_far() {
   local change
   change=$(difference still-b driven "$CROP")
-  holds "$change" gt 0.02 && holds "$change" gt "$(awk -v a="$idle" 'BEGIN { print 3 * a }')"
+  holds "$change" gt 0.02 && holds "$change" gt "$(awk -v a="$idle" 'BEGIN { print 3 * a }')" && no_notice driven
 }
 wait_for_picture "$BLUE_WIN" driven 30 driven_far
 release w
+grep -qF "Match over: " "$WORK/out.txt" && fail "the match ended before the red car's drive was seen (a machine too busy)"
+no_notice driven || fail "a notice covers the host's view while the red car drove: '$(cat "$WORK/driven.txt")'"
 moved=$(difference still-b driven "$CROP")
 echo "host's view: idle change $idle, change while red drove $moved"
 check "$moved" gt 0.02 "the host's view barely changed while the red car drove"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A short match played with real keys is recorded; ovu-sim re-simulates the file and finds
-# every hash; `ovu --replay` shows it again (pause, step, the same result screen as the live
-# game), records nothing itself and turns bad files away with one line.
+# every hash; `ovu --replay` shows it again (pause, a jump ahead, the same result screen as the
+# live game), records nothing itself and turns bad files away with one line.
 # The picture at one tick is compared with the live game's in tests/app/ReplayViewTest.cpp,
 # where both runs have a controlled clock: from outside, no screenshot hits a known tick.
 source "$(dirname "$0")/lib.sh"
@@ -49,10 +49,10 @@ size=$(stat -c %s "$replay")
 [ "$size" -lt 100000 ] || fail "replay of $size bytes"
 ls "$WORK/state/ovu/" | grep -q tmp && fail "temporary file left: $(ls "$WORK/state/ovu/")"
 cp "$replay" "$WORK/recorded.ovureplay"
-# The library keeps the same match under its date and score (J put one in for blue: 1-0).
+# The library keeps the same match under its date, score and mode (J put one in for blue: 1-0).
 kept=("$WORK"/state/ovu/replays/*.ovureplay)
 [ ${#kept[@]} -eq 1 ] || fail "library holds: $(ls "$WORK/state/ovu/replays")"
-[[ $(basename "${kept[0]}") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_1-0\.ovureplay$ ]] ||
+[[ $(basename "${kept[0]}") =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}_1-0_players\.ovureplay$ ]] ||
   fail "library file named $(basename "${kept[0]}")"
 cmp -s "$replay" "${kept[0]}" || fail "the library's copy differs from the last match"
 
@@ -69,8 +69,8 @@ win=$(wait_for_window 60) || fail "no replay window"
 # The game reads keys once it draws: the window shows before the first frame.
 drawn() { holds "$(convert "$WORK/first.png" -colorspace Gray -format "%[fx:standard_deviation]" info:)" gt 0.05; }
 wait_for_picture "$win" first 60 drawn
-press "$win" space
-# Nothing shows the pause: shots a second apart until two are alike (the space read, however
+press "$win" p
+# Nothing shows the pause: shots a second apart until two are alike (the P read, however
 # slowly the frames come), then the check over the next second.
 shoot "$win" paused1
 deadline=$((SECONDS + 30))
@@ -92,7 +92,7 @@ check "$(difference paused2 stepped1 720x600+0+80)" gt 0.03 "change after steppi
 sleep 1
 shoot "$win" stepped2
 check "$(difference stepped1 stepped2 720x600+0+80)" lt 0.01 "change while paused after the step"
-press "$win" space
+press "$win" p
 wait_for_result 90 watched
 check "$(difference live watched 720x190+0+250)" lt 0.001 "difference between the live and the replayed results"
 press "$win" Escape

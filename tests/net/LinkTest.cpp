@@ -194,6 +194,43 @@ TEST(NetLink, TheOtherSideHearsThatAPlayerLeft)
     EXPECT_EQ(pair.host->line(), "The other player left");
 }
 
+// Joining a port where no game hosts says so within 5 s, naming the address and the port.
+TEST(NetLink, AJoinNoGameAnswersSaysSoAndNamesThePort)
+{
+    std::string error;
+    std::unique_ptr<NetLink> probe = NetLink::host(0, true, hello(), error);
+    ASSERT_TRUE(probe) << error;
+    const uint16_t port = probe->port();
+    probe.reset(); // nobody listens there any more
+    std::unique_ptr<NetLink> join = NetLink::join("127.0.0.1", port, hello(), error);
+    ASSERT_TRUE(join) << error;
+    const auto start = std::chrono::steady_clock::now();
+    while (join->state() == LinkState::Connecting && std::chrono::steady_clock::now() - start < std::chrono::seconds(8)) {
+        join->poll(0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+    EXPECT_EQ(join->state(), LinkState::Lost);
+    EXPECT_EQ(join->line(),
+              "No game answers at 127.0.0.1 port " + std::to_string(port) + ": is one hosting there, with that port open?");
+}
+
+// A joining game that stalls (a slow first frame) longer than a join may take still gets in:
+// the stall is its own, and what the host answered meanwhile is read first.
+TEST(NetLink, AJoinerThatStallsStillGetsIn)
+{
+    LinkPair pair;
+    pair.join->poll(0.0); // the request goes out
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < until) {
+        pair.host->poll(0.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(pair.settled());
+    EXPECT_EQ(pair.join->state(), LinkState::Ready) << pair.join->line();
+    EXPECT_EQ(pair.host->state(), LinkState::Ready) << pair.host->line();
+}
+
 // A second player is turned away; a peer that keeps sending malformed messages is
 // disconnected with one line, and nothing it sent reaches the match.
 TEST(NetLink, StrangersAndMalformedMessagesAreTurnedAway)

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -87,8 +88,8 @@ TEST(Netplay, ASilentLinkEndsInConnectionLost)
     setup.link.lossPercent = 100.0;
     const NetplayOutcome outcome = playNetplay(setup);
     EXPECT_FALSE(outcome.ok);
-    EXPECT_EQ(outcome.peers[0].problem, "Connection lost");
-    EXPECT_EQ(outcome.peers[1].problem, "Connection lost");
+    EXPECT_EQ(outcome.peers[0].problem, "Connection lost: nothing came for 5 s");
+    EXPECT_EQ(outcome.peers[1].problem, "Connection lost: nothing came for 5 s");
     EXPECT_NEAR(outcome.seconds, 5.0, 0.5);
 }
 
@@ -124,6 +125,37 @@ TEST(Netplay, ADesyncIsReportedAndLeavesItsFilesBehind)
     }
     std::string out;
     EXPECT_EQ(runSim({"--verify-replay", dir.path() + "/blue-desync.ovureplay"}, out), 0) << out;
+
+    // Each side's chain of hashes since the agreed tick 60: the same up to the tick the red
+    // ball was first pushed, different from there on.
+    std::map<long long, std::string> chains[2];
+    for (int k = 0; k < 2; ++k) {
+        std::ifstream in(dir.path() + "/" + (k == 0 ? "blue" : "red") + "-hashes.txt");
+        std::string word, hash;
+        long long tick = 0;
+        while (in >> word >> tick >> word >> hash)
+            chains[k][tick] = hash;
+        ASSERT_FALSE(chains[k].empty());
+        EXPECT_EQ(chains[k].begin()->first, 61);
+    }
+    long long parted = -1;
+    for (const auto& [tick, hash] : chains[0])
+        if (chains[1].count(tick) && chains[1][tick] != hash) {
+            parted = tick;
+            break;
+        }
+    EXPECT_GE(parted, 100);
+    EXPECT_LE(parted, 102);
+
+    // The same from the command line, into a folder it names.
+    TempDir other;
+    EXPECT_EQ(runSim({"--netplay", "--ticks", "600", "--seed", "1", "--corrupt-from", "100", "--desync-folder",
+                      other.path()},
+                     out),
+              1)
+        << out;
+    EXPECT_NE(out.find("netplay desync at tick 120 (red)"), std::string::npos) << out;
+    EXPECT_TRUE(std::ifstream(other.path() + "/red-hashes.txt").good());
 }
 
 TEST(Netplay, SyncTestRunsEveryTickTwice)

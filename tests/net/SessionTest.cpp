@@ -299,7 +299,7 @@ TEST(RollbackSession, WaitsAfterEightPredictedTicksAndNoticesSilence)
     EXPECT_EQ(side.state(), SessionState::Playing);
     side.checkConnection(5.0);
     EXPECT_EQ(side.state(), SessionState::ConnectionLost);
-    EXPECT_EQ(side.problem(), "Connection lost");
+    EXPECT_EQ(side.problem(), "Connection lost: nothing came for 5 s");
     EXPECT_FALSE(side.advance({}));
 }
 
