@@ -12,6 +12,23 @@ endif()
 option(OVU_UNITY_BUILD "Compile each target's files in batches" ${OVU_BUILD_SPEED_DEFAULT})
 option(OVU_PRECOMPILED_HEADERS "Precompile GoogleTest and the common headers for the tests" ${OVU_BUILD_SPEED_DEFAULT})
 
+# Objects shared between checkouts through the compiler cache: __FILE__, which the test and
+# assertion macros expand, names a file by its path in the checkout, not by where the checkout
+# is. A unity batch includes its files by absolute path, so without this every clone (and
+# every engineer's worktree) compiled every batch again, cache or not.
+add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
+
+# lld links a test program in about half the time of the default linker (ld.bfd), and the
+# build links some thirty of them twice (normal and sanitizer build).
+option(OVU_LLD "Link with lld where the compiler can" ON)
+if(OVU_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld OVU_HAVE_LLD)
+  if(OVU_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
+endif()
+
 # Every target defined after this point. A file with its own compile definitions (the version
 # strings, the data path) is compiled on its own by CMake.
 set(CMAKE_UNITY_BUILD ${OVU_UNITY_BUILD})

@@ -11,10 +11,10 @@ namespace {
 
 const char* const kNetplayUsage = "usage: ovu-sim --netplay (--ticks T | --minutes M) --seed S [--delay MS] "
                                   "[--delay-back MS] [--jitter MS] [--loss PCT] [--input-delay N] [--matches N] "
-                                  "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard] "
+                                  "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard|adaptive|learned] "
                                   "[--desync-folder DIR] [--corrupt-from TICK]";
 const char* const kSyncTestUsage = "usage: ovu-sim --sync-test --ticks T --seed S --check-distance D "
-                                   "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard]";
+                                   "[--blue bot|idle|random] [--red bot|idle|random] [--level easy|normal|hard|adaptive|learned]";
 
 constexpr double kLongestDelayMs = 5000.0;
 constexpr long long kMostMatches = 1000;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Renders the README's pictures (docs/play.jpg, wall.jpg, foam.jpg, kickoff.jpg, bot.jpg,
-# result.jpg, replay.jpg, and the same at 1280 x 720) from the real match with
+# Renders the README's pictures (docs/play.jpg, wall.jpg, foam.jpg, goal-replay.jpg,
+# kickoff.jpg, bot.jpg, result.jpg, replay.jpg, and the same at 1280 x 720) from the real match with
 # a scripted clock and scripted keys, under a private Xvfb when no display is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -20,6 +20,7 @@ packages=(
   pybind11-dev python3-dev python3-numpy python3-pytest  # the Python module and its tests
   python3-pybind11 python3-venv python3-pip python3-setuptools python3-wheel  # pip install . (no network)
   ccache  # rebuilds of other checkouts and the sanitizer build share compiled objects
+  lld  # links the programs in half the time of the default linker
 )
 
 missing=()

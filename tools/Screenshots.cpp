@@ -1,13 +1,14 @@
 // Renders the README's pictures from the real match with the shipped settings
 // (assets/settings.ini): a scene in play after both players drove off, a car driven against a
-// side wall, a goal's banner over its foam, the countdown in both views, a player against the
-// computer, a result, and that match watched as a replay. The clock and the keys are scripted,
-// so every run shows the same moment.
+// side wall, a goal's banner over its foam, the goal shown again from the stands, the countdown
+// in both views, a player against the computer, a result, and that match watched as a replay;
+// and the menus: the title over the computer's match, its Against the computer and Settings
+// pages, the pause menu. The clock and the keys are scripted, so every run shows the same moment.
 //
 //   ovu_screenshots <output folder> [WIDTHxHEIGHT]   (run from the repository root, with a display)
 //
 // With a size, the pictures are taken in a window of that size and named with it
-// ("play-1280x720.jpg").
+// ("play-1280x720.jpg"; the menus "menu-title-1280.png").
 
 #include "app/shell/Game.h"
 #include "app/settings/GameSettings.h"
@@ -37,6 +38,9 @@ bool savePicture(const std::string& path, int width, int height, int quality = 9
     glReadBuffer(GL_BACK);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     stbi_flip_vertically_on_write(1);
+    // The menus' text and edges stay sharp in a PNG.
+    if (path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0)
+        return stbi_write_png(path.c_str(), width, height, 3, pixels.data(), width * 3) != 0;
     return stbi_write_jpg(path.c_str(), width, height, 3, pixels.data(), quality) != 0;
 }
 
@@ -102,6 +106,8 @@ int main(int argc, char** argv)
         suffix = std::string("-") + argv[2];
     }
     auto picture = [&](const char* name) { return folder + "/" + name + suffix + ".jpg"; };
+    const std::string menuSuffix = argc > 2 ? "-" + std::to_string(settings.width) : "";
+    auto menuPicture = [&](const char* name) { return folder + "/menu-" + name + menuSuffix + ".png"; };
 
     bool saved = true;
     {
@@ -136,6 +142,10 @@ int main(int argc, char** argv)
         }
         playUntil(*game, now + 0.9);
         saved = takePicture(*game, picture("foam")) && saved;
+        // After the banner the goal is shown again from the stands; Enter skips to the countdown.
+        playUntil(*game, now + 6.0);
+        saved = takePicture(*game, picture("goal-replay")) && saved;
+        tap(*game, GLFW_KEY_ENTER);
         playUntil(*game, now + 2.0);
         saved = takePicture(*game, picture("kickoff")) && saved;
     }
@@ -188,7 +198,7 @@ int main(int argc, char** argv)
         saved = takePicture(*game, picture("result")) && saved;
     }
     {
-        // The same match watched again, paused with Space a second into its play.
+        // The same match watched again, paused with P a second into its play.
         Replay replay;
         std::string error;
         if (!readReplayFile(replayFile, replay, error)) {
@@ -203,12 +213,57 @@ int main(int argc, char** argv)
         if (!game)
             return 1;
         playUntil(*game, 6.5, 0.25);
-        tap(*game, GLFW_KEY_SPACE);
+        tap(*game, GLFW_KEY_P);
         playUntil(*game, 6.75, 0.25);
         saved = takePicture(*game, picture("replay")) && saved;
     }
+    {
+        // The title over the computer's match, a few seconds in; its Against the computer page;
+        // the Settings page just after a key was changed, its message in the bar at the bottom.
+        now = 0.0;
+        GameOptions title;
+        title.startOnTitle = true;
+        title.menuFiles.shippedSettings = "assets/settings.ini"; // nothing is saved: no player file
+        std::unique_ptr<Game> game = openGame(settings, std::move(title));
+        if (!game)
+            return 1;
+        playUntil(*game, 7.0, 0.25);
+        playUntil(*game, 8.0);
+        saved = takePicture(*game, menuPicture("title")) && saved;
+        auto keysThen = [&](std::initializer_list<int> keys, double seconds) {
+            for (int key : keys)
+                tap(*game, key);
+            playUntil(*game, now + seconds);
+        };
+        keysThen({GLFW_KEY_DOWN, GLFW_KEY_ENTER}, 0.5);
+        keysThen({GLFW_KEY_RIGHT, GLFW_KEY_RIGHT, GLFW_KEY_ENTER}, 0.5); // the hard level
+        saved = takePicture(*game, menuPicture("computer")) && saved;
+        keysThen({GLFW_KEY_ESCAPE}, 0.5);
+        keysThen({GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER}, 0.5);
+        // Down to red's Jump (past the table's header), Enter, and K as its new key.
+        for (int i = 0; i < 16; ++i)
+            keysThen({GLFW_KEY_DOWN}, 0.1);
+        keysThen({GLFW_KEY_RIGHT, GLFW_KEY_ENTER}, 0.3);
+        keysThen({GLFW_KEY_K}, 0.5);
+        saved = takePicture(*game, menuPicture("settings")) && saved;
+    }
+    {
+        // Escape in a match: the pause menu over the paused match.
+        now = 0.0;
+        std::unique_ptr<Game> game = openGame(settings);
+        if (!game)
+            return 1;
+        playUntil(*game, 5.5, 0.25);
+        game->keyboard().holdOnly({GLFW_KEY_W, GLFW_KEY_UP});
+        playUntil(*game, 7.0);
+        game->keyboard().holdOnly({});
+        tap(*game, GLFW_KEY_ESCAPE);
+        playUntil(*game, now + 0.5);
+        saved = takePicture(*game, menuPicture("pause")) && saved;
+    }
     if (saved)
-        std::printf("wrote play, wall, foam (the goal's banner), kickoff, bot, result and replay pictures in %s\n",
+        std::printf("wrote play, wall, foam (the goal's banner), goal-replay, kickoff, bot, result and replay "
+                    "pictures, and the title, computer, settings and pause menus in %s\n",
                     folder.c_str());
     return saved ? 0 : 1;
 }

@@ -51,41 +51,44 @@ void styleAsTheGame(float fontPixels)
     style.WindowRounding = 0.0f;
     style.FrameRounding = unit;
     style.GrabRounding = unit;
-    style.WindowBorderSize = 0.0f;
+    style.WindowBorderSize = 1.0f; // a thin gold edge around each panel
     style.FrameBorderSize = 0.0f;
 
-    // The scoreboard's colours: white panels with black text, the blue team's blue for what
-    // is chosen, the red team's red for the focus, so the focus reads on every widget.
+    // The colours of the signs over the match: dark glass panels that let the stadium show
+    // through, white text, the banner's gold for headings, the focus and what is chosen, the
+    // blue team's blue under the focused entry.
     ImVec4* c = style.Colors;
     const ImVec4 blue = rgba(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2]);
-    const ImVec4 red = rgba(MenuUi::kRed[0], MenuUi::kRed[1], MenuUi::kRed[2]);
-    c[ImGuiCol_Text] = rgba(0.05f, 0.05f, 0.08f);
-    c[ImGuiCol_TextDisabled] = rgba(0.45f, 0.45f, 0.50f);
-    c[ImGuiCol_WindowBg] = rgba(0.97f, 0.97f, 0.95f, 0.94f);
+    const ImVec4 gold = rgba(MenuUi::kGold[0], MenuUi::kGold[1], MenuUi::kGold[2]);
+    const ImVec4 glass = rgba(0.07f, 0.13f, 0.32f); // an entry at rest (end-to-end tests look for it)
+    c[ImGuiCol_Text] = rgba(0.96f, 0.96f, 0.96f);
+    c[ImGuiCol_TextDisabled] = rgba(0.72f, 0.74f, 0.80f);
+    c[ImGuiCol_WindowBg] = rgba(0.02f, 0.03f, 0.08f, 0.62f);
     c[ImGuiCol_ChildBg] = rgba(0, 0, 0, 0);
-    c[ImGuiCol_PopupBg] = rgba(1, 1, 1, 0.98f);
-    c[ImGuiCol_Border] = rgba(0.1f, 0.1f, 0.1f, 0.3f);
-    c[ImGuiCol_FrameBg] = rgba(0.85f, 0.87f, 0.92f);
-    c[ImGuiCol_FrameBgHovered] = rgba(0.75f, 0.80f, 0.95f);
-    c[ImGuiCol_FrameBgActive] = rgba(0.65f, 0.72f, 0.95f);
+    c[ImGuiCol_PopupBg] = rgba(0.03f, 0.05f, 0.12f, 0.96f);
+    c[ImGuiCol_Border] = rgba(gold.x, gold.y, gold.z, 0.6f);
+    c[ImGuiCol_FrameBg] = glass;
+    c[ImGuiCol_FrameBgHovered] = blue;
+    c[ImGuiCol_FrameBgActive] = blue;
     c[ImGuiCol_TitleBg] = blue;
     c[ImGuiCol_TitleBgActive] = blue;
-    c[ImGuiCol_CheckMark] = blue;
-    c[ImGuiCol_SliderGrab] = blue;
-    c[ImGuiCol_SliderGrabActive] = red;
-    c[ImGuiCol_Button] = rgba(0.85f, 0.87f, 0.92f);
-    c[ImGuiCol_ButtonHovered] = rgba(0.70f, 0.78f, 0.98f);
-    c[ImGuiCol_ButtonActive] = blue;
-    c[ImGuiCol_Header] = rgba(0.80f, 0.84f, 0.95f);
-    c[ImGuiCol_HeaderHovered] = rgba(0.70f, 0.78f, 0.98f);
+    c[ImGuiCol_CheckMark] = gold;
+    c[ImGuiCol_SliderGrab] = gold;
+    c[ImGuiCol_SliderGrabActive] = gold;
+    c[ImGuiCol_Button] = glass;
+    c[ImGuiCol_ButtonHovered] = blue;
+    c[ImGuiCol_ButtonActive] = rgba(0.10f, 0.26f, 0.66f);
+    c[ImGuiCol_Header] = blue;
+    c[ImGuiCol_HeaderHovered] = blue;
     c[ImGuiCol_HeaderActive] = blue;
-    c[ImGuiCol_Separator] = rgba(0.1f, 0.1f, 0.1f, 0.25f);
-    c[ImGuiCol_ScrollbarBg] = rgba(0.9f, 0.9f, 0.9f);
-    c[ImGuiCol_ScrollbarGrab] = rgba(0.6f, 0.6f, 0.65f);
-    c[ImGuiCol_NavHighlight] = red;
-    c[ImGuiCol_TableHeaderBg] = rgba(0.80f, 0.84f, 0.95f);
+    c[ImGuiCol_Separator] = rgba(gold.x, gold.y, gold.z, 0.45f);
+    c[ImGuiCol_ScrollbarBg] = rgba(0, 0, 0, 0.3f);
+    c[ImGuiCol_ScrollbarGrab] = rgba(0.75f, 0.75f, 0.80f, 0.8f);
+    c[ImGuiCol_NavHighlight] = gold;
+    c[ImGuiCol_TableHeaderBg] = glass;
     c[ImGuiCol_TableRowBg] = rgba(0, 0, 0, 0);
-    c[ImGuiCol_TableRowBgAlt] = rgba(0, 0, 0, 0.04f);
+    c[ImGuiCol_TableRowBgAlt] = rgba(1, 1, 1, 0.05f);
+    c[ImGuiCol_TableBorderLight] = rgba(1, 1, 1, 0.1f);
 }
 
 }

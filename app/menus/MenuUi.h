@@ -48,9 +48,10 @@ public:
     int height() const { return windowHeight; }
     ImGuiContext* context() const { return imgui; }
 
-    // The game's colours, RGBA 0..1.
+    // The game's colours, RGBA 0..1: the teams' and the goal banner's gold.
     static constexpr float kBlue[4] = {0.16f, 0.36f, 0.85f, 1.0f};
     static constexpr float kRed[4] = {0.85f, 0.18f, 0.16f, 1.0f};
+    static constexpr float kGold[4] = {0.95f, 0.75f, 0.2f, 1.0f};
 
 private:
     // Display size, font atlas and style for the window's size (its own context current).

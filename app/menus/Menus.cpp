@@ -1,5 +1,7 @@
 #include "app/menus/Menus.h"
 
+#include "app/menus/MenuWidgets.h"
+#include "app/settings/KeyLabels.h"
 #include "app/settings/RecentAddresses.h"
 #include "app/settings/SettingsWriter.h"
 #include "bot/LearnedPolicy.h"
@@ -35,24 +37,24 @@ std::string lengthText(double seconds)
 // The computer's levels in BotLevel's order, as the menus show them (the settings write botLevelName).
 const char* const kLevelNames[] = {"Easy", "Normal", "Hard", "Adaptive", "Learned"};
 
-const char* const kActionLabels[kCarActionCount] = {"Forward", "Backward", "Left", "Right",
-                                                    "Boost",   "Jump",     "Upright", "Camera"};
+const float kTeamTiles[2][4] = {{MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f},
+                                {MenuUi::kRed[0], MenuUi::kRed[1], MenuUi::kRed[2], 1.0f}};
+const char* const kTeamNames[2] = {"Blue", "Red"};
 
-// A full-width button of the page's column.
-bool bigButton(const char* label)
-{
-    return ImGui::Button(label, ImVec2(-FLT_MIN, 0.0f));
-}
+constexpr int kVolumeStep = 5; // percent a press of Left or Right moves the volume
 
-// A heading in the game's blue at `scale` times the text's size, centred in the page's column
-// (the cursor starts at the column's left edge, inside the window's padding).
-void centredHeading(const char* text, float scale)
+// The settings' bar before the page has said anything.
+const std::string kSettingsHint = "Left and Right change a value, Enter chooses";
+
+// A car's keys for a player, one a line when they do not fit `width` side by side.
+std::string keysLabel(const KeyList& keys, float width)
 {
-    ImGui::SetWindowFontScale(scale);
-    const float free = ImGui::GetContentRegionAvail().x - ImGui::CalcTextSize(text).x;
-    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + free * 0.5f);
-    ImGui::TextColored(ImVec4(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f), "%s", text);
-    ImGui::SetWindowFontScale(1.0f);
+    std::string line, lines;
+    for (Key key : keys) {
+        line += (line.empty() ? "" : ", ") + keyLabel(key);
+        lines += (lines.empty() ? "" : "\n") + keyLabel(key);
+    }
+    return ImGui::CalcTextSize(line.c_str()).x <= width ? line : lines;
 }
 
 }
@@ -64,6 +66,8 @@ Menus::Menus(MenuUi& ui, GameSettings settings, MenuFiles files)
 
 void Menus::open(Page page)
 {
+    returnFocus.clear();
+    askingToSave = false;
     if (page == Page::Title)
         settingsBack = Page::Title;
     current = page;
@@ -94,14 +98,14 @@ bool Menus::backPressed(const MenuInput& input)
     return pressed;
 }
 
-bool Menus::stepped(int& value, int low, int high)
+bool Menus::stepped(int& value, int low, int high, int step)
 {
     // Left and Right (keys, d-pad or stick) move the focused slider by one step, as a player
     // expects; ImGui alone would want the slider activated first.
     if (!ImGui::IsItemFocused())
         return false;
     const int before = value;
-    value = std::clamp(value + (rightTapped ? 1 : 0) - (leftTapped ? 1 : 0), low, high);
+    value = std::clamp(value + step * ((rightTapped ? 1 : 0) - (leftTapped ? 1 : 0)), low, high);
     return value != before;
 }
 
@@ -133,15 +137,21 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
     const bool rebinding = rebindingCar >= 0;
     if (rebinding && input.keyPressed != Key::None) {
         const CarAction action = static_cast<CarAction>(rebindingAction);
-        const std::string name = bindingSettingName(rebindingCar, action);
-        if (input.keyPressed == Key::Escape) {
-            rebindMessage = "Kept the key of " + name;
-        } else if (const std::string refusal = keyRefusal(chosen.keys, rebindingCar, action, input.keyPressed);
-                   !refusal.empty()) {
-            rebindMessage = "Not changed: " + refusal;
+        const std::string name = actionLabel(rebindingCar, action);
+        const Key key = input.keyPressed;
+        int owner = 0;
+        CarAction owned = CarAction::Forward;
+        if (key == Key::Escape) {
+            rebindMessage = name + " keeps " + keysLabel(chosen.keys.keys[rebindingCar][rebindingAction], FLT_MAX);
+        } else if (keyRefusal(chosen.keys, rebindingCar, action, key).empty()) {
+            chosen.keys.keys[rebindingCar][rebindingAction] = {key};
+            rebindMessage = name + " is now " + keyLabel(key);
+        } else if (keyLabel(key).empty()) {
+            rebindMessage = "That key cannot be used: choose another";
+        } else if (chosen.keys.find(key, owner, owned)) {
+            rebindMessage = keyLabel(key) + " is already " + actionLabel(owner, owned);
         } else {
-            chosen.keys.keys[rebindingCar][rebindingAction] = {input.keyPressed};
-            rebindMessage = name + " is now " + keyName(input.keyPressed);
+            rebindMessage = keyLabel(key) + " is one of the game's own keys";
         }
         rebindingCar = -1;
         backWasHeld = true;
@@ -150,9 +160,17 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
         case Page::Title: break;
         case Page::Pause: choice.action = MenuChoice::Action::Resume; break; // Escape again resumes
         case Page::Result: choice.action = MenuChoice::Action::Quit; break;  // as it always did
-        case Page::Settings: open(settingsBack); break;
+        case Page::Settings:
+            if (askingToSave)
+                backToSettings(); // Escape on the question: nothing is lost
+            else
+                leaveSettings();
+            break;
+        case Page::Computer: returnTo(Page::Title, "Against the computer"); break;
+        case Page::Online: returnTo(Page::Title, "Online"); break;
+        case Page::Replays: returnTo(Page::Title, "Replays"); break;
         case Page::Games: open(Page::Online); break;
-        default: open(Page::Title); break;
+        default: break;
         }
     }
 
@@ -164,23 +182,41 @@ void Menus::buildFrame(const MenuInput& input, double seconds, MenuChoice& choic
 {
     ui.beginFrame(input, seconds);
     const float w = static_cast<float>(ui.width()), h = static_cast<float>(ui.height());
+    const float font = ui.fontSize();
     const ImGuiWindowFlags flags =
         ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings;
+    const bool withLogo = current == Page::Title || current == Page::Computer;
+    // The settings' messages stand in a bar at the bottom, always there, so that the page
+    // above it never moves and what the page says is never under its bottom edge.
+    const std::string& message = !saveProblem.empty() ? saveProblem : !rebindMessage.empty() ? rebindMessage : savedMessage;
+    const bool bar = current == Page::Settings && !askingToSave;
+    const float barHeight = bar ? font * 2.2f : 0.0f;
     if (current == Page::Pause || current == Page::Result) {
         // A panel over the match's picture, as high as its entries: the pause menu in the
         // middle, the result's one row low down, below the score.
         const bool pause = current == Page::Pause;
-        const float column = std::min(w * 0.96f, ui.fontSize() * (pause ? 12.0f : 18.0f));
+        const float column = std::min(w * 0.96f, font * (pause ? 12.0f : 18.0f));
         ImGui::SetNextWindowPos(pause ? ImVec2(w * 0.5f, h * 0.5f) : ImVec2(w * 0.5f, h * 0.97f), ImGuiCond_Always,
                                 pause ? ImVec2(0.5f, 0.5f) : ImVec2(0.5f, 1.0f));
         ImGui::SetNextWindowSizeConstraints(ImVec2(column, 0.0f), ImVec2(column, h));
         ImGui::Begin("##overMatch", nullptr, flags | ImGuiWindowFlags_AlwaysAutoResize);
+    } else if (withLogo) {
+        // The game's name over the stadium, and under it a panel as high as its entries,
+        // narrow enough that the match behind shows on either side.
+        const float logo = std::round(font * (current == Page::Title ? 2.2f : 1.6f));
+        const float top = std::round(h * 0.03f);
+        drawLogo(w * 0.5f, top, logo);
+        const float below = top + logo + font * 0.5f;
+        const float column = std::min(w * 0.96f, font * (current == Page::Title ? 11.0f : 16.0f));
+        ImGui::SetNextWindowPos(ImVec2(w * 0.5f, below), ImGuiCond_Always, ImVec2(0.5f, 0.0f));
+        ImGui::SetNextWindowSizeConstraints(ImVec2(column, 0.0f), ImVec2(column, std::max(font, h - below)));
+        ImGui::Begin("##menus", nullptr, flags | ImGuiWindowFlags_AlwaysAutoResize);
     } else {
         // One centred column over the whole height, as wide as the text needs and the window
-        // allows; the game's blue (or the paused match) shows on either side.
-        const float column = std::min(w, ui.fontSize() * 20.0f);
+        // allows; the stadium (or the paused match) shows on either side.
+        const float column = std::min(w, font * 20.0f);
         ImGui::SetNextWindowPos(ImVec2((w - column) * 0.5f, 0.0f));
-        ImGui::SetNextWindowSize(ImVec2(column, h));
+        ImGui::SetNextWindowSize(ImVec2(column, h - barHeight));
         ImGui::Begin("##menus", nullptr, flags);
     }
     if (pageOpened)
@@ -190,13 +226,46 @@ void Menus::buildFrame(const MenuInput& input, double seconds, MenuChoice& choic
     case Page::Computer: computer(choice); break;
     case Page::Online: online(choice); break;
     case Page::Games: gamesList(choice); break;
-    case Page::Settings: settingsPage(input); break;
+    case Page::Settings:
+        if (askingToSave)
+            unsavedQuestion();
+        else
+            settingsPage(input);
+        break;
     case Page::Replays: replaysPage(choice); break;
     case Page::Pause: pausePage(choice); break;
     case Page::Result: resultPage(choice); break;
     }
     ImGui::End();
+    if (bar)
+        messageBar(message.empty() ? kSettingsHint : message);
     ui.endFrame();
+}
+
+void Menus::messageBar(const std::string& message)
+{
+    const float w = static_cast<float>(ui.width()), h = static_cast<float>(ui.height());
+    const float column = std::min(w, ui.fontSize() * 20.0f);
+    const float height = ui.fontSize() * 2.2f;
+    ImGui::SetNextWindowPos(ImVec2((w - column) * 0.5f, h - height));
+    ImGui::SetNextWindowSize(ImVec2(column, height));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(0.02f, 0.03f, 0.08f, 0.92f));
+    ImGui::Begin("##message", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
+                     ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoFocusOnAppearing);
+    // A long message shrinks to the bar's width rather than being cut off.
+    const float wide = ImGui::CalcTextSize(message.c_str()).x;
+    const float room = ImGui::GetContentRegionAvail().x;
+    if (wide > room)
+        ImGui::SetWindowFontScale(std::max(0.5f, room / wide));
+    ImGui::SetCursorPosX(ImGui::GetCursorPosX() + std::max(0.0f, (room - ImGui::CalcTextSize(message.c_str()).x) * 0.5f));
+    if (message == kSettingsHint)
+        ImGui::TextDisabled("%s", message.c_str());
+    else
+        ImGui::TextColored(ImVec4(MenuUi::kGold[0], MenuUi::kGold[1], MenuUi::kGold[2], 1.0f), "%s", message.c_str());
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::End();
+    ImGui::PopStyleColor();
 }
 
 void Menus::pausePage(MenuChoice& choice)
@@ -246,18 +315,37 @@ void Menus::resultPage(MenuChoice& choice)
 
 void Menus::focusIfOpened()
 {
-    // A new page puts the focus on its first widget, without starting to edit it. A panel
-    // that sizes itself skips its widgets in its very first frame: the focus waits for them.
-    if (pageOpened && !ImGui::GetCurrentWindow()->SkipItems) {
+    // A new page puts the focus on its first widget, without starting to edit it, unless the
+    // player came back to it from a page behind one of its entries. A panel that sizes itself
+    // skips its widgets in its very first frame: the focus waits for them.
+    if (pageOpened && returnFocus.empty() && !ImGui::GetCurrentWindow()->SkipItems) {
         ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
         GImGui->NavDisableHighlight = false; // focused as by the keyboard: Enter acts at once
+        GImGui->NavDisableMouseHover = true; // and filled as the keyboard's focus is
         pageOpened = false;
     }
 }
 
+void Menus::focusIfReturning(const char* entry)
+{
+    if (pageOpened && returnFocus == entry && !ImGui::GetCurrentWindow()->SkipItems) {
+        ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
+        GImGui->NavDisableHighlight = false;
+        GImGui->NavDisableMouseHover = true;
+        pageOpened = false;
+        returnFocus.clear();
+    }
+}
+
+void Menus::returnTo(Page page, const char* entry)
+{
+    open(page);
+    returnFocus = entry;
+}
+
 void Menus::title(MenuChoice& choice)
 {
-    centredHeading("OVU", 2.0f); // the game's name
+    // The game's name stands above the panel as its logo.
     const bool twoPlayers = bigButton("Two players");
     focusIfOpened();
     if (twoPlayers) {
@@ -266,6 +354,7 @@ void Menus::title(MenuChoice& choice)
     }
     if (bigButton("Against the computer"))
         open(Page::Computer);
+    focusIfReturning("Against the computer");
     if (bigButton("Watch the computer")) {
         choice.action = MenuChoice::Action::Play;
         choice.computerBlue = choice.computerRed = true;
@@ -273,10 +362,13 @@ void Menus::title(MenuChoice& choice)
     }
     if (bigButton("Online"))
         open(Page::Online);
+    focusIfReturning("Online");
     if (bigButton("Replays"))
         open(Page::Replays);
+    focusIfReturning("Replays");
     if (bigButton("Settings"))
         open(Page::Settings);
+    focusIfReturning("Settings");
     if (bigButton("Quit"))
         choice.action = MenuChoice::Action::Quit;
 }
@@ -286,36 +378,36 @@ void Menus::levelChoice()
     int level = static_cast<int>(chosen.level);
     // The learned level is offered when its network is there to play it.
     const int offered = static_cast<int>(std::size(kLevelNames)) - (LearnedPolicy::shipped() ? 0 : 1);
-    for (int i = 0; i < offered; ++i) {
-        if (i > 0)
-            ImGui::SameLine();
-        ImGui::RadioButton(kLevelNames[i], &level, i);
-        if (i == 0)
-            focusIfOpened();
-    }
+    choiceTiles("##levels", kLevelNames, offered, level, nullptr, [this] { focusIfOpened(); });
     chosen.level = static_cast<BotLevel>(level);
 }
 
 void Menus::computer(MenuChoice& choice)
 {
-    ImGui::TextUnformatted("Against the computer");
-    ImGui::Separator();
+    centredHeading("Against the computer", 1.0f);
     ImGui::TextUnformatted("Level");
     levelChoice();
     ImGui::TextUnformatted("Your car");
     int yours = 1 - computerCar;
-    ImGui::RadioButton("Blue", &yours, 0);
-    ImGui::SameLine();
-    ImGui::RadioButton("Red", &yours, 1);
+    choiceTiles("##car", kTeamNames, 2, yours, kTeamTiles);
     computerCar = 1 - yours;
     if (bigButton("Start")) {
         choice.action = MenuChoice::Action::Play;
         choice.computerBlue = computerCar == 0;
         choice.computerRed = computerCar == 1;
         choice.level = chosen.level;
+        keepLevel();
     }
     if (bigButton("Back"))
-        open(Page::Title);
+        returnTo(Page::Title, "Against the computer");
+}
+
+void Menus::keepLevel()
+{
+    if (chosen.level == saved.level || files.playerSettings.empty())
+        return;
+    if (write({{"game", "level", botLevelName(chosen.level)}}))
+        saved.level = chosen.level;
 }
 
 void Menus::join(MenuChoice& choice, const std::string& address)
@@ -336,8 +428,7 @@ void Menus::join(MenuChoice& choice, const std::string& address)
 
 void Menus::online(MenuChoice& choice)
 {
-    ImGui::TextUnformatted("Online");
-    ImGui::Separator();
+    centredHeading("Online", 1.0f);
     const std::string hostLabel = "Host on port " + std::to_string(chosen.networkPort);
     const bool host = bigButton(hostLabel.c_str());
     focusIfOpened();
@@ -369,7 +460,7 @@ void Menus::online(MenuChoice& choice)
     if (!onlineMessage.empty())
         ImGui::TextWrapped("%s", onlineMessage.c_str());
     if (bigButton("Back"))
-        open(Page::Title);
+        returnTo(Page::Title, "Online");
 }
 
 void Menus::gamesList(MenuChoice& choice)
@@ -384,16 +475,12 @@ void Menus::gamesList(MenuChoice& choice)
 
 void Menus::settingsPage(const MenuInput&)
 {
-    ImGui::TextUnformatted("Settings");
+    centredHeading("Settings", 1.0f);
     // Save and Back stand first, one step up from the first setting.
     const float half = (ImGui::GetContentRegionAvail().x - ImGui::GetStyle().ItemSpacing.x) * 0.5f;
     const bool saveNow = ImGui::Button("Save", ImVec2(half, 0.0f));
     ImGui::SameLine();
     const bool back = ImGui::Button("Back", ImVec2(half, 0.0f));
-    if (!saveProblem.empty())
-        ImGui::TextWrapped("%s", saveProblem.c_str());
-    else if (!savedMessage.empty())
-        ImGui::TextWrapped("%s", savedMessage.c_str());
     ImGui::Separator();
     ImGui::PushItemWidth(-FLT_MIN);
 
@@ -401,9 +488,10 @@ void Menus::settingsPage(const MenuInput&)
     ImGui::TextUnformatted("Volume");
     bool volumeMoved = ImGui::SliderInt("##volume", &volume, 0, 100, "%d %%");
     focusIfOpened();
-    volumeMoved |= stepped(volume, 0, 100);
+    focusIfReturning("Volume");
+    volumeMoved |= stepped(volume, 0, 100, kVolumeStep);
     if (volumeMoved)
-        chosen.volume = static_cast<float>(volume) / 100.0f;
+        chosen.volume = static_cast<float>(volume / kVolumeStep * kVolumeStep) / 100.0f; // whole steps
     ImGui::Checkbox("Mute", &chosen.muted);
 
     int minutes = std::clamp(static_cast<int>(std::lround(chosen.gameTimeMinutes)), 1, 10);
@@ -419,6 +507,7 @@ void Menus::settingsPage(const MenuInput&)
 
     ImGui::TextUnformatted("Computer level");
     levelChoice();
+    ImGui::Checkbox("Against the computer: my view alone", &chosen.singleView);
     ImGui::Checkbox("Goal replays", &chosen.goalReplays);
 
     ImGui::TextUnformatted("Window size (from the next start)");
@@ -440,53 +529,109 @@ void Menus::settingsPage(const MenuInput&)
     ImGui::PopItemWidth();
 
     ImGui::Separator();
-    ImGui::TextUnformatted("Controls: choose one, then press its new key");
-    if (ImGui::BeginTable("##keys", 3, ImGuiTableFlags_RowBg)) {
-        ImGui::TableSetupColumn("Action");
-        ImGui::TableSetupColumn("Blue");
-        ImGui::TableSetupColumn("Red");
-        ImGui::TableHeadersRow();
-        for (int action = 0; action < kCarActionCount; ++action) {
-            ImGui::TableNextRow();
-            ImGui::TableNextColumn();
-            ImGui::TextUnformatted(kActionLabels[action]);
-            for (int car = 0; car < 2; ++car) {
-                ImGui::TableNextColumn();
-                ImGui::PushID(car * kCarActionCount + action);
-                const bool waiting = rebindingCar == car && rebindingAction == action;
-                // "###key": the button keeps its identity, and so the focus, when its key changes.
-                const std::string label =
-                    (waiting ? std::string("press a key") : keyListText(chosen.keys.keys[car][action])) + "###key";
-                if (ImGui::Button(label.c_str(), ImVec2(-FLT_MIN, 0.0f)) && rebindingCar < 0) {
-                    rebindingCar = car;
-                    rebindingAction = action;
-                    rebindMessage = "Press the new key of " + bindingSettingName(car, static_cast<CarAction>(action)) +
-                                    " (Escape keeps it)";
-                }
-                ImGui::PopID();
-            }
-        }
-        ImGui::EndTable();
-    }
-    if (!rebindMessage.empty())
-        ImGui::TextWrapped("%s", rebindMessage.c_str());
+    ImGui::TextWrapped("Controls: choose one, then press its new key");
+    keyTable();
     if (bigButton("Default keys")) {
         chosen.keys = defaultKeyBindings();
         rebindMessage = "The default keys are back";
     }
     ImGui::TextUnformatted("The first pad drives (from the next start)");
-    ImGui::RadioButton("Blue##pad", &chosen.firstPadCar, 0);
-    ImGui::SameLine();
-    ImGui::RadioButton("Red##pad", &chosen.firstPadCar, 1);
+    choiceTiles("##pad", kTeamNames, 2, chosen.firstPadCar, kTeamTiles);
     ImGui::TextWrapped("The second pad drives the other car.");
 
     if (saveNow)
         save();
     if (back)
-        open(settingsBack);
+        leaveSettings();
 }
 
-void Menus::save()
+void Menus::keyTable()
+{
+    if (!ImGui::BeginTable("##keys", 3, ImGuiTableFlags_RowBg))
+        return;
+    // The action's column as wide as its longest word; the keys share the rest.
+    float actionWidth = 0.0f;
+    for (int action = 0; action < kCarActionCount; ++action)
+        actionWidth = std::max(actionWidth, ImGui::CalcTextSize(actionWord(static_cast<CarAction>(action))).x);
+    ImGui::TableSetupColumn("Action", ImGuiTableColumnFlags_WidthFixed, actionWidth);
+    ImGui::TableSetupColumn("Blue", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableSetupColumn("Red", ImGuiTableColumnFlags_WidthStretch);
+    ImGui::TableHeadersRow();
+    for (int action = 0; action < kCarActionCount; ++action) {
+        ImGui::TableNextRow();
+        ImGui::TableNextColumn();
+        ImGui::TextUnformatted(actionWord(static_cast<CarAction>(action)));
+        for (int car = 0; car < 2; ++car) {
+            ImGui::TableNextColumn();
+            ImGui::PushID(car * kCarActionCount + action);
+            const bool waiting = rebindingCar == car && rebindingAction == action;
+            const float room = ImGui::GetContentRegionAvail().x - 2.0f * ImGui::GetStyle().FramePadding.x;
+            const std::string keys = waiting ? std::string("press a key") : keysLabel(chosen.keys.keys[car][action], room);
+            // A name wider than the cell (a narrow window) is drawn smaller, never cut off.
+            float widest = 0.0f;
+            for (size_t from = 0; from <= keys.size();) {
+                const size_t to = std::min(keys.find('\n', from), keys.size());
+                widest = std::max(widest, ImGui::CalcTextSize(keys.c_str() + from, keys.c_str() + to).x);
+                from = to + 1;
+            }
+            if (widest > room)
+                ImGui::SetWindowFontScale(std::max(0.4f, room / widest));
+            // "###key": the button keeps its identity, and so the focus, when its key changes.
+            const bool pressed = ImGui::Button((keys + "###key").c_str(), ImVec2(-FLT_MIN, 0.0f));
+            ImGui::SetWindowFontScale(1.0f);
+            if (pressed && rebindingCar < 0) {
+                rebindingCar = car;
+                rebindingAction = action;
+                rebindMessage = "Press the new key for " + actionLabel(car, static_cast<CarAction>(action)) +
+                                " (Escape keeps it)";
+            }
+            ImGui::PopID();
+        }
+    }
+    ImGui::EndTable();
+}
+
+void Menus::leaveSettings()
+{
+    if (unsavedChanges().empty()) {
+        returnTo(settingsBack, "Settings");
+        return;
+    }
+    askingToSave = true;
+    pageOpened = true; // the question's first answer takes the focus
+}
+
+void Menus::unsavedQuestion()
+{
+    centredHeading("Unsaved changes", 1.0f);
+    ImGui::TextWrapped("Save them for the next start, or discard them?");
+    const bool keep = bigButton("Save");
+    focusIfOpened();
+    const bool drop = bigButton("Discard");
+    const bool stay = bigButton("Back to the settings");
+    if (keep) {
+        save();
+        if (saveProblem.empty()) {
+            askingToSave = false;
+            returnTo(settingsBack, "Settings");
+        }
+    } else if (drop) {
+        chosen = saved; // what changed at once changes back at once
+        askingToSave = false;
+        returnTo(settingsBack, "Settings");
+    } else if (stay) {
+        backToSettings();
+    }
+}
+
+void Menus::backToSettings()
+{
+    askingToSave = false;
+    returnFocus = "Volume";
+    pageOpened = true;
+}
+
+std::vector<SettingChange> Menus::unsavedChanges() const
 {
     std::vector<SettingChange> changes;
     auto change = [&](bool differs, const char* section, const char* key, const std::string& value) {
@@ -498,6 +643,7 @@ void Menus::save()
     change(chosen.gameTimeMinutes != saved.gameTimeMinutes, "game", "gameTime", decimal(chosen.gameTimeMinutes, 0));
     change(chosen.fovDegrees != saved.fovDegrees, "camera", "fov", decimal(chosen.fovDegrees, 0));
     change(chosen.level != saved.level, "game", "level", botLevelName(chosen.level));
+    change(chosen.singleView != saved.singleView, "game", "singleView", chosen.singleView ? "true" : "false");
     change(chosen.goalReplays != saved.goalReplays, "game", "goalReplays", chosen.goalReplays ? "on" : "off");
     change(chosen.width != saved.width, "window", "width", std::to_string(chosen.width));
     change(chosen.height != saved.height, "window", "height", std::to_string(chosen.height));
@@ -508,13 +654,26 @@ void Menus::save()
             change(chosen.keys.keys[car][action] != saved.keys.keys[car][action], "controls",
                    bindingSettingName(car, static_cast<CarAction>(action)).c_str(),
                    keyListText(chosen.keys.keys[car][action]));
+    return changes;
+}
+
+bool Menus::write(const std::vector<SettingChange>& changes)
+{
+    if (!saveSettings(files.playerSettings, files.shippedSettings, changes, saveProblem))
+        return false;
+    saveProblem.clear();
+    return true;
+}
+
+void Menus::save()
+{
+    const std::vector<SettingChange> changes = unsavedChanges();
     if (changes.empty()) {
         saveProblem.clear();
         savedMessage = "Nothing to save";
         return;
     }
-    if (saveSettings(files.playerSettings, files.shippedSettings, changes, saveProblem)) {
-        saveProblem.clear();
+    if (write(changes)) {
         saved = chosen;
         savedMessage = "Saved";
     }
@@ -522,8 +681,7 @@ void Menus::save()
 
 void Menus::replaysPage(MenuChoice& choice)
 {
-    ImGui::TextUnformatted("Replays");
-    ImGui::Separator();
+    centredHeading("Replays", 1.0f);
     const bool backFirst = bigButton("Back");
     focusIfOpened();
     if (focusLibraryBack) {
@@ -590,5 +748,5 @@ void Menus::replaysPage(MenuChoice& choice)
     if (!libraryMessage.empty())
         ImGui::TextWrapped("%s", libraryMessage.c_str());
     if (backFirst)
-        open(Page::Title);
+        returnTo(Page::Title, "Replays");
 }

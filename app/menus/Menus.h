@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings/GameSettings.h"
+#include "app/settings/SettingsWriter.h"
 #include "app/menus/GamesPage.h"
 #include "app/menus/MenuUi.h"
 #include "app/replays/ReplayLibrary.h"
@@ -89,7 +90,24 @@ public:
 private:
     void open(Page page);
     void focusIfOpened();
-    bool stepped(int& value, int low, int high);
+    bool stepped(int& value, int low, int high, int step = 1);
+    // Opens `page` with the focus on its entry `entry` (the one the player came from).
+    void returnTo(Page page, const char* entry);
+    void focusIfReturning(const char* entry);
+    // Back from the settings: at once when nothing is unsaved, otherwise the question whether
+    // to save or discard the changes.
+    void leaveSettings();
+    void unsavedQuestion();
+    void backToSettings();
+    void keyTable();
+    // The player's settings file changed by `changes`; false (with saveProblem) when it could
+    // not be written.
+    bool write(const std::vector<SettingChange>& changes);
+    std::vector<SettingChange> unsavedChanges() const;
+    // The level chosen on the Against the computer page is kept for the next start.
+    void keepLevel();
+    // The controls message as a line at the bottom of the window, over the page.
+    void messageBar(const std::string& message);
     void title(MenuChoice& choice);
     void levelChoice();
     void computer(MenuChoice& choice);
@@ -119,6 +137,8 @@ private:
     int rebindingCar = -1;             // the car and action waiting for a key, -1 for none
     int rebindingAction = 0;
     std::string rebindMessage;
+    std::string returnFocus;           // the entry the page focuses when it opens ("": its first)
+    bool askingToSave = false;         // Back with unsaved changes: save or discard?
     std::string saveProblem;
     std::string savedMessage;
     std::vector<ReplayEntry> library;

@@ -21,7 +21,7 @@ public:
 
     virtual const GameSettings& settings() const = 0;
     // What the menus changed: volume, mute, field of view and keys at once; the match's
-    // length and the computer's level from the next match.
+    // length, the computer's level and the single view from the next match.
     virtual void useSettings(const GameSettings& settings) = 0;
 
     // The game's pads; null when it has none.

@@ -10,16 +10,16 @@
 #include <algorithm>
 
 namespace {
-// A menu changes only when the player does something; between events a frame may wait this
-// long, so the menus do not keep a core busy.
-constexpr double kMenuIdleSeconds = 1.0 / 30.0;
+// Between events a frame may wait this long: the match behind the menus moves smoothly, and
+// no faster frames keep a core busy.
+constexpr double kMenuIdleSeconds = 1.0 / 60.0;
 
 // The settings the game takes while it runs (the window's size and mode wait for a start).
 bool sameLiveSettings(const GameSettings& a, const GameSettings& b)
 {
     return a.volume == b.volume && a.muted == b.muted && a.fovDegrees == b.fovDegrees &&
            a.keys.keys == b.keys.keys && a.gameTimeMinutes == b.gameTimeMinutes && a.level == b.level &&
-           a.goalReplays == b.goalReplays;
+           a.singleView == b.singleView && a.goalReplays == b.goalReplays;
 }
 }
 
@@ -44,6 +44,7 @@ void TitleScreen::showTitle(bool library)
 
 Transition TitleScreen::update(const InputFrame& input)
 {
+    liveStadium.update(game.scene(), input.now);
     return act(updateMenus(input));
 }
 
@@ -126,9 +127,7 @@ Transition TitleScreen::act(const MenuChoice& choice)
 
 void TitleScreen::draw() const
 {
+    liveStadium.draw(game.scene());
     glViewport(0, 0, ui.width(), ui.height());
-    glClearColor(MenuUi::kBlue[0], MenuUi::kBlue[1], MenuUi::kBlue[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(1.0f, 1.0f, 1.0f, 1.0f); // the match's white
     pages.draw();
 }

@@ -4,11 +4,12 @@
 #include "app/menus/MenuUi.h"
 #include "app/menus/Menus.h"
 #include "app/screens/Screen.h"
+#include "app/screens/TitleStadium.h"
 
 class ScreenContext;
 
 // The title menu and the pages behind it (against the computer, online, settings, replays)
-// as a screen of the game's flow. Its update hands the frame's input to the menus and returns
+// as a screen of the game's flow, over the computer's own match in the stadium. Its update hands the frame's input to the menus and returns
 // what the player chose: a match, a replay, online play, or quitting; settings that can change at once
 // (volume, mute, field of view, keys) change the game at once. The menus over a match (the
 // pause menu, the result's) are these same menus, updated and drawn by the match's screens.
@@ -30,6 +31,8 @@ public:
     // Online play chosen here could not start: the Online page says why.
     void onlineFailed(const std::string& error) { pages.tellOnline(error); }
     const Menus& menus() const { return pages; }
+    // The computer's match behind the title's pages.
+    const TitleStadium& stadium() const { return liveStadium; }
     void noteResult(const std::string& note) { pages.resultNote = note; }
     // The player types into a text field: the game's own keys (M, F2, ...) are letters now.
     bool typing() const { return pages.typing(); }
@@ -59,6 +62,7 @@ private:
     MenuUi ui;
     Menus pages;
     MenuInputQueue queue;
+    TitleStadium liveStadium;
     GameSettings applied; // what the game runs with, as the menus last changed it
     double lastNow = -1.0;
 };

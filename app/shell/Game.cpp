@@ -347,6 +347,7 @@ void Game::useSettings(const GameSettings& settings)
     gameSettings.keys = settings.keys;
     gameSettings.gameTimeMinutes = settings.gameTimeMinutes;
     gameSettings.level = settings.level;
+    gameSettings.singleView = settings.singleView; // from the next match
     gameSettings.goalReplays = settings.goalReplays;
     if (sound) {
         sound->setVolume(settings.volume);

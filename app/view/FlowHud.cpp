@@ -1,5 +1,7 @@
 #include "app/view/FlowHud.h"
 
+#include "app/settings/KeyLabels.h"
+
 #include "app/input/Gamepads.h"
 #include "app/settings/KeyBindings.h"
 #include "app/loop/MatchFlow.h"
@@ -258,37 +260,6 @@ void drawResultKeys(const Scene& scene, bool replay)
     // At the size of the full line, so a replay's shorter one looks the same.
     const float scale = fittingScale(*scene.textRenderer, {kResultKeys}, 0.9f * w, kMaxKeysScale);
     centredText(scene, keys, 0.2f * h, scale, kTextColour);
-}
-
-std::string keyLabel(Key key)
-{
-    // The settings name the keys in capitals ("LEFT_SHIFT"): shown as a player reads a keyboard.
-    const std::string name = keyName(key);
-    if (name.empty())
-        return "?";
-    std::string label;
-    std::string word;
-    auto flush = [&] {
-        if (word.empty())
-            return;
-        if (word == "KP")
-            word = "Keypad";
-        else if (word == "CONTROL")
-            word = "Ctrl";
-        else if (word.size() > 1)
-            for (size_t i = 1; i < word.size(); ++i)
-                word[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[i])));
-        label += (label.empty() ? "" : " ") + word;
-        word.clear();
-    };
-    for (char c : name) {
-        if (c == '_')
-            flush();
-        else
-            word += c;
-    }
-    flush();
-    return label;
 }
 
 std::vector<HelpRow> controlsHelpRows(const KeyBindings& bindings)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "app/input/Key.h"
-
 #include <string>
 #include <vector>
 
@@ -33,9 +31,6 @@ std::vector<HelpRow> controlsHelpRows(const KeyBindings& bindings);
 
 // The lines under the table: the pads, the game's own keys.
 std::vector<std::string> controlsHelpLines();
-
-// A key as the help names it: "W", "Left Shift", "Right Ctrl", "Keypad Enter", "Up".
-std::string keyLabel(Key key);
 
 // The sign's words, as drawn (tests look for them).
 constexpr const char* kPauseTitle = "PAUSE";

@@ -63,6 +63,8 @@ void drawWindowHud(const Scene& scene, const LoopState& loop, const GameState& r
     glViewport(0, 0, scene.width, scene.height);
 
     glDisable(GL_DEPTH_TEST);
+    // In heads-up space whether or not a view's gauge was drawn before.
+    useHudMode(scene);
     if (switches.overlayVisible) {
         // A single view keeps only the overlay's scoreboard: its divider and player labels
         // belong to the split window.

@@ -110,3 +110,10 @@ void drawMatchFrom(const Scene& scene, const Match& match, Camera& camera, const
     drawWorld(scene, match, camera, false);
     drawWindowHud(scene, loop, match.state(), switches);
 }
+
+void drawBroadcast(const Scene& scene, const Match& match, Camera& camera)
+{
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, scene.width, scene.height);
+    drawWorld(scene, match, camera, true);
+}

@@ -26,3 +26,6 @@ void drawMatch(const Scene& scene, const Match& match, const GameState& rules, c
 // overlay, scores, clock and frame rate.
 void drawMatchFrom(const Scene& scene, const Match& match, Camera& camera, const LoopState& loop,
                    const ViewSwitches& switches);
+// The whole window from one camera with the foam, without scores or gauges (the title's match
+// behind its menus). Changes no state of the game.
+void drawBroadcast(const Scene& scene, const Match& match, Camera& camera);

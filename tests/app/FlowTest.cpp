@@ -409,51 +409,74 @@ TEST_P(FlowPictureTest, PauseMenuStandsInTheMiddleWithItsFocus)
     drawFrame();
     ASSERT_TRUE(flow().menuShown());
 
-    auto light = [](glm::ivec3 p) { return p.x > 215 && p.y > 215 && p.z > 210; };
-    // Along the middle row (between two entries) the panel leaves the dimmed match on either side.
-    int row = h / 2;
-    while (row < h / 2 + h / 10 && !light(pixelAt(w / 2, row)))
-        ++row;
-    ASSERT_TRUE(light(pixelAt(w / 2, row))) << "no panel in the middle";
-    int left = w / 2, right = w / 2;
-    while (left > 0 && light(pixelAt(left - 1, row)))
-        --left;
-    while (right < w - 1 && light(pixelAt(right + 1, row)))
-        ++right;
+    // The entries' glass colour, the focused entry's blue, the banner's gold, the words' white.
+    auto entry = [](const unsigned char* p) {
+        const bool glass = std::abs(p[0] - 18) < 14 && std::abs(p[1] - 33) < 14 && std::abs(p[2] - 82) < 16;
+        const bool focused = std::abs(p[0] - 41) < 14 && std::abs(p[1] - 92) < 14 && std::abs(p[2] - 217) < 16;
+        return glass || focused;
+    };
+    auto gold = [](const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[1] < 210 && p[2] < 90; };
+    auto white = [](const unsigned char* p) { return p[0] > 220 && p[1] > 220 && p[2] > 220; };
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    auto at = [&](int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; };
+
+    // The entries: their extent across and up the window, from the runs of their colour
+    // through the window's middle column; the panel leaves the dimmed match on either side
+    // and above and below.
+    int left = w, right = -1, lowest = h, highest = -1;
+    for (int y = 0; y < h; ++y) {
+        if (!entry(at(w / 2, y)))
+            continue;
+        int from = w / 2, to = w / 2;
+        while (from > 0 && entry(at(from - 1, y)))
+            --from;
+        while (to < w - 1 && entry(at(to + 1, y)))
+            ++to;
+        if (to - from < w / 10)
+            continue; // an entry is wider than this
+        lowest = std::min(lowest, y);
+        highest = std::max(highest, y);
+        left = std::min(left, from);
+        right = std::max(right, to);
+    }
+    ASSERT_GE(right, left) << "no entries";
     EXPECT_GT(left, 0) << "the panel stays inside the window";
     EXPECT_LT(right, w - 1);
+    EXPECT_GT(lowest, 0) << "the menu's bottom is inside the window";
+    EXPECT_LT(highest, h - 1) << "the menu's top is inside the window";
+    EXPECT_GT(highest - lowest, h / 4) << "five entries";
+    EXPECT_NEAR(left + right, w, 4) << "the entries stand in the middle";
 
-    // Everything of the menu is inside the window: its top and bottom rows are the match.
-    int redPixels = 0, darkOnPanel = 0;
-    int headingLeft = w, headingRight = -1; // the blue heading's ink
-    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4);
-    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    int lowest = h, highest = -1;
+    // The focus (a gold frame around Resume, the highest entry: its top edge is the highest
+    // long run of gold), the words, the gold heading above it, centred on the entries.
+    int frameTop = -1;
     for (int y = 0; y < h; ++y) {
-        bool panelRow = false;
-        for (int x = w / 2 - 2; x <= w / 2 + 2; ++x) {
-            const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            panelRow = panelRow || (p[0] > 215 && p[1] > 215 && p[2] > 210);
-        }
-        if (panelRow) {
-            lowest = std::min(lowest, y);
-            highest = std::max(highest, y);
-        }
+        int inRow = 0;
+        for (int x = left; x <= right; ++x)
+            inRow += gold(at(x, y)) ? 1 : 0;
+        if (inRow >= (right - left) / 2)
+            frameTop = y;
+    }
+    int goldFrame = 0, words = 0;
+    int headingLeft = w, headingRight = -1;
+    for (int y = 0; y < h; ++y) {
         for (int x = left; x <= right; ++x) {
-            const unsigned char* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            redPixels += p[0] > 170 && p[1] < 90 && p[2] < 90 ? 1 : 0;
-            darkOnPanel += p[0] < 60 && p[1] < 60 && p[2] < 70 ? 1 : 0;
-            if (p[0] < 100 && p[1] < 140 && p[2] > 170) {
+            const unsigned char* p = at(x, y);
+            words += white(p) ? 1 : 0;
+            if (!gold(p))
+                continue;
+            if (y > frameTop) {
                 headingLeft = std::min(headingLeft, x);
                 headingRight = std::max(headingRight, x);
+            } else {
+                ++goldFrame;
             }
         }
     }
-    EXPECT_GT(lowest, 0) << "the menu's bottom is inside the window";
-    EXPECT_LT(highest, h - 1) << "the menu's top is inside the window";
-    EXPECT_GT(highest - lowest, h / 4) << "five entries and a heading";
-    EXPECT_GT(redPixels, 2 * (right - left)) << "the focus frame around Resume";
-    EXPECT_GT(darkOnPanel, w * h / 500) << "the entries' words";
+    EXPECT_GT(goldFrame, 2 * (right - left)) << "the focus frame around Resume";
+    EXPECT_GT(words, w * h / 500) << "the entries' words";
     ASSERT_GE(headingRight, headingLeft) << "no heading";
     EXPECT_NEAR(headingLeft + headingRight, left + right, 4) << "the heading is centred on the panel";
 
@@ -461,7 +484,8 @@ TEST_P(FlowPictureTest, PauseMenuStandsInTheMiddleWithItsFocus)
     tapNow(GLFW_KEY_ESCAPE);
     drawFrame();
     EXPECT_FALSE(flow().isPaused());
-    EXPECT_FALSE(light(pixelAt(w / 2, h / 2)) && light(pixelAt(w / 2, lowest + 2)));
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    EXPECT_FALSE(entry(at(w / 2, lowest + 2)) && entry(at(w / 2, highest - 2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FlowPictureTest,

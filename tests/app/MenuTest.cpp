@@ -3,6 +3,7 @@
 #include "app/input/Gamepads.h"
 #include "app/input/KeyControls.h"
 #include "app/menus/MenuInputQueue.h"
+#include "app/settings/KeyLabels.h"
 #include "app/settings/RecentAddresses.h"
 #include "app/menus/Menus.h"
 #include "app/settings/SettingsWriter.h"
@@ -17,6 +18,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace {
@@ -120,18 +122,19 @@ TEST_F(MenuTest, KeyboardReachesEveryTitleEntryWithPressesFasterThanFrames)
 
     keys({GLFW_KEY_DOWN, GLFW_KEY_ENTER});
     ASSERT_EQ(menus->page(), Menus::Page::Computer);
-    // Level (Easy focused first, then Normal and Hard), then the car: Down to Blue, Down to Start.
-    MenuChoice choice = keys({GLFW_KEY_ENTER, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER});
+    // The levels' tiles (Easy focused first; Easy, Normal, Hard over Adaptive, Learned), then the
+    // cars' tiles, then Start.
+    MenuChoice choice = keys({GLFW_KEY_ENTER, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_ENTER});
     EXPECT_EQ(choice.action, MenuChoice::Action::Play);
     EXPECT_EQ(choice.level, BotLevel::Easy);
     EXPECT_FALSE(choice.computerBlue); // the player keeps blue, the computer drives red
     EXPECT_TRUE(choice.computerRed);
 
-    keys({GLFW_KEY_ESCAPE});
+    keys({GLFW_KEY_ESCAPE}); // back on the title, at "Against the computer"
     EXPECT_EQ(menus->page(), Menus::Page::Title);
     keys({GLFW_KEY_ESCAPE}); // Escape on the title stays there
     EXPECT_EQ(menus->page(), Menus::Page::Title);
-    keys({GLFW_KEY_DOWN}, 2);
+    keys({GLFW_KEY_DOWN});
     choice = keys({GLFW_KEY_ENTER});
     EXPECT_TRUE(choice.computerBlue && choice.computerRed); // watch the computer
     keys({GLFW_KEY_DOWN}, 4);
@@ -255,18 +258,39 @@ TEST_F(MenuTest, GamesOnThisNetworkListsAHostAndEnterJoinsIt)
     EXPECT_TRUE(menus->gamesPage().games().empty()); // no longer looking
 }
 
-TEST_F(MenuTest, PadCommandsMoveAsKeysDoAndBGoesBack)
+// B on the settings with a change unsaved asks whether to save it or not; either way the
+// title comes back with the focus on Settings.
+TEST_F(MenuTest, PadCommandsMoveAsKeysDoAndBAsksForUnsavedChanges)
 {
     pad(Command::Down, 5);
     pad(Command::Confirm);
     ASSERT_EQ(menus->page(), Menus::Page::Settings);
-    pad(Command::Right, 5); // volume up from 80 %
+    pad(Command::Right); // volume up from 80 %, a step of 5
     EXPECT_FLOAT_EQ(menus->settings().volume, 0.85f);
     pad(Command::Cancel);
-    EXPECT_EQ(menus->page(), Menus::Page::Title);
-    pad(Command::Down, 4);
+    ASSERT_EQ(menus->page(), Menus::Page::Settings); // the question
+    pad(Command::Cancel);                            // B again: back to the settings, nothing lost
+    pad(Command::Right);
+    EXPECT_FLOAT_EQ(menus->settings().volume, 0.9f); // the focus is on the volume again
+    pad(Command::Cancel);
+    pad(Command::Down); // Save, Discard
     pad(Command::Confirm);
-    EXPECT_EQ(menus->page(), Menus::Page::Replays);
+    EXPECT_EQ(menus->page(), Menus::Page::Title);
+    EXPECT_FLOAT_EQ(menus->settings().volume, 0.8f); // discarded
+    EXPECT_FALSE(std::ifstream(files.playerSettings).good());
+    pad(Command::Up);
+    pad(Command::Confirm);
+    EXPECT_EQ(menus->page(), Menus::Page::Replays); // from Settings, one up
+
+    pad(Command::Cancel);
+    pad(Command::Down);
+    pad(Command::Confirm);
+    ASSERT_EQ(menus->page(), Menus::Page::Settings);
+    pad(Command::Left);
+    pad(Command::Cancel);
+    pad(Command::Confirm); // Save
+    EXPECT_EQ(menus->page(), Menus::Page::Title);
+    EXPECT_EQ(fileBytes(files.playerSettings), "; shipped\n[audio]\nvolume = 0.75\n[mods]\nkept = 1\n");
 }
 
 TEST_F(MenuTest, SettingsAreSavedToThePlayersFileAndTheFocusIsDrawn)
@@ -274,7 +298,7 @@ TEST_F(MenuTest, SettingsAreSavedToThePlayersFileAndTheFocusIsDrawn)
     keys({GLFW_KEY_DOWN}, 5);
     keys({GLFW_KEY_ENTER});
     ASSERT_EQ(menus->page(), Menus::Page::Settings);
-    keys({GLFW_KEY_LEFT}, 30); // volume from 80 % to 50 %
+    keys({GLFW_KEY_LEFT}, 6); // volume from 80 % to 50 %, 5 % a press
     EXPECT_FLOAT_EQ(menus->settings().volume, 0.5f);
     // Down to the keys and back up to Save, above the volume, all typed faster than the
     // frames: the page scrolls down and back on the way.
@@ -285,12 +309,12 @@ TEST_F(MenuTest, SettingsAreSavedToThePlayersFileAndTheFocusIsDrawn)
     EXPECT_EQ(fileBytes(files.playerSettings), "; shipped\n[audio]\nvolume = 0.50\n[mods]\nkept = 1\n");
     EXPECT_EQ(fileBytes(shipped), "; shipped\n[audio]\nvolume = 0.8\n[mods]\nkept = 1\n");
 
-    // The focus frame is drawn in the game's red around the focused widget.
+    // The focus frame is drawn in the banner's gold around the focused widget.
     const std::vector<uint8_t> pixels = readPixels();
-    int red = 0;
+    int gold = 0;
     for (size_t i = 0; i < pixels.size(); i += 4)
-        red += pixels[i] > 180 && pixels[i + 1] < 80 && pixels[i + 2] < 80;
-    EXPECT_GT(red, 200);
+        gold += pixels[i] > 200 && pixels[i + 1] > 150 && pixels[i + 1] < 210 && pixels[i + 2] < 90;
+    EXPECT_GT(gold, 200);
 }
 
 TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
@@ -298,24 +322,25 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     keys({GLFW_KEY_DOWN}, 5);
     keys({GLFW_KEY_ENTER});
     ASSERT_EQ(menus->page(), Menus::Page::Settings);
-    // From the volume: mute, minutes, field of view, the levels' row, goal replays, window
-    // size, full screen, then the first row of keys (blue Forward).
-    keys({GLFW_KEY_DOWN}, 9);
+    // From the volume: mute, minutes, field of view, the levels' two rows, single view, goal
+    // replays, window size, full screen, the table's header, then the first row of keys (blue
+    // Forward).
+    keys({GLFW_KEY_DOWN}, 11);
     struct Case {
         int key;             // the window's code
         KeyList blueForward; // afterwards
         std::string message;
     };
     const Case cases[] = {
-        {GLFW_KEY_UP, {Key::W}, "Not changed: UP is already the key of redForward"},
-        {GLFW_KEY_ESCAPE, {Key::W}, "Kept the key of blueForward"}, // Escape gives up, and stays on the page
-        {GLFW_KEY_M, {Key::W}, "Not changed: M is one of the game's own keys"},
-        {GLFW_KEY_I, {Key::I}, "blueForward is now I"},
-        {GLFW_KEY_W, {Key::W}, "blueForward is now W"}, // its own old key is fine
+        {GLFW_KEY_UP, {Key::W}, "Up is already Forward (red)"},
+        {GLFW_KEY_ESCAPE, {Key::W}, "Forward (blue) keeps W"}, // Escape gives up, and stays on the page
+        {GLFW_KEY_M, {Key::W}, "M is one of the game's own keys"},
+        {GLFW_KEY_I, {Key::I}, "Forward (blue) is now I"},
+        {GLFW_KEY_W, {Key::W}, "Forward (blue) is now W"}, // its own old key is fine
     };
     for (const Case& c : cases) {
         keys({GLFW_KEY_ENTER});
-        EXPECT_EQ(menus->controlsMessage(), "Press the new key of blueForward (Escape keeps it)");
+        EXPECT_EQ(menus->controlsMessage(), "Press the new key for Forward (blue) (Escape keeps it)");
         keys({c.key});
         EXPECT_EQ(menus->settings().keys.of(0, CarAction::Forward), c.blueForward) << c.message;
         EXPECT_EQ(menus->controlsMessage(), c.message);
@@ -324,6 +349,39 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     // The new key typed right behind the Enter that asks for it, both between two frames.
     keys({GLFW_KEY_ENTER, GLFW_KEY_I});
     EXPECT_EQ(menus->settings().keys.of(0, CarAction::Forward), KeyList{Key::I});
+
+    // The message stands in gold at the bottom of the 720 x 680 window, below the page, while
+    // the focus is down at the keys.
+    const std::vector<uint8_t> pixels = readPixels();
+    const int bar = static_cast<int>(ui->fontSize() * 2.2f);
+    int gold = 0;
+    for (int y = 0; y < bar; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint8_t* p = &pixels[(static_cast<size_t>(y) * width + x) * 4];
+            gold += p[0] > 200 && p[1] > 150 && p[1] < 210 && p[2] < 90;
+        }
+    }
+    EXPECT_GT(gold, 300);
+}
+
+TEST(KeyLabelTest, KeysAndActionsAreNamedAsPlayersKnowThem)
+{
+    // key                 label
+    const std::pair<int, const char*> cases[] = {
+        {GLFW_KEY_RIGHT_CONTROL, "Right Ctrl"},
+        {GLFW_KEY_KP_ENTER, "Keypad Enter"},
+        {GLFW_KEY_KP_ADD, "Keypad +"},
+        {GLFW_KEY_LEFT_SHIFT, "Left Shift"},
+        {GLFW_KEY_PAGE_UP, "Page Up"},
+        {GLFW_KEY_COMMA, ","},
+        {GLFW_KEY_W, "W"},
+        {GLFW_KEY_F5, "F5"},
+        {GLFW_KEY_UNKNOWN, ""}, // no name: the page refuses it
+    };
+    for (const auto& [key, label] : cases)
+        EXPECT_EQ(keyLabel(key), label);
+    EXPECT_EQ(actionLabel(0, CarAction::Jump), "Jump (blue)");
+    EXPECT_EQ(actionLabel(1, CarAction::Forward), "Forward (red)");
 }
 
 namespace {
@@ -393,27 +451,32 @@ TEST_F(TitleGameTest, VirtualPadsNavigateTheTitleAndTheSettings)
         second->axis(SDL_CONTROLLER_AXIS_LEFTX, 8000); // back within the rest: the next push steps again
         frames(2);
     }
-    EXPECT_FLOAT_EQ(menus().settings().volume, 0.82f);
-    EXPECT_FLOAT_EQ(game->settings().volume, 0.82f); // at once, not from the next start
+    EXPECT_FLOAT_EQ(menus().settings().volume, 0.9f);
+    EXPECT_FLOAT_EQ(game->settings().volume, 0.9f); // at once, not from the next start
     push(*second, SDL_CONTROLLER_BUTTON_B);
+    push(*second, SDL_CONTROLLER_BUTTON_A); // and save it
     EXPECT_EQ(menus().page(), Menus::Page::Title);
 
-    // The stick down once to "Against the computer", A, then A on Easy and down to Start.
-    second->axis(SDL_CONTROLLER_AXIS_LEFTY, 32767);
-    frames(2);
-    second->axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
-    frames(2);
+    // The stick up from Settings to "Against the computer", A, then A on Easy and down to Start.
+    for (int i = 0; i < 4; ++i) {
+        second->axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
+        frames(2);
+        second->axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        frames(2);
+    }
     push(*first, SDL_CONTROLLER_BUTTON_A);
     ASSERT_EQ(menus().page(), Menus::Page::Computer);
     push(*first, SDL_CONTROLLER_BUTTON_A);
-    push(*first, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-    push(*first, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    for (int i = 0; i < 3; ++i)
+        push(*first, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     push(*first, SDL_CONTROLLER_BUTTON_A);
     ASSERT_FALSE(game->showsTitle());
     EXPECT_EQ(game->flow().state(), FlowState::Playing);
     EXPECT_TRUE(game->settings().computerRed);
     EXPECT_FALSE(game->settings().computerBlue);
     EXPECT_EQ(game->settings().level, BotLevel::Easy);
+    // The level chosen is kept for the next start, beside the volume saved before.
+    EXPECT_EQ(fileBytes(dir.path() + "/config/ovu/settings.ini"), "[audio]\nvolume = 0.90\n\n[game]\nlevel = easy\n");
     EXPECT_EQ(match->ticks(), 0); // a fresh match, held by the opening help until a key
     tap(GLFW_KEY_ENTER);
     playUntil(now + 1.0);
@@ -448,20 +511,51 @@ TEST_F(TitleGameTest, OnlineHostAsksTheGameForTheOnlineScreen)
     EXPECT_TRUE(game->running());
 }
 
-TEST_F(TitleGameTest, TheTitleRunsNoMatchAndQuitsWithoutARecording)
+namespace {
+// The window's picture as RGB rows from the bottom, read after a frame was drawn.
+std::vector<uint8_t> windowPicture(int width, int height)
+{
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * height * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    return rgb;
+}
+}
+
+TEST_F(TitleGameTest, TheComputerPlaysBehindTheTitleAndNothingOfItCounts)
 {
     GameOptions options;
     options.startOnTitle = true;
     options.replayFile = dir.path() + "/last-match.ovureplay";
     openGame(std::move(options));
-    frames();
-    EXPECT_TRUE(game->showsTitle());
-    EXPECT_EQ(match->ticks(), 0);
+    renderAt(now + 1.0 / 60.0);
+    const std::vector<uint8_t> before = windowPicture(settings.width, settings.height);
+    present();
+    for (int i = 0; i < 24; ++i)
+        frameAt(now + 0.25); // six seconds of the computer's match
+    renderAt(now + 1.0 / 60.0);
+    const std::vector<uint8_t> after = windowPicture(settings.width, settings.height);
+    present();
+
+    const TitleStadium& stadium = game->title()->stadium();
+    EXPECT_GT(stadium.match().ticks(), 300);
+    EXPECT_EQ(match->ticks(), 0); // the game's own match has not begun
+    // The stadium, not a flat field: many colours; and it moves between the two pictures.
+    std::set<int> colours;
+    int changed = 0;
+    for (size_t i = 0; i + 2 < after.size(); i += 3) {
+        colours.insert(after[i] >> 3 << 10 | after[i + 1] >> 3 << 5 | after[i + 2] >> 3);
+        changed += std::abs(after[i] - before[i]) + std::abs(after[i + 1] - before[i + 1]) > 40;
+    }
+    EXPECT_GT(colours.size(), 200u);
+    EXPECT_GT(changed, settings.width * settings.height / 50);
+
+    // Quitting from the title writes no recording: the computer's match was never one.
     for (int i = 0; i < 6; ++i)
         tap(GLFW_KEY_DOWN);
     tap(GLFW_KEY_ENTER);
     frames(20);
-    ASSERT_FALSE(game->running()); // Quit
-    game->run();                   // what is left of the run: no match was played, none is written
+    ASSERT_FALSE(game->running());
+    game->run();
     EXPECT_FALSE(std::ifstream(dir.path() + "/last-match.ovureplay").good());
 }

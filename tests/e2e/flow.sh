@@ -42,24 +42,25 @@ check "$(difference paused2 resumed $upper_view)" gt 0.05 "change of the upper v
 check "$(difference paused2 resumed $lower_view)" gt 0.05 "change of the lower view after resuming"
 check "$(brightness resumed $band)" gt 0.3 "brightness where the pause sign was"
 
-# 2. Escape opens the pause menu (a light panel in the middle) over the held match; Escape
+# 2. Escape opens the pause menu (a panel of entries in the middle) over the held match; Escape
 # again resumes; Q on the menu quits at once with status 0.
 menu_panel=240x160+240+260
-menu_shown() { holds "$(brightness "$1" $menu_panel)" gt 0.6; }
+entries() { colour_share "$1" "$MENU_ENTRY_COLOUR" "${2:-}"; }
+menu_shown() { holds "$(entries "$1" $menu_panel)" gt 0.3; }
 press "$win" Escape
 wait_for_picture "$win" menu1 30 menu_shown menu1
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game quit on the first Escape"
-check "$(brightness menu1 $menu_panel)" gt 0.6 "brightness of the pause menu's panel"
+check "$(entries menu1 $menu_panel)" gt 0.3 "share of the pause menu's entries"
 sleep 2
 shoot "$win" menu2
 check "$(difference menu1 menu2 $clock)" lt 0.005 "change of the clock under the pause menu"
 press "$win" Escape
 menu_gone() {
-  holds "$(difference menu2 menu_resumed $clock)" gt 0.02 && holds "$(brightness menu_resumed $menu_panel)" lt 0.6
+  holds "$(difference menu2 menu_resumed $clock)" gt 0.02 && holds "$(entries menu_resumed $menu_panel)" lt 0.05
 }
 wait_for_picture "$win" menu_resumed 30 menu_gone
 check "$(difference menu2 menu_resumed $clock)" gt 0.02 "change of the clock after Escape again"
-check "$(brightness menu_resumed $menu_panel)" lt 0.6 "brightness where the pause menu was"
+check "$(entries menu_resumed $menu_panel)" lt 0.05 "share of menu entries where the pause menu was"
 press "$win" Escape
 wait_for_picture "$win" menu3 30 menu_shown menu3
 press "$win" q
@@ -109,9 +110,9 @@ press "$win" Escape
 wait_for_picture "$win" menu4 30 menu_shown menu4
 kill -0 "$GAME_PID" 2>/dev/null || fail "the new match quit on the first Escape"
 for key in Down Down Down Return; do press "$win" $key; sleep 0.3; done
-title_shown() { holds "$(brightness title $lower_view)" gt 0.75; }
+title_shown() { holds "$(entries title $lower_view)" gt 0.2; }
 wait_for_picture "$win" title 30 title_shown
-check "$(brightness title $lower_view)" gt 0.75 "brightness of the title's light column"
+check "$(entries title $lower_view)" gt 0.2 "share of the title's entries"
 check "$(difference again title $upper_view)" gt 0.1 "the title in place of the match"
 kill -0 "$GAME_PID" 2>/dev/null || fail "Leave to the title ended the game"
 for key in Down Down Down Down Down Down Return; do press "$win" $key; sleep 0.3; done

@@ -82,6 +82,9 @@ colour_share() {
     -colorspace Gray -format "%[fx:mean]" info:
 }
 
+# The menus' entries at rest are drawn in this colour (the focused one in the blue team's).
+MENU_ENTRY_COLOUR="rgb(18,33,82)"
+
 # The kick-off countdown's digits are drawn in this colour, and nothing else is.
 COUNTDOWN_COLOUR="rgb(128,102,153)"
 

@@ -8,9 +8,11 @@
 source "$(dirname "$0")/lib.sh"
 OVU_SIM=$(dirname "$OVU_BIN")/ovu-sim
 copy_assets
-# The host's match length is played: a minute of play here (long enough for every check on a
-# busy machine), 3 minutes in the joiner's settings.
-sed -i 's/^gameTime = .*/gameTime = 1.0/' "$WORK/assets/settings.ini"
+# The host's match length is played: 2 minutes here, 3 in the joiner's settings. Its checks of
+# the running match must all be done before it ends: on a busy machine (the sanitizer build,
+# other tests beside) they take well over a minute, and a result screen shot as the driven
+# view would pass for a car that moved.
+sed -i 's/^gameTime = .*/gameTime = 2.0/' "$WORK/assets/settings.ini"
 
 RED=$WORK/red
 mkdir -p "$RED"
@@ -151,7 +153,7 @@ check "$moved" gt 0.02 "the host's view barely changed while the red car drove"
 check "$moved" gt "$(awk -v a="$idle" 'BEGIN { print 3 * a }')" "the host's view changed as much without driving"
 
 # The host's match length on both; the same result on both.
-wait_for_line "$WORK/out.txt" "Match over: " 90
+wait_for_line "$WORK/out.txt" "Match over: " 150
 wait_for_line "$RED/out.txt" "Match over: " 30
 blue_result=$(grep -F "Match over: " "$WORK/out.txt")
 red_result=$(grep -F "Match over: " "$RED/out.txt")

@@ -56,7 +56,8 @@ TEST(SimCommand, HelpAndVersionFollowTheConventions)
     for (const char* option : {"--matches", "--ticks", "--minutes", "--seed", "--threads", "--blue", "--red",
                                "--level", "--blue-level", "--red-level", "--goal-replays", "--verify-replay", "--from-replay", "--tick", "--out",
                                "--netplay", "--delay", "--delay-back", "--jitter", "--loss", "--input-delay", "--desync-folder",
-                               "--corrupt-from", "--sync-test", "--check-distance",
+                               "--corrupt-from", "--sync-test", "--check-distance", "--find-games", "--address",
+                               "--discovery-port", "--host", "--port", "--name", "--wait",
                                "--help", "--version"}) {
         const std::string name = option;
         EXPECT_TRUE(shortUsage.find(name + " ") != name.npos || shortUsage.find(name + "\n") != name.npos ||
