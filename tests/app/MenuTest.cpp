@@ -367,16 +367,16 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
 TEST(KeyLabelTest, KeysAndActionsAreNamedAsPlayersKnowThem)
 {
     // key                 label
-    const std::pair<int, const char*> cases[] = {
-        {GLFW_KEY_RIGHT_CONTROL, "Right Ctrl"},
-        {GLFW_KEY_KP_ENTER, "Keypad Enter"},
-        {GLFW_KEY_KP_ADD, "Keypad +"},
-        {GLFW_KEY_LEFT_SHIFT, "Left Shift"},
-        {GLFW_KEY_PAGE_UP, "Page Up"},
-        {GLFW_KEY_COMMA, ","},
-        {GLFW_KEY_W, "W"},
-        {GLFW_KEY_F5, "F5"},
-        {GLFW_KEY_UNKNOWN, ""}, // no name: the page refuses it
+    const std::pair<Key, const char*> cases[] = {
+        {Key::RightControl, "Right Ctrl"},
+        {Key::KeypadEnter, "Keypad Enter"},
+        {Key::KeypadAdd, "Keypad +"},
+        {Key::LeftShift, "Left Shift"},
+        {Key::PageUp, "Page Up"},
+        {Key::Comma, ","},
+        {Key::W, "W"},
+        {Key::F5, "F5"},
+        {Key::None, ""}, // no name: the page refuses it
     };
     for (const auto& [key, label] : cases)
         EXPECT_EQ(keyLabel(key), label);
