@@ -104,7 +104,7 @@ struct BotLevelTuning {
     int startTicks;         // at a kick-off it sets off up to this many ticks late
     int kickoffCalmTicks;   // and then drives this many ticks without boost
 };
-constexpr BotLevelTuning kEasyTuning{40, 16.0f, 0.35f, 45, 20, 1000000};
+constexpr BotLevelTuning kEasyTuning{50, 16.0f, 0.35f, 45, 20, 1000000};
 constexpr BotLevelTuning kNormalTuning{20, 7.0f, 0.14f, 50, 14, 60};
 constexpr BotLevelTuning kHardTuning{4, 2.0f, 0.03f, 60, 6, 0};
 // The learned level sees as late as hard; its network does its own aiming and kick-offs.
