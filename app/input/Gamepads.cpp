@@ -151,16 +151,16 @@ void Gamepads::press(int car, int button, InputFrame& input)
     input.anyPress = true;
     if (button == SDL_CONTROLLER_BUTTON_START) {
         // Start pauses in a match and plays again on its result, as P and Enter do.
-        input.commands.push_back({Command::Pause, -1, -1});
-        input.commands.push_back({Command::Confirm, -1, -1});
+        input.commands.push_back({Command::Pause, -1, Key::None});
+        input.commands.push_back({Command::Confirm, -1, Key::None});
         return;
     }
     // The d-pad moves through menus, and so does the stick (poll turns its pushes into these).
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.commands.push_back({Command::Up, -1, -1}); return;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.commands.push_back({Command::Down, -1, -1}); return;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.commands.push_back({Command::Left, -1, -1}); return;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.commands.push_back({Command::Right, -1, -1}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: input.commands.push_back({Command::Up, -1, Key::None}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: input.commands.push_back({Command::Down, -1, Key::None}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: input.commands.push_back({Command::Left, -1, Key::None}); return;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: input.commands.push_back({Command::Right, -1, Key::None}); return;
     default: break;
     }
     for (const PadButton& use : kPadButtons) {
@@ -169,17 +169,17 @@ void Gamepads::press(int car, int button, InputFrame& input)
         switch (use.action) {
         case CarAction::Jump:
             pads[car].jumpPressed = true;
-            input.commands.push_back({Command::Confirm, -1, -1});
+            input.commands.push_back({Command::Confirm, -1, Key::None});
             break;
         case CarAction::Boost:
             pads[car].boostPressed = true;
-            input.commands.push_back({Command::Cancel, -1, -1});
+            input.commands.push_back({Command::Cancel, -1, Key::None});
             break;
         case CarAction::Upright:
-            input.commands.push_back({Command::Upright, car, -1});
+            input.commands.push_back({Command::Upright, car, Key::None});
             break;
         case CarAction::Camera:
-            input.commands.push_back({Command::CameraSwitch, car, -1});
+            input.commands.push_back({Command::CameraSwitch, car, Key::None});
             break;
         default:
             break;

@@ -7,6 +7,7 @@
 // nothing else reads a device. A test scripts a frame's devices (or writes an InputFrame)
 // and gets exactly what a player would.
 
+#include "app/input/Key.h"
 #include "sim/Controls.h"
 
 #include <array>
@@ -56,14 +57,14 @@ inline BallCommand ballCommandOf(Command command)
 struct CommandInput {
     Command command;
     int player = -1; // the player a CameraSwitch or Upright belongs to; -1 for the game's commands
-    int key = -1;    // the GLFW key that gave it, -1 for any other device (a screen with keys of
-                     // its own, like the replay's Space, can tell its keys from a command's)
+    Key key = Key::None; // the key that gave it, None for any other device (a screen with keys
+                         // of its own, like the replay's Space, can tell its keys from a command's)
 };
 
 // A key as the window reported it, for screens that capture keys (remapping) or read text.
 struct KeyInput {
-    int key;    // GLFW key code
-    int action; // GLFW_PRESS, GLFW_REPEAT or GLFW_RELEASE
+    Key key;
+    KeyAction action;
 };
 
 // The mouse as the window saw it during the frame.

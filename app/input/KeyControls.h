@@ -23,11 +23,12 @@ public:
     void setBindings(const KeyBindings& bindings);
     const KeyBindings& bindings() const { return keys; }
 
-    // What the key and character callbacks report (GLFW key codes and actions; a Unicode
-    // code point). Nothing acts here.
+    // What the window's key and character callbacks report (its key codes and actions; a
+    // Unicode code point), in the game's keys. Nothing acts here.
     void record(int key, int action);
     void recordText(unsigned codepoint);
-    // A scripted keyboard (tests, tools, benchmarks): from now on exactly these keys are held
+    // A scripted keyboard (tests, tools, benchmarks): from now on exactly these keys (the
+    // window's codes) are held
     // of those it holds, recorded as the presses and releases a player's fingers would make.
     // Keys recorded otherwise are left as they are.
     void holdOnly(const std::set<int>& keysHeld);
@@ -41,20 +42,20 @@ public:
     // Forgets presses not yet taken (the keys held stay held), e.g. at a new match.
     void clearTaps();
 
-    bool held(int key) const;
+    bool held(Key key) const;
 
 private:
     CarControls takeControls(int player);
     bool actionHeld(int player, CarAction action);
-    void release(int key, InputFrame& input) const;
+    void release(Key key, InputFrame& input) const;
 
     KeyBindings keys;
     std::vector<KeyInput> recorded;
     std::string text;
-    std::bitset<512> down;             // GLFW key codes run to 348
-    std::bitset<512> pressedSinceTick; // driving keys pressed since the last tick took them
-    std::bitset<512> scriptedDown;     // the keys holdOnly holds
+    std::bitset<kKeyCodes> down;             // by Key
+    std::bitset<kKeyCodes> pressedSinceTick; // driving keys pressed since the last tick took them
+    std::bitset<kKeyCodes> scriptedDown;     // the window codes holdOnly holds
 };
 
 // The command the game gives a key of its own (Escape, P, F1, ...); false for other keys.
-bool gameKeyCommand(int key, Command& command);
+bool gameKeyCommand(Key key, Command& command);

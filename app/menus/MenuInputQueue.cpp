@@ -1,7 +1,5 @@
 #include "app/menus/MenuInputQueue.h"
 
-#include <GLFW/glfw3.h>
-
 namespace {
 // The menu key a command stands for; -1 for the commands the menus do not move by.
 int menuKey(Command command)
@@ -19,13 +17,13 @@ int menuKey(Command command)
 }
 
 // The menu key of a text field's editing key; -1 for every other key.
-int editingKey(int key)
+int editingKey(Key key)
 {
     switch (key) {
-    case GLFW_KEY_BACKSPACE: return MenuInput::Backspace;
-    case GLFW_KEY_DELETE: return MenuInput::Delete;
-    case GLFW_KEY_HOME: return MenuInput::Home;
-    case GLFW_KEY_END: return MenuInput::End;
+    case Key::Backspace: return MenuInput::Backspace;
+    case Key::Delete: return MenuInput::Delete;
+    case Key::Home: return MenuInput::Home;
+    case Key::End: return MenuInput::End;
     default: return -1;
     }
 }
@@ -45,10 +43,10 @@ void MenuInputQueue::queueFrame(const InputFrame& input)
     // commands name their key and come in the order of its events.
     size_t command = 0;
     auto commandsOf = [&](const KeyInput& event) {
-        const bool onPress = event.action != GLFW_RELEASE;
+        const bool onPress = event.action != KeyAction::Release;
         while (command < input.commands.size()) {
             const CommandInput& c = input.commands[command];
-            if (c.key < 0) {
+            if (c.key == Key::None) {
                 ++command; // a pad's, queued below
                 continue;
             }
@@ -60,21 +58,21 @@ void MenuInputQueue::queueFrame(const InputFrame& input)
         }
     };
     for (const KeyInput& event : input.keys) {
-        if (event.action == GLFW_PRESS)
+        if (event.action == KeyAction::Press)
             pending.push_back({Kind::KeyPress, -1, event.key});
         // The editing keys of a text field, on their press and repeats (no command of their own).
-        if (event.action != GLFW_RELEASE && editingKey(event.key) >= 0)
+        if (event.action != KeyAction::Release && editingKey(event.key) >= 0)
             pending.push_back({Kind::MenuKey, editingKey(event.key), event.key});
         commandsOf(event);
-        if (event.action == GLFW_RELEASE)
+        if (event.action == KeyAction::Release)
             pending.push_back({Kind::KeyUp, -1, event.key});
     }
     for (const CommandInput& c : input.commands) {
-        if (c.key < 0 && menuKey(c.command) >= 0)
-            pending.push_back({Kind::MenuKey, menuKey(c.command), -1});
+        if (c.key == Key::None && menuKey(c.command) >= 0)
+            pending.push_back({Kind::MenuKey, menuKey(c.command), Key::None});
     }
     for (bool down : input.mouse.leftButton)
-        pending.push_back({Kind::Mouse, -1, -1, down});
+        pending.push_back({Kind::Mouse, -1, Key::None, down});
 }
 
 MenuInput MenuInputQueue::next(const InputFrame& input, bool waitingForKey)
@@ -90,14 +88,14 @@ MenuInput MenuInputQueue::next(const InputFrame& input, bool waitingForKey)
             const Entry entry = pending.front();
             pending.pop_front();
             if (entry.kind == Kind::KeyUp) {
-                if (entry.glfwKey == swallowedKey)
-                    swallowedKey = -1;
-            } else if (entry.glfwKey >= 0 && entry.glfwKey == swallowedKey) {
+                if (entry.key == swallowedKey)
+                    swallowedKey = Key::None;
+            } else if (entry.key != Key::None && entry.key == swallowedKey) {
                 // the new key's own commands
             } else if (entry.kind == Kind::KeyPress) {
                 if (waitingForKey) {
-                    out.keyPressed = entry.glfwKey;
-                    swallowedKey = entry.glfwKey;
+                    out.keyPressed = entry.key;
+                    swallowedKey = entry.key;
                     handed = true;
                 }
             } else if (entry.kind == Kind::Mouse) {

@@ -31,7 +31,7 @@ private:
     struct Entry {
         Kind kind;
         int menuKey = -1;   // MenuKey: a MenuInput::Key
-        int glfwKey = -1;   // the key that gave it; -1 for the pads and the mouse
+        Key key = Key::None; // the key that gave it; None for the pads and the mouse
         bool down = false;  // Mouse
     };
     void queueFrame(const InputFrame& input);
@@ -39,5 +39,5 @@ private:
     std::deque<Entry> pending;
     int heldKey = -1;       // the menu key down in the last frame
     bool mouseDown = false;
-    int swallowedKey = -1;  // the key taken as a car's key, until it is released
+    Key swallowedKey = Key::None; // the key taken as a car's key, until it is released
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/input/Key.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ struct MenuInput {
     float mouseX = -1.0f, mouseY = -1.0f; // window pixels from the top left; < 0 outside
     bool mouseDown = false;
     float wheel = 0.0f;                  // notches this frame, up positive
-    int keyPressed = -1;                 // GLFW key first pressed this frame, -1 for none
+    ::Key keyPressed = ::Key::None;      // the key first pressed this frame
 };
 
 // Dear ImGui styled as the game: its font at a size that reads in the window, its colours,

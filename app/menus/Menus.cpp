@@ -50,7 +50,7 @@ const std::string kSettingsHint = "Left and Right change a value, Enter chooses"
 std::string keysLabel(const KeyList& keys, float width)
 {
     std::string line, lines;
-    for (int key : keys) {
+    for (Key key : keys) {
         line += (line.empty() ? "" : ", ") + keyLabel(key);
         lines += (lines.empty() ? "" : "\n") + keyLabel(key);
     }
@@ -135,13 +135,13 @@ MenuChoice Menus::update(const MenuInput& input, double seconds)
     rightHeld = right;
     // While a car's key is being chosen, every key is that key: nothing moves the focus.
     const bool rebinding = rebindingCar >= 0;
-    if (rebinding && input.keyPressed >= 0) {
+    if (rebinding && input.keyPressed != Key::None) {
         const CarAction action = static_cast<CarAction>(rebindingAction);
         const std::string name = actionLabel(rebindingCar, action);
-        const int key = input.keyPressed;
+        const Key key = input.keyPressed;
         int owner = 0;
         CarAction owned = CarAction::Forward;
-        if (key == 256 /* Escape */) {
+        if (key == Key::Escape) {
             rebindMessage = name + " keeps " + keysLabel(chosen.keys.keys[rebindingCar][rebindingAction], FLT_MAX);
         } else if (keyRefusal(chosen.keys, rebindingCar, action, key).empty()) {
             chosen.keys.keys[rebindingCar][rebindingAction] = {key};

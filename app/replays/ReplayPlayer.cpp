@@ -6,8 +6,6 @@
 #include "play/ReplaySession.h"
 #include "sim/ReplayFile.h"
 
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -89,19 +87,19 @@ bool ReplayPlayer::nextGoal(Match& match)
 
 bool ReplayPlayer::takes(const CommandInput& command)
 {
-    if (command.key >= 0) {
+    if (command.key != Key::None) {
         switch (command.key) {
-        case GLFW_KEY_P:
-        case GLFW_KEY_LEFT:
-        case GLFW_KEY_RIGHT:
-        case GLFW_KEY_UP:
-        case GLFW_KEY_DOWN:
-        case GLFW_KEY_COMMA:
-        case GLFW_KEY_PERIOD:
-        case GLFW_KEY_PAGE_UP:
-        case GLFW_KEY_PAGE_DOWN:
-        case GLFW_KEY_H:
-        case GLFW_KEY_ESCAPE:
+        case Key::P:
+        case Key::Left:
+        case Key::Right:
+        case Key::Up:
+        case Key::Down:
+        case Key::Comma:
+        case Key::Period:
+        case Key::PageUp:
+        case Key::PageDown:
+        case Key::H:
+        case Key::Escape:
             return true;
         default:
             return false;
@@ -126,41 +124,41 @@ bool ReplayPlayer::takes(const CommandInput& command)
 bool ReplayPlayer::keys(const InputFrame& input, Match& match, bool& jumped)
 {
     for (const KeyInput& key : input.keys) {
-        if (key.action == GLFW_RELEASE)
+        if (key.action == KeyAction::Release)
             continue;
-        const bool repeat = key.action == GLFW_REPEAT;
+        const bool repeat = key.action == KeyAction::Repeat;
         switch (key.key) {
-        case GLFW_KEY_ESCAPE:
+        case Key::Escape:
             return false;
-        case GLFW_KEY_P:
+        case Key::P:
             if (!repeat)
                 togglePause();
             break;
-        case GLFW_KEY_H:
+        case Key::H:
             if (!repeat)
                 hints = !hints;
             break;
-        case GLFW_KEY_LEFT:
-        case GLFW_KEY_RIGHT:
-            seek(match, match.ticks() + (key.key == GLFW_KEY_LEFT ? -kSeekTicks : kSeekTicks));
+        case Key::Left:
+        case Key::Right:
+            seek(match, match.ticks() + (key.key == Key::Left ? -kSeekTicks : kSeekTicks));
             jumped = true;
             break;
-        case GLFW_KEY_COMMA:
-        case GLFW_KEY_PERIOD:
+        case Key::Comma:
+        case Key::Period:
             paused = true;
-            seek(match, match.ticks() + (key.key == GLFW_KEY_COMMA ? -1 : 1));
+            seek(match, match.ticks() + (key.key == Key::Comma ? -1 : 1));
             jumped = true;
             break;
-        case GLFW_KEY_UP:
+        case Key::Up:
             faster();
             break;
-        case GLFW_KEY_DOWN:
+        case Key::Down:
             slower();
             break;
-        case GLFW_KEY_PAGE_UP:
+        case Key::PageUp:
             jumped = previousGoal(match) || jumped;
             break;
-        case GLFW_KEY_PAGE_DOWN:
+        case Key::PageDown:
             jumped = nextGoal(match) || jumped;
             break;
         default:
@@ -173,7 +171,7 @@ bool ReplayPlayer::keys(const InputFrame& input, Match& match, bool& jumped)
 bool ReplayPlayer::padCommands(const InputFrame& input, Match& match, bool& jumped)
 {
     for (const CommandInput& c : input.commands) {
-        if (c.key >= 0)
+        if (c.key != Key::None)
             continue; // a key's, read from the keys themselves
         switch (c.command) {
         case Command::Cancel:

@@ -16,7 +16,6 @@
 #include "app/screens/TitleScreen.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 

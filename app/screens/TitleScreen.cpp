@@ -6,7 +6,6 @@
 #include "sim/ReplayFile.h"
 
 #include <GL/glew.h>
-#include <GLFW/glfw3.h>
 
 #include <algorithm>
 
@@ -69,9 +68,9 @@ bool TitleScreen::quitKeyPressed(const InputFrame& input, bool openedByEscape) c
     // A menu opened in this frame by Escape's release hears only the keys after it.
     bool open = !openedByEscape;
     for (const KeyInput& key : input.keys) {
-        if (open && key.key == GLFW_KEY_Q && key.action == GLFW_PRESS)
+        if (open && key.key == Key::Q && key.action == KeyAction::Press)
             return true;
-        if (key.key == GLFW_KEY_ESCAPE && key.action == GLFW_RELEASE)
+        if (key.key == Key::Escape && key.action == KeyAction::Release)
             open = true;
     }
     return false;

@@ -2,8 +2,6 @@
 
 #include "app/settings/SettingsReader.h"
 
-#include <GLFW/glfw3.h>
-
 #include <algorithm>
 #include <cctype>
 #include <iostream>
@@ -11,45 +9,143 @@
 namespace {
 struct NamedKey {
     const char* name;
-    int key;
+    Key key;
 };
 
-#define OVU_KEY(name) {#name, GLFW_KEY_##name}
 constexpr NamedKey kKeyNames[] = {
-    OVU_KEY(SPACE), OVU_KEY(APOSTROPHE), OVU_KEY(COMMA), OVU_KEY(MINUS), OVU_KEY(PERIOD), OVU_KEY(SLASH),
-    OVU_KEY(0), OVU_KEY(1), OVU_KEY(2), OVU_KEY(3), OVU_KEY(4), OVU_KEY(5), OVU_KEY(6), OVU_KEY(7), OVU_KEY(8),
-    OVU_KEY(9), OVU_KEY(SEMICOLON), OVU_KEY(EQUAL),
-    OVU_KEY(A), OVU_KEY(B), OVU_KEY(C), OVU_KEY(D), OVU_KEY(E), OVU_KEY(F), OVU_KEY(G), OVU_KEY(H), OVU_KEY(I),
-    OVU_KEY(J), OVU_KEY(K), OVU_KEY(L), OVU_KEY(M), OVU_KEY(N), OVU_KEY(O), OVU_KEY(P), OVU_KEY(Q), OVU_KEY(R),
-    OVU_KEY(S), OVU_KEY(T), OVU_KEY(U), OVU_KEY(V), OVU_KEY(W), OVU_KEY(X), OVU_KEY(Y), OVU_KEY(Z),
-    OVU_KEY(LEFT_BRACKET), OVU_KEY(BACKSLASH), OVU_KEY(RIGHT_BRACKET), OVU_KEY(GRAVE_ACCENT), OVU_KEY(WORLD_1),
-    OVU_KEY(WORLD_2), OVU_KEY(ESCAPE), OVU_KEY(ENTER), OVU_KEY(TAB), OVU_KEY(BACKSPACE), OVU_KEY(INSERT),
-    OVU_KEY(DELETE), OVU_KEY(RIGHT), OVU_KEY(LEFT), OVU_KEY(DOWN), OVU_KEY(UP), OVU_KEY(PAGE_UP),
-    OVU_KEY(PAGE_DOWN), OVU_KEY(HOME), OVU_KEY(END), OVU_KEY(CAPS_LOCK), OVU_KEY(SCROLL_LOCK), OVU_KEY(NUM_LOCK),
-    OVU_KEY(PRINT_SCREEN), OVU_KEY(PAUSE),
-    OVU_KEY(F1), OVU_KEY(F2), OVU_KEY(F3), OVU_KEY(F4), OVU_KEY(F5), OVU_KEY(F6), OVU_KEY(F7), OVU_KEY(F8),
-    OVU_KEY(F9), OVU_KEY(F10), OVU_KEY(F11), OVU_KEY(F12), OVU_KEY(F13), OVU_KEY(F14), OVU_KEY(F15),
-    OVU_KEY(F16), OVU_KEY(F17), OVU_KEY(F18), OVU_KEY(F19), OVU_KEY(F20), OVU_KEY(F21), OVU_KEY(F22),
-    OVU_KEY(F23), OVU_KEY(F24), OVU_KEY(F25),
-    OVU_KEY(KP_0), OVU_KEY(KP_1), OVU_KEY(KP_2), OVU_KEY(KP_3), OVU_KEY(KP_4), OVU_KEY(KP_5), OVU_KEY(KP_6),
-    OVU_KEY(KP_7), OVU_KEY(KP_8), OVU_KEY(KP_9), OVU_KEY(KP_DECIMAL), OVU_KEY(KP_DIVIDE), OVU_KEY(KP_MULTIPLY),
-    OVU_KEY(KP_SUBTRACT), OVU_KEY(KP_ADD), OVU_KEY(KP_ENTER), OVU_KEY(KP_EQUAL),
-    OVU_KEY(LEFT_SHIFT), OVU_KEY(LEFT_CONTROL), OVU_KEY(LEFT_ALT), OVU_KEY(LEFT_SUPER), OVU_KEY(RIGHT_SHIFT),
-    OVU_KEY(RIGHT_CONTROL), OVU_KEY(RIGHT_ALT), OVU_KEY(RIGHT_SUPER), OVU_KEY(MENU),
+    {"SPACE", Key::Space},
+    {"APOSTROPHE", Key::Apostrophe},
+    {"COMMA", Key::Comma},
+    {"MINUS", Key::Minus},
+    {"PERIOD", Key::Period},
+    {"SLASH", Key::Slash},
+    {"0", Key::Digit0},
+    {"1", Key::Digit1},
+    {"2", Key::Digit2},
+    {"3", Key::Digit3},
+    {"4", Key::Digit4},
+    {"5", Key::Digit5},
+    {"6", Key::Digit6},
+    {"7", Key::Digit7},
+    {"8", Key::Digit8},
+    {"9", Key::Digit9},
+    {"SEMICOLON", Key::Semicolon},
+    {"EQUAL", Key::Equal},
+    {"A", Key::A},
+    {"B", Key::B},
+    {"C", Key::C},
+    {"D", Key::D},
+    {"E", Key::E},
+    {"F", Key::F},
+    {"G", Key::G},
+    {"H", Key::H},
+    {"I", Key::I},
+    {"J", Key::J},
+    {"K", Key::K},
+    {"L", Key::L},
+    {"M", Key::M},
+    {"N", Key::N},
+    {"O", Key::O},
+    {"P", Key::P},
+    {"Q", Key::Q},
+    {"R", Key::R},
+    {"S", Key::S},
+    {"T", Key::T},
+    {"U", Key::U},
+    {"V", Key::V},
+    {"W", Key::W},
+    {"X", Key::X},
+    {"Y", Key::Y},
+    {"Z", Key::Z},
+    {"LEFT_BRACKET", Key::LeftBracket},
+    {"BACKSLASH", Key::Backslash},
+    {"RIGHT_BRACKET", Key::RightBracket},
+    {"GRAVE_ACCENT", Key::GraveAccent},
+    {"WORLD_1", Key::World1},
+    {"WORLD_2", Key::World2},
+    {"ESCAPE", Key::Escape},
+    {"ENTER", Key::Enter},
+    {"TAB", Key::Tab},
+    {"BACKSPACE", Key::Backspace},
+    {"INSERT", Key::Insert},
+    {"DELETE", Key::Delete},
+    {"RIGHT", Key::Right},
+    {"LEFT", Key::Left},
+    {"DOWN", Key::Down},
+    {"UP", Key::Up},
+    {"PAGE_UP", Key::PageUp},
+    {"PAGE_DOWN", Key::PageDown},
+    {"HOME", Key::Home},
+    {"END", Key::End},
+    {"CAPS_LOCK", Key::CapsLock},
+    {"SCROLL_LOCK", Key::ScrollLock},
+    {"NUM_LOCK", Key::NumLock},
+    {"PRINT_SCREEN", Key::PrintScreen},
+    {"PAUSE", Key::Pause},
+    {"F1", Key::F1},
+    {"F2", Key::F2},
+    {"F3", Key::F3},
+    {"F4", Key::F4},
+    {"F5", Key::F5},
+    {"F6", Key::F6},
+    {"F7", Key::F7},
+    {"F8", Key::F8},
+    {"F9", Key::F9},
+    {"F10", Key::F10},
+    {"F11", Key::F11},
+    {"F12", Key::F12},
+    {"F13", Key::F13},
+    {"F14", Key::F14},
+    {"F15", Key::F15},
+    {"F16", Key::F16},
+    {"F17", Key::F17},
+    {"F18", Key::F18},
+    {"F19", Key::F19},
+    {"F20", Key::F20},
+    {"F21", Key::F21},
+    {"F22", Key::F22},
+    {"F23", Key::F23},
+    {"F24", Key::F24},
+    {"F25", Key::F25},
+    {"KP_0", Key::Keypad0},
+    {"KP_1", Key::Keypad1},
+    {"KP_2", Key::Keypad2},
+    {"KP_3", Key::Keypad3},
+    {"KP_4", Key::Keypad4},
+    {"KP_5", Key::Keypad5},
+    {"KP_6", Key::Keypad6},
+    {"KP_7", Key::Keypad7},
+    {"KP_8", Key::Keypad8},
+    {"KP_9", Key::Keypad9},
+    {"KP_DECIMAL", Key::KeypadDecimal},
+    {"KP_DIVIDE", Key::KeypadDivide},
+    {"KP_MULTIPLY", Key::KeypadMultiply},
+    {"KP_SUBTRACT", Key::KeypadSubtract},
+    {"KP_ADD", Key::KeypadAdd},
+    {"KP_ENTER", Key::KeypadEnter},
+    {"KP_EQUAL", Key::KeypadEqual},
+    {"LEFT_SHIFT", Key::LeftShift},
+    {"LEFT_CONTROL", Key::LeftControl},
+    {"LEFT_ALT", Key::LeftAlt},
+    {"LEFT_SUPER", Key::LeftSuper},
+    {"RIGHT_SHIFT", Key::RightShift},
+    {"RIGHT_CONTROL", Key::RightControl},
+    {"RIGHT_ALT", Key::RightAlt},
+    {"RIGHT_SUPER", Key::RightSuper},
+    {"MENU", Key::Menu},
 };
-#undef OVU_KEY
 
 // Keys the game itself acts on (quit, help, pause, sound, the debug and ball keys); a car
 // action on one of them would do both.
-constexpr int kGameKeys[] = {
-    GLFW_KEY_ESCAPE, GLFW_KEY_ENTER, GLFW_KEY_F1, GLFW_KEY_F2, GLFW_KEY_F3, GLFW_KEY_F4, GLFW_KEY_F8, GLFW_KEY_F9,
-    GLFW_KEY_B, GLFW_KEY_J, GLFW_KEY_N, GLFW_KEY_P, GLFW_KEY_M,
+constexpr Key kGameKeys[] = {
+    Key::Escape, Key::Enter, Key::F1, Key::F2, Key::F3, Key::F4, Key::F8, Key::F9,
+    Key::B, Key::J, Key::N, Key::P, Key::M,
 };
 
 constexpr const char* kActionNames[kCarActionCount] = {"Forward", "Backward", "Left", "Right",
                                                        "Boost",   "Jump",     "Upright", "Camera"};
 
-bool isGameKey(int key)
+bool isGameKey(Key key)
 {
     return std::find(std::begin(kGameKeys), std::end(kGameKeys), key) != std::end(kGameKeys);
 }
@@ -74,7 +170,7 @@ bool findClash(const std::array<std::array<Choice, kCarActionCount>, 2>& choices
                std::string& problem)
 {
     const int index = car * kCarActionCount + action;
-    for (int key : choices[car][action].keys) {
+    for (Key key : choices[car][action].keys) {
         if (isGameKey(key)) {
             problem = keyName(key) + " is one of the game's own keys";
             return true;
@@ -98,7 +194,7 @@ bool findClash(const std::array<std::array<Choice, kCarActionCount>, 2>& choices
 }
 }
 
-std::string keyRefusal(const KeyBindings& bindings, int car, CarAction action, int key)
+std::string keyRefusal(const KeyBindings& bindings, int car, CarAction action, Key key)
 {
     if (keyName(key).empty())
         return "that key has no name the settings can hold";
@@ -117,8 +213,8 @@ bool parseKeyList(const std::string& value, KeyList& keys, std::string& problem)
     auto flush = [&] {
         if (name.empty())
             return true;
-        const int key = keyFromName(name);
-        if (key < 0) {
+        const Key key = keyFromName(name);
+        if (key == Key::None) {
             problem = "\"" + name + "\" is not a key name";
             return false;
         }
@@ -144,7 +240,7 @@ bool parseKeyList(const std::string& value, KeyList& keys, std::string& problem)
     return true;
 }
 
-bool KeyBindings::find(int key, int& car, CarAction& action) const
+bool KeyBindings::find(Key key, int& car, CarAction& action) const
 {
     for (int c = 0; c < 2; ++c) {
         for (int a = 0; a < kCarActionCount; ++a) {
@@ -163,10 +259,10 @@ KeyBindings defaultKeyBindings()
 {
     KeyBindings b;
     // forward, backward, left, right, boost, jump, upright, camera
-    b.keys[0] = {KeyList{GLFW_KEY_W}, {GLFW_KEY_S}, {GLFW_KEY_A}, {GLFW_KEY_D}, {GLFW_KEY_LEFT_SHIFT},
-                 {GLFW_KEY_H}, {GLFW_KEY_V}, {GLFW_KEY_SPACE}};
-    b.keys[1] = {KeyList{GLFW_KEY_UP}, {GLFW_KEY_DOWN}, {GLFW_KEY_LEFT}, {GLFW_KEY_RIGHT}, {GLFW_KEY_RIGHT_CONTROL},
-                 {GLFW_KEY_RIGHT_SHIFT}, {GLFW_KEY_KP_ENTER, GLFW_KEY_DELETE}, {GLFW_KEY_KP_0, GLFW_KEY_BACKSPACE}};
+    b.keys[0] = {KeyList{Key::W}, {Key::S}, {Key::A}, {Key::D}, {Key::LeftShift}, {Key::H}, {Key::V}, {Key::Space}};
+    b.keys[1] = {KeyList{Key::Up},        {Key::Down},       {Key::Left},
+                 {Key::Right},            {Key::RightControl}, {Key::RightShift},
+                 {Key::KeypadEnter, Key::Delete}, {Key::Keypad0, Key::Backspace}};
     return b;
 }
 
@@ -228,7 +324,7 @@ std::string bindingSettingName(int car, CarAction action)
     return std::string(car == 0 ? "blue" : "red") + kActionNames[static_cast<int>(action)];
 }
 
-int keyFromName(const std::string& name)
+Key keyFromName(const std::string& name)
 {
     std::string upper = name;
     for (char& c : upper)
@@ -237,10 +333,10 @@ int keyFromName(const std::string& name)
         if (upper == k.name)
             return k.key;
     }
-    return -1;
+    return Key::None;
 }
 
-std::string keyName(int key)
+std::string keyName(Key key)
 {
     for (const NamedKey& k : kKeyNames) {
         if (key == k.key)
@@ -252,7 +348,7 @@ std::string keyName(int key)
 std::string keyListText(const KeyList& keys)
 {
     std::string text;
-    for (int key : keys) {
+    for (Key key : keys) {
         if (!text.empty())
             text += ", ";
         text += keyName(key);

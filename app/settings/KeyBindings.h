@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/input/Key.h"
+
 #include <array>
 #include <string>
 #include <vector>
@@ -11,7 +13,7 @@ class SettingsReader;
 enum class CarAction { Forward, Backward, Left, Right, Boost, Jump, Upright, Camera };
 constexpr int kCarActionCount = 8;
 
-using KeyList = std::vector<int>; // GLFW key codes; any of them does the action
+using KeyList = std::vector<Key>; // any of them does the action
 
 // Which keys do what for each car (0 blue, 1 red), as the `controls` section of the settings
 // chose them. No key belongs to two actions or to one of the game's own keys.
@@ -23,7 +25,7 @@ struct KeyBindings {
         return keys[car][static_cast<int>(action)];
     }
     // The car and action a key belongs to; false for a key of no car.
-    bool find(int key, int& car, CarAction& action) const;
+    bool find(Key key, int& car, CarAction& action) const;
 };
 
 // Today's keys: W S A D, Left Shift, H, V, Space for blue; the arrows, Right Ctrl, Right Shift,
@@ -38,16 +40,16 @@ KeyBindings readKeyBindings(const SettingsReader& settings);
 
 // Why `key` cannot become the only key of the car's action: "" when it can; otherwise one of
 // "ESCAPE is one of the game's own keys", "UP is already the key of redForward".
-std::string keyRefusal(const KeyBindings& bindings, int car, CarAction action, int key);
+std::string keyRefusal(const KeyBindings& bindings, int car, CarAction action, Key key);
 
 // The settings key of an action, e.g. "blueForward" or "redCamera".
 std::string bindingSettingName(int car, CarAction action);
 
-// GLFW's names of the keys without their prefix ("W", "LEFT_SHIFT", "KP_ENTER"), any letter
-// case; -1 for a name that is no key.
-int keyFromName(const std::string& name);
-// The name of a key code, or "" for a code without one.
-std::string keyName(int key);
+// The settings' names of the keys ("W", "LEFT_SHIFT", "KP_ENTER"), any letter case; None for
+// a name that is no key.
+Key keyFromName(const std::string& name);
+// The name of a key, or "" for a key without one.
+std::string keyName(Key key);
 // The key names of a value, split at commas and white space; false (with the problem, e.g.
 // "\"JUMP\" is not a key name") for a value that names no key or an unknown one.
 bool parseKeyList(const std::string& value, KeyList& keys, std::string& problem);

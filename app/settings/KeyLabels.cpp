@@ -48,7 +48,7 @@ std::string words(const std::string& name)
 
 }
 
-std::string keyLabel(int key)
+std::string keyLabel(Key key)
 {
     const std::string name = keyName(key);
     if (name.empty())

@@ -8,7 +8,7 @@
 // the settings file spells them: "Right Ctrl", "Keypad Enter", "Page Up", ",", "W".
 
 // The key's name for a player; "" for a key without a name.
-std::string keyLabel(int key);
+std::string keyLabel(Key key);
 // A car's action for a player: "Jump (blue)", "Forward (red)".
 std::string actionLabel(int car, CarAction action);
 // The action alone: "Jump".

@@ -473,15 +473,33 @@ void Game::followWindowSize()
         glfwGetWindowSize(gameWindow, &chosenWidth, &chosenHeight);
 }
 
+InputFrame Game::routeInput(const InputFrame& input)
+{
+    // The menus have the keys on the title, over a paused match and on a result; online play
+    // keeps its own menu.
+    const bool menusShown = !onlineScreen && titleScreen &&
+                            (showsTitle() || showsResult() || matchFlow.state() == FlowState::Menu);
+    const Menus* pages = menusShown ? &titleScreen->menus() : nullptr;
+    const auto claimIf = [this](bool on, InputLayer layer, InputClaim (*claim)()) {
+        if (on)
+            inputStack.claim(layer, claim());
+        else
+            inputStack.release(layer);
+    };
+    claimIf(pages && pages->waitingForKey(), InputLayer::KeyCapture, keyCaptureClaim);
+    claimIf(pages && showsTitle() && pages->typing(), InputLayer::TextField, textFieldClaim);
+    claimIf(pages != nullptr, InputLayer::Menu, menuClaim);
+    claimIf(true, InputLayer::Screen, screenClaim);
+    claimIf(true, InputLayer::GameKeys, gameKeysClaim);
+    return inputStack.share(input, InputLayer::KeyCapture, InputLayer::Screen);
+}
+
 void Game::update(const InputFrame& input)
 {
     // Every frame is drawn at the framebuffer's current size, whatever the player made it.
     followWindowSize();
-    // The game's own commands act on every screen (not on keys typed as text).
-    const bool typing = !onlineScreen && showsTitle() && titleScreen->typing();
-    for (const CommandInput& c : input.commands) {
-        if (typing && c.key >= 0)
-            continue;
+    const InputFrame screenInput = routeInput(input);
+    for (const CommandInput& c : inputStack.share(input, InputLayer::GameKeys).commands) {
         switch (c.command) {
         case Command::Mute:
             if (sound)
@@ -514,16 +532,16 @@ void Game::update(const InputFrame& input)
     }
 
     if (onlineScreen) {
-        Transition next = onlineScreen->update(input);
+        Transition next = onlineScreen->update(screenInput);
         if (sound)
             sound->onFrame(false); // online play never pauses
         apply(std::move(next));
     } else if (showsTitle()) {
         if (sound)
             sound->onFrame(true); // no match under the menus: silence
-        apply(titleScreen->update(input));
+        apply(titleScreen->update(screenInput));
     } else if (!showsResult()) {
-        Transition next = matchScreen->update(input);
+        Transition next = matchScreen->update(screenInput);
         // The clock ran out: the recording is written and the result shown, after the sound
         // heard the match's last frame. Anything else happens at once.
         const bool matchOver = next.screen == Transition::Screen::Result;
@@ -538,7 +556,7 @@ void Game::update(const InputFrame& input)
         if (matchOver)
             apply(std::move(next));
     } else {
-        apply(resultScreen->update(input));
+        apply(resultScreen->update(screenInput));
     }
     countFrame(loopState, input.now);
 }

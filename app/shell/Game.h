@@ -15,6 +15,7 @@
 
 #include "app/settings/GameSettings.h"
 #include "app/input/InputFrame.h"
+#include "app/input/InputStack.h"
 #include "app/input/KeyControls.h"
 #include "app/loop/MainLoop.h"
 #include "app/loop/MatchFlow.h"
@@ -143,6 +144,9 @@ private:
     bool start(std::string& error);
     // The scene, cameras and menus follow the framebuffer's size when it changed.
     void followWindowSize();
+    // Who takes the frame's keys as the game stands now (app/input/InputStack.h); the
+    // screen's share of the frame.
+    InputFrame routeInput(const InputFrame& input);
     // Writes the window size the player chose into their settings file, when they chose one.
     void keepWindowSize();
     // The match's recording, once: written to its file and kept in the library.
@@ -175,6 +179,7 @@ private:
     std::unique_ptr<ReplayRecorder> matchRecorder;
     KeyControls keys;
     MouseControls mouse;
+    InputStack inputStack;
     ViewSwitches viewSwitches;
     MatchFlow matchFlow;
     LoopState loopState;

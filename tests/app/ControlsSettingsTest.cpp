@@ -3,7 +3,6 @@
 #include "app/settings/SettingsReader.h"
 #include "tests/support/TempDir.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -31,19 +30,19 @@ ReadResult readControls(const std::string& section)
 // Whatever the file says, no key does two things and no key of the game's own is a car's.
 void expectEveryKeyOnce(const KeyBindings& bindings, const std::string& context)
 {
-    std::map<int, std::string> owner;
+    std::map<Key, std::string> owner;
     for (int car = 0; car < 2; ++car) {
         for (int a = 0; a < kCarActionCount; ++a) {
             const auto action = static_cast<CarAction>(a);
             EXPECT_FALSE(bindings.of(car, action).empty()) << context;
-            for (int key : bindings.of(car, action)) {
+            for (Key key : bindings.of(car, action)) {
                 const auto [it, fresh] = owner.emplace(key, bindingSettingName(car, action));
                 EXPECT_TRUE(fresh) << context << ": " << keyName(key) << " of " << it->second << " and "
                                    << bindingSettingName(car, action);
             }
         }
     }
-    for (int gameKey : {GLFW_KEY_ESCAPE, GLFW_KEY_ENTER, GLFW_KEY_F1, GLFW_KEY_P, GLFW_KEY_B, GLFW_KEY_J})
+    for (Key gameKey : {Key::Escape, Key::Enter, Key::F1, Key::P, Key::B, Key::J})
         EXPECT_EQ(owner.count(gameKey), 0u) << context << ": " << keyName(gameKey);
 }
 
@@ -52,17 +51,17 @@ TEST(ControlsSettings, DefaultsAreTodaysKeysAndRedNeedsNoKeypad)
     const ReadResult r = readControls("");
     EXPECT_TRUE(r.lines.empty());
     const KeyBindings& b = r.bindings;
-    EXPECT_EQ(b.of(0, CarAction::Forward), KeyList{GLFW_KEY_W});
-    EXPECT_EQ(b.of(0, CarAction::Boost), KeyList{GLFW_KEY_LEFT_SHIFT});
-    EXPECT_EQ(b.of(0, CarAction::Upright), KeyList{GLFW_KEY_V});
-    EXPECT_EQ(b.of(0, CarAction::Camera), KeyList{GLFW_KEY_SPACE});
-    EXPECT_EQ(b.of(1, CarAction::Jump), KeyList{GLFW_KEY_RIGHT_SHIFT});
-    EXPECT_EQ(b.of(1, CarAction::Upright), (KeyList{GLFW_KEY_KP_ENTER, GLFW_KEY_DELETE}));
-    EXPECT_EQ(b.of(1, CarAction::Camera), (KeyList{GLFW_KEY_KP_0, GLFW_KEY_BACKSPACE}));
+    EXPECT_EQ(b.of(0, CarAction::Forward), KeyList{Key::W});
+    EXPECT_EQ(b.of(0, CarAction::Boost), KeyList{Key::LeftShift});
+    EXPECT_EQ(b.of(0, CarAction::Upright), KeyList{Key::V});
+    EXPECT_EQ(b.of(0, CarAction::Camera), KeyList{Key::Space});
+    EXPECT_EQ(b.of(1, CarAction::Jump), KeyList{Key::RightShift});
+    EXPECT_EQ(b.of(1, CarAction::Upright), (KeyList{Key::KeypadEnter, Key::Delete}));
+    EXPECT_EQ(b.of(1, CarAction::Camera), (KeyList{Key::Keypad0, Key::Backspace}));
     for (int a = 0; a < kCarActionCount; ++a) {
         bool offKeypad = false;
-        for (int key : b.of(1, static_cast<CarAction>(a)))
-            offKeypad = offKeypad || key < GLFW_KEY_KP_0 || key > GLFW_KEY_KP_EQUAL;
+        for (Key key : b.of(1, static_cast<CarAction>(a)))
+            offKeypad = offKeypad || key < Key::Keypad0 || key > Key::KeypadEqual;
         EXPECT_TRUE(offKeypad) << bindingSettingName(1, static_cast<CarAction>(a));
     }
     expectEveryKeyOnce(b, "defaults");
@@ -89,21 +88,21 @@ TEST(ControlsSettings, ShippedFileHoldsTheDefaults)
 
 TEST(ControlsSettings, KeyNames)
 {
-    // name          key code
-    const std::pair<const char*, int> cases[] = {
-        {"W", GLFW_KEY_W},
-        {"w", GLFW_KEY_W},                   // any letter case, as the settings' own names
-        {"LEFT_SHIFT", GLFW_KEY_LEFT_SHIFT},
-        {"Kp_Enter", GLFW_KEY_KP_ENTER},
-        {"0", GLFW_KEY_0},
-        {"F25", GLFW_KEY_F25},
-        {"SHIFT", -1},                       // not a GLFW name: which shift?
-        {"KP ENTER", -1},
-        {"", -1},
+    // name          key
+    const std::pair<const char*, Key> cases[] = {
+        {"W", Key::W},
+        {"w", Key::W},                   // any letter case, as the settings' own names
+        {"LEFT_SHIFT", Key::LeftShift},
+        {"Kp_Enter", Key::KeypadEnter},
+        {"0", Key::Digit0},
+        {"F25", Key::F25},
+        {"SHIFT", Key::None},            // not a key's name: which shift?
+        {"KP ENTER", Key::None},
+        {"", Key::None},
     };
     for (const auto& [name, key] : cases) {
         EXPECT_EQ(keyFromName(name), key) << name;
-        if (key >= 0) {
+        if (key != Key::None) {
             EXPECT_EQ(keyFromName(keyName(key)), key) << name;
         }
     }
@@ -118,45 +117,45 @@ TEST(ControlsSettings, ChosenKeysAndTheirFallbacks)
     };
     const Case cases[] = {
         {"blueForward = I\nredJump = kp_add\n",
-         {{"blueForward", {GLFW_KEY_I}}, {"redJump", {GLFW_KEY_KP_ADD}}, {"blueBackward", {GLFW_KEY_S}}},
+         {{"blueForward", {Key::I}}, {"redJump", {Key::KeypadAdd}}, {"blueBackward", {Key::S}}},
          {}},
         // Swapping two keys is no clash: each named key ends up once.
         {"blueForward = S\nblueBackward = W\n",
-         {{"blueForward", {GLFW_KEY_S}}, {"blueBackward", {GLFW_KEY_W}}},
+         {{"blueForward", {Key::S}}, {"blueBackward", {Key::W}}},
          {}},
         // Several keys for one action; a key named twice in one value counts once.
         {"redUpright = END\nredCamera = K, L  K\n",
-         {{"redUpright", {GLFW_KEY_END}}, {"redCamera", {GLFW_KEY_K, GLFW_KEY_L}}},
+         {{"redUpright", {Key::End}}, {"redCamera", {Key::K, Key::L}}},
          {}},
         {"blueJump = JUMP\n",
-         {{"blueJump", {GLFW_KEY_H}}},
+         {{"blueJump", {Key::H}}},
          {"WARNING: settings: controls.blueJump: \"JUMP\" is not a key name; using H"}},
         // One unknown name spoils the whole value.
         {"redUpright = DELETE, KP_ENTRE\n",
-         {{"redUpright", {GLFW_KEY_KP_ENTER, GLFW_KEY_DELETE}}},
+         {{"redUpright", {Key::KeypadEnter, Key::Delete}}},
          {"WARNING: settings: controls.redUpright: \"KP_ENTRE\" is not a key name; using KP_ENTER, DELETE"}},
         {"blueBoost =\n",
-         {{"blueBoost", {GLFW_KEY_LEFT_SHIFT}}},
+         {{"blueBoost", {Key::LeftShift}}},
          {"WARNING: settings: controls.blueBoost: names no key; using LEFT_SHIFT"}},
         // A named key yields to another action's default ...
         {"blueJump = UP\n",
-         {{"blueJump", {GLFW_KEY_H}}, {"redForward", {GLFW_KEY_UP}}},
+         {{"blueJump", {Key::H}}, {"redForward", {Key::Up}}},
          {"WARNING: settings: controls.blueJump: UP is already the key of redForward; using H"}},
         // A default written out is still a default (the shipped file lists them all).
         {"blueJump = UP\nredForward = UP\n",
-         {{"blueJump", {GLFW_KEY_H}}, {"redForward", {GLFW_KEY_UP}}},
+         {{"blueJump", {Key::H}}, {"redForward", {Key::Up}}},
          {"WARNING: settings: controls.blueJump: UP is already the key of redForward; using H"}},
         // ... and of two actions naming one key, the later one yields.
         {"redJump = K\nblueJump = K\n",
-         {{"blueJump", {GLFW_KEY_K}}, {"redJump", {GLFW_KEY_RIGHT_SHIFT}}},
+         {{"blueJump", {Key::K}}, {"redJump", {Key::RightShift}}},
          {"WARNING: settings: controls.redJump: K is already the key of blueJump; using RIGHT_SHIFT"}},
         {"redBoost = F2\nblueCamera = escape\n",
-         {{"redBoost", {GLFW_KEY_RIGHT_CONTROL}}, {"blueCamera", {GLFW_KEY_SPACE}}},
+         {{"redBoost", {Key::RightControl}}, {"blueCamera", {Key::Space}}},
          {"WARNING: settings: controls.blueCamera: ESCAPE is one of the game's own keys; using SPACE",
           "WARNING: settings: controls.redBoost: F2 is one of the game's own keys; using RIGHT_CONTROL"}},
         // A fallback can take a key back from an action that named it: each warns once.
         {"blueForward = S\nblueBackward = UP\n",
-         {{"blueForward", {GLFW_KEY_W}}, {"blueBackward", {GLFW_KEY_S}}},
+         {{"blueForward", {Key::W}}, {"blueBackward", {Key::S}}},
          {"WARNING: settings: controls.blueBackward: UP is already the key of redForward; using S",
           "WARNING: settings: controls.blueForward: S is already the key of blueBackward; using W"}},
     };

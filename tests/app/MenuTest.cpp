@@ -99,7 +99,7 @@ protected:
     {
         InputFrame input;
         for (int i = 0; i < times; ++i)
-            input.commands.push_back({command, -1, -1});
+            input.commands.push_back({command, -1, Key::None});
         return run(input);
     }
 
@@ -327,16 +327,16 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     // Forward).
     keys({GLFW_KEY_DOWN}, 11);
     struct Case {
-        int key;
+        int key;             // the window's code
         KeyList blueForward; // afterwards
         std::string message;
     };
     const Case cases[] = {
-        {GLFW_KEY_UP, {GLFW_KEY_W}, "Up is already Forward (red)"},
-        {GLFW_KEY_ESCAPE, {GLFW_KEY_W}, "Forward (blue) keeps W"}, // Escape gives up, and stays on the page
-        {GLFW_KEY_M, {GLFW_KEY_W}, "M is one of the game's own keys"},
-        {GLFW_KEY_I, {GLFW_KEY_I}, "Forward (blue) is now I"},
-        {GLFW_KEY_W, {GLFW_KEY_W}, "Forward (blue) is now W"}, // its own old key is fine
+        {GLFW_KEY_UP, {Key::W}, "Up is already Forward (red)"},
+        {GLFW_KEY_ESCAPE, {Key::W}, "Forward (blue) keeps W"}, // Escape gives up, and stays on the page
+        {GLFW_KEY_M, {Key::W}, "M is one of the game's own keys"},
+        {GLFW_KEY_I, {Key::I}, "Forward (blue) is now I"},
+        {GLFW_KEY_W, {Key::W}, "Forward (blue) is now W"}, // its own old key is fine
     };
     for (const Case& c : cases) {
         keys({GLFW_KEY_ENTER});
@@ -348,7 +348,7 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
     }
     // The new key typed right behind the Enter that asks for it, both between two frames.
     keys({GLFW_KEY_ENTER, GLFW_KEY_I});
-    EXPECT_EQ(menus->settings().keys.of(0, CarAction::Forward), KeyList{GLFW_KEY_I});
+    EXPECT_EQ(menus->settings().keys.of(0, CarAction::Forward), KeyList{Key::I});
 
     // The message stands in gold at the bottom of the 720 x 680 window, below the page, while
     // the focus is down at the keys.
@@ -367,16 +367,16 @@ TEST_F(MenuTest, AKeyTakenOrReservedIsRefusedWithTheReason)
 TEST(KeyLabelTest, KeysAndActionsAreNamedAsPlayersKnowThem)
 {
     // key                 label
-    const std::pair<int, const char*> cases[] = {
-        {GLFW_KEY_RIGHT_CONTROL, "Right Ctrl"},
-        {GLFW_KEY_KP_ENTER, "Keypad Enter"},
-        {GLFW_KEY_KP_ADD, "Keypad +"},
-        {GLFW_KEY_LEFT_SHIFT, "Left Shift"},
-        {GLFW_KEY_PAGE_UP, "Page Up"},
-        {GLFW_KEY_COMMA, ","},
-        {GLFW_KEY_W, "W"},
-        {GLFW_KEY_F5, "F5"},
-        {GLFW_KEY_UNKNOWN, ""}, // no name: the page refuses it
+    const std::pair<Key, const char*> cases[] = {
+        {Key::RightControl, "Right Ctrl"},
+        {Key::KeypadEnter, "Keypad Enter"},
+        {Key::KeypadAdd, "Keypad +"},
+        {Key::LeftShift, "Left Shift"},
+        {Key::PageUp, "Page Up"},
+        {Key::Comma, ","},
+        {Key::W, "W"},
+        {Key::F5, "F5"},
+        {Key::None, ""}, // no name: the page refuses it
     };
     for (const auto& [key, label] : cases)
         EXPECT_EQ(keyLabel(key), label);

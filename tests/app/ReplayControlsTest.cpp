@@ -3,7 +3,6 @@
 #include "app/replays/TimelineLayout.h"
 #include "tests/play/RecordedMatch.h"
 
-#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,17 +33,17 @@ protected:
     }
     void runTo(int64_t tick) { run(static_cast<int>(tick - match.ticks())); }
 
-    ReplayPlayer::Action keys(std::initializer_list<int> pressed)
+    ReplayPlayer::Action keys(std::initializer_list<Key> pressed)
     {
         InputFrame input;
-        for (int key : pressed)
-            input.keys.push_back({key, GLFW_PRESS});
+        for (Key key : pressed)
+            input.keys.push_back({key, KeyAction::Press});
         return player.update(input, match, kWidth, kHeight);
     }
     ReplayPlayer::Action pad(Command command)
     {
         InputFrame input;
-        input.commands.push_back({command, -1, -1});
+        input.commands.push_back({command, -1, Key::None});
         return player.update(input, match, kWidth, kHeight);
     }
     ReplayPlayer::Action mouse(double x, double y, std::vector<bool> buttons, double wheel = 0.0)
@@ -81,19 +80,19 @@ TEST_F(ReplayControlsTest, KeysAndPadJumpToTheRecordedStateOfTheirTick)
         bool paused;
     };
     const Step steps[] = {
-        {"Right: 5 s ahead", [&] { return keys({GLFW_KEY_RIGHT}); }, 1300, false},
-        {"Left twice: 10 s back", [&] { return keys({GLFW_KEY_LEFT, GLFW_KEY_LEFT}); }, 700, false},
-        {"Period: a tick ahead, paused", [&] { return keys({GLFW_KEY_PERIOD}); }, 701, true},
-        {"Period twice more", [&] { return keys({GLFW_KEY_PERIOD, GLFW_KEY_PERIOD}); }, 703, true},
-        {"Comma three times: back where it was", [&] { return keys({GLFW_KEY_COMMA, GLFW_KEY_COMMA, GLFW_KEY_COMMA}); },
+        {"Right: 5 s ahead", [&] { return keys({Key::Right}); }, 1300, false},
+        {"Left twice: 10 s back", [&] { return keys({Key::Left, Key::Left}); }, 700, false},
+        {"Period: a tick ahead, paused", [&] { return keys({Key::Period}); }, 701, true},
+        {"Period twice more", [&] { return keys({Key::Period, Key::Period}); }, 703, true},
+        {"Comma three times: back where it was", [&] { return keys({Key::Comma, Key::Comma, Key::Comma}); },
          700, true},
         {"pad right while paused: a tick", [&] { return pad(Command::Right); }, 701, true},
         {"pad left while paused: a tick back", [&] { return pad(Command::Left); }, 700, true},
         {"pad Start resumes", [&] { return pad(Command::Pause); }, 700, false},
         {"pad right while running: 5 s", [&] { return pad(Command::Right); }, 1000, false},
-        {"P pauses", [&] { return keys({GLFW_KEY_P}); }, 1000, true},
-        {"P resumes", [&] { return keys({GLFW_KEY_P}); }, 1000, false},
-        {"Left at the start stops at it", [&] { return keys({GLFW_KEY_LEFT, GLFW_KEY_LEFT, GLFW_KEY_LEFT, GLFW_KEY_LEFT}); },
+        {"P pauses", [&] { return keys({Key::P}); }, 1000, true},
+        {"P resumes", [&] { return keys({Key::P}); }, 1000, false},
+        {"Left at the start stops at it", [&] { return keys({Key::Left, Key::Left, Key::Left, Key::Left}); },
          0, false},
     };
     for (const Step& step : steps) {
@@ -106,32 +105,32 @@ TEST_F(ReplayControlsTest, KeysAndPadJumpToTheRecordedStateOfTheirTick)
     expectAt(400, "played on after the jumps");
     // Right at the end stops at it.
     player.seek(match, player.endTick() - 10);
-    keys({GLFW_KEY_RIGHT});
+    keys({Key::Right});
     expectAt(player.endTick(), "Right near the end");
     EXPECT_TRUE(player.isAtEnd());
     EXPECT_FALSE(player.differs());
 
     // Escape and a pad's B leave; Space is not the viewer's (it is blue's camera key).
-    EXPECT_EQ(keys({GLFW_KEY_ESCAPE}), ReplayPlayer::Action::Leave);
+    EXPECT_EQ(keys({Key::Escape}), ReplayPlayer::Action::Leave);
     EXPECT_EQ(pad(Command::Cancel), ReplayPlayer::Action::Leave);
-    EXPECT_FALSE(ReplayPlayer::takes({Command::CameraSwitch, 0, GLFW_KEY_SPACE}));
-    EXPECT_TRUE(ReplayPlayer::takes({Command::Pause, -1, GLFW_KEY_P}));
+    EXPECT_FALSE(ReplayPlayer::takes({Command::CameraSwitch, 0, Key::Space}));
+    EXPECT_TRUE(ReplayPlayer::takes({Command::Pause, -1, Key::P}));
 }
 
 TEST_F(ReplayControlsTest, GoalsAndTheTimeline)
 {
     ASSERT_GE(played.goals.size(), 2u) << "the fixture needs two goals";
     const int64_t lead = ReplayPlayer::kGoalLeadTicks;
-    keys({GLFW_KEY_PAGE_DOWN});
+    keys({Key::PageDown});
     expectAt(played.goals[0].tick - lead, "Page Down: the first goal");
     pad(Command::Confirm);
     expectAt(played.goals[1].tick - lead, "a pad's A: the next goal");
     runTo(match.ticks() + 2 * kTicksPerSecond);
-    keys({GLFW_KEY_PAGE_UP});
+    keys({Key::PageUp});
     expectAt(played.goals[1].tick - lead, "Page Up two seconds in: this goal again");
     pad(Command::Upright);
     expectAt(played.goals[0].tick - lead, "a pad's X: the goal before");
-    EXPECT_EQ(keys({GLFW_KEY_PAGE_UP}), ReplayPlayer::Action::None) << "no goal before the first";
+    EXPECT_EQ(keys({Key::PageUp}), ReplayPlayer::Action::None) << "no goal before the first";
     ASSERT_LE(player.goals().size(), played.goals.size());
     for (size_t k = 0; k < player.goals().size(); ++k)
         EXPECT_EQ(player.goals()[k].tick, played.goals[k].tick) << "the goals read so far are the match's";
@@ -159,13 +158,13 @@ TEST_F(ReplayControlsTest, SpeedChangesHowManyTicksRunButNoState)
 {
     runTo(600);
     EXPECT_EQ(player.ticksFor(15), 15);
-    keys({GLFW_KEY_UP, GLFW_KEY_UP, GLFW_KEY_UP});
+    keys({Key::Up, Key::Up, Key::Up});
     EXPECT_EQ(player.speed(), 4.0) << "at most 4 times";
     EXPECT_TRUE(player.silent());
     EXPECT_EQ(player.ticksFor(15), 60);
     mouse(-1.0, -1.0, {}, -1.0);
     EXPECT_EQ(player.speed(), 2.0) << "the wheel slows it";
-    keys({GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN, GLFW_KEY_DOWN});
+    keys({Key::Down, Key::Down, Key::Down, Key::Down});
     EXPECT_EQ(player.speed(), 0.25) << "at least a quarter";
     // A quarter speed for frames of one tick each: a tick every fourth frame.
     int ran = 0;
@@ -180,6 +179,6 @@ TEST_F(ReplayControlsTest, SpeedChangesHowManyTicksRunButNoState)
     pad(Command::Up);
     EXPECT_EQ(player.speed(), 1.0);
     EXPECT_FALSE(player.silent());
-    keys({GLFW_KEY_P});
+    keys({Key::P});
     EXPECT_EQ(player.ticksFor(15), 0) << "paused";
 }
