@@ -32,6 +32,7 @@ struct Peer {
     bool frozen = false;
     long long frames = 0;
     long long corruptFromTick = -1;
+    RollbackSession* corrupted = nullptr; // the session that nudges its ball
     int syncDistance = 0;
     RollbackSession::Rerun rerun;
     std::vector<SessionEvent> heard; // by the view, this match
@@ -46,22 +47,33 @@ struct Peer {
             play->setDriver(headlessDriver(setup, car, seed + online->matchNumber() - 1));
             heard.clear();
         }
+        if (corruptFromTick >= 0 && online->sessionForTests() && online->sessionForTests() != corrupted) {
+            corrupted = online->sessionForTests();
+            corruptEveryRunFrom(corruptFromTick);
+        }
         for (int i = 0; i < due && play->advance(); ++i) {
             if (syncDistance > 0) {
                 const RollbackSession::Rerun again = online->sessionForTests()->rerunForTests(syncDistance);
                 if (rerun.badTick < 0)
                     rerun = again;
             }
-            if (corruptFromTick >= 0 && online->session()->match().ticks() >= corruptFromTick) {
-                Match& match = online->sessionForTests()->matchForTests();
-                BodyState ball = match.ball();
-                ball.pose.p.x += 0.5f;
-                match.setBall(ball);
-            }
         }
         for (const SessionEvent& event : play->takeSessionEvents())
             heard.push_back(event);
         play->frameDone(clock);
+    }
+
+    // Nudges the ball after every run of each tick from `from` on, re-runs included, as a
+    // machine that computes those ticks differently would: a rollback cannot undo it.
+    void corruptEveryRunFrom(long long from)
+    {
+        online->sessionForTests()->setAfterTickForTests([from](int64_t tick, Match& match) {
+            if (tick + 1 < from)
+                return;
+            BodyState ball = match.ball();
+            ball.pose.p.x += 0.5f;
+            match.setBall(ball);
+        });
     }
 
     // A frame, unless this machine is frozen at `otherClock`; its clock leaps when it wakes.

@@ -62,6 +62,8 @@ void RollbackSession::runTick(int64_t tick)
     const CarControls mine = unpackControls(localInputs[tick % kInputRing]);
     const CarControls theirs = unpackControls(remote);
     const std::vector<MatchEvent>& events = car == 0 ? present.tick(mine, theirs) : present.tick(theirs, mine);
+    if (afterTick)
+        afterTick(tick, present);
     const size_t slot = static_cast<size_t>(tick % kStateRing);
     lastRun[slot] = events;
     if (tick >= furthestRun) {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -88,6 +89,9 @@ public:
     const Match& match() const { return present; }
     // For tests that force two sides apart.
     Match& matchForTests() { return present; }
+    // For checks that force two sides apart the way a real difference would: called after
+    // every run of a tick, re-runs included, so a rollback cannot undo it.
+    void setAfterTickForTests(std::function<void(int64_t tick, Match& match)> hook) { afterTick = std::move(hook); }
     // What happened since the last call, each event once (see SessionEvent), in tick order
     // within each kind.
     std::vector<SessionEvent> takeEvents();
@@ -128,6 +132,7 @@ public:
 
 private:
     static constexpr int kInputRing = 256; // ticks of controls kept; far more than the exchange spans
+    std::function<void(int64_t, Match&)> afterTick;
     static constexpr int kStateRing = 16;  // ticks of snapshots kept; more than the predicted ticks
     struct Checkpoint {
         int64_t tick = -1;

@@ -158,6 +158,24 @@ TEST(Netplay, ADesyncIsReportedAndLeavesItsFilesBehind)
     EXPECT_TRUE(std::ifstream(other.path() + "/red-hashes.txt").good());
 }
 
+// A push in the last ticks, over a late and lossy link where the last ticks are run again
+// after every arrival: the re-runs must not wash it out, or a difference at the end would pass.
+TEST(Netplay, APushInTheLastTicksEndsInADesyncOnBothSides)
+{
+    for (const long long from : {590LL, 600LL}) {
+        NetplaySetup setup;
+        setup.ticks = 600;
+        setup.seed = 7;
+        setup.link = {100, 30, 5, 1};
+        setup.blue.kind = setup.red.kind = DriverKind::Bot;
+        setup.corruptFromTick = from;
+        const NetplayOutcome outcome = playNetplay(setup);
+        EXPECT_FALSE(outcome.ok) << from;
+        EXPECT_EQ(outcome.peers[0].problem, "Desync at tick 600") << from;
+        EXPECT_EQ(outcome.peers[1].problem, "Desync at tick 600") << from;
+    }
+}
+
 TEST(Netplay, SyncTestRunsEveryTickTwice)
 {
     for (const char* distance : {"1", "8"}) {
